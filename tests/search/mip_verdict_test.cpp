@@ -1,4 +1,4 @@
-// Small wide MIPs (entries from 1e-6 to 1e6 within a row) on which the
+// Small wide MIPs (entries from 1e-6 to 1e6 within a row or a column) on which the
 // search called a feasible model infeasible, kept a worse solution as
 // optimal, or found no solution in millions of nodes, each searched with
 // presolve on and off, on one and four threads:
@@ -15,7 +15,10 @@
 //     away;
 //   - 16168: the LP left an integer column 1.1e-5 past its bound of 3 (a
 //     column scaled by 7.6e-6), and its down branch x <= 3 repeated the
-//     parent's bounds node after node.
+//     parent's bounds node after node;
+//   - 43128: no row spans 1e7, but a column does (2.3e-6 and 1.8e5), and
+//     presolve's proof of infeasibility, handed through it, got no second
+//     look.
 // Each must end integer optimal at the optimum the open solvers find.
 #include <gtest/gtest.h>
 
@@ -89,6 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"mip_feasible_called_103_29621.lp", 337033.29633826, 0.0, kWithinIntegrality},
         VerdictCase{"mip_feasible_called_103_1589.lp", -0.99998547, 0.0, kObjectiveTolerance},
         VerdictCase{"mip_no_incumbent_16168.lp", -1917283.7048882, 0.0, kObjectiveTolerance},
+        VerdictCase{"mip_wide_column_presolve_43128.lp", -0.016559718797867135, 0.0,
+                    kObjectiveTolerance},
         VerdictCase{"mip_cutoff_dual_limit_far_column.lp", -3887.5217239516687,
                     -3887.5217239516687, kObjectiveTolerance}),
     [](const testing::TestParamInfo<VerdictCase> &info) {

@@ -2,8 +2,8 @@
 // data and bounds, chooses and runs the MIP presolve, tries a MIP start,
 // runs one search on the presolved or the original problem, maps the result
 // back and stores the problem's MIP status.  An infeasible verdict on a
-// problem with wide rows is searched again on the caller's problem before
-// it is reported (search_second_look).
+// problem with wide rows or columns is searched again on the caller's
+// problem before it is reported (search_second_look).
 //
 // Node storage that is lost (kStatusNodeNoMemory) or whose node file fails
 // (ZLV_ERR_TEMP_FILE_OPEN to ZLV_ERR_TEMP_FILE_WRITE) ends the search without its tree:
@@ -343,53 +343,63 @@ void search_without_presolve(MipoptRun &run) {
   search_plain(run);
 }
 
-// A row whose entries span more than this factor is wide: its rounding,
-// magnified through the small entries, can carry a proof of infeasibility
-// past the tolerances (MIPLIB 3's rows span at most 1e6 but for one model).
+// A row or a column whose entries span more than this factor is wide: its
+// rounding, magnified through the small entries, can carry a proof of
+// infeasibility past the tolerances (MIPLIB 3's rows span at most 1e6 but
+// for one model).  A column of entry 2.3e-6 in one row and 1.8e5 in
+// another hands a rounding of the first row to the second magnified alike.
 constexpr double kWideRowSpan = 1e7;
 
-// Whether some row of the caller's problem is wide; one pass over the
-// matrix, made only for an infeasible verdict.
-bool has_wide_row(Environment *env, Problem *lp) {
+// Whether the entries a[i] spread over [smallest, largest] are wide.
+bool wide_span(double smallest, double largest) { return largest > kWideRowSpan * smallest; }
+
+// Whether some row or column of the caller's problem is wide; one pass
+// over the matrix, made only for an infeasible verdict.
+bool has_wide_row_or_column(Environment *env, Problem *lp) {
   unscale_problem(env, lp);
   const ProblemData *d = lp->data;
   std::vector<double> largest(static_cast<size_t>(d->nrows), 0.0);
   std::vector<double> smallest(largest.size(), kSearchNone);
   for (int j = 0; j < d->ncols; ++j) {
+    double col_largest = 0.0;
+    double col_smallest = kSearchNone;
     for (int p = d->matbeg[j]; p < d->matbeg[j] + d->matcnt[j]; ++p) {
       const double a = std::fabs(d->matval[p]);
       if (a == 0.0) continue;
       const int i = d->matind[p];
       largest[i] = std::max(largest[i], a);
       smallest[i] = std::min(smallest[i], a);
+      col_largest = std::max(col_largest, a);
+      col_smallest = std::min(col_smallest, a);
     }
+    if (wide_span(col_smallest, col_largest)) return true;
   }
   for (size_t i = 0; i < largest.size(); ++i)
-    if (largest[i] > kWideRowSpan * smallest[i]) return true;
+    if (wide_span(smallest[i], largest[i])) return true;
   return false;
 }
 
-// An infeasible verdict gets a second look when the problem has wide rows:
-// the search proved it through reduced rows (presolve), scaled ones (the
-// node LPs), rows it derived (cuts) and bounds it propagated, each of
-// which rounds, and on wide rows a rounding has cut off the last solution
-// (an implied bound of an integer column 2e-10 short, a cut coefficient of
-// 4.7e-8 dropped on a column ranging to 5.4e7, a pivot too small for the
-// ratio test taken for no pivot at all).  A verdict at a limit is none.
+// An infeasible verdict gets a second look when the problem has wide rows
+// or columns: the search proved it through reduced rows (presolve), scaled
+// ones (the node LPs), rows it derived (cuts) and bounds it propagated,
+// each of which rounds, and on wide data a rounding has cut off the last
+// solution (an implied bound of an integer column 2e-10 short, a cut
+// coefficient of 4.7e-8 dropped on a column ranging to 5.4e7, a pivot too
+// small for the ratio test taken for no pivot at all).  A verdict at a limit is none.
 bool verdict_in_doubt(MipoptRun &run) {
   if (!run.store || run.status != ZLV_STAT_INTEGER_INFEASIBLE || run.result != 0 ||
       run.postsolve_error || mip_has_solution(run.lp))
     return false;
-  return has_wide_row(run.env, run.lp);
+  return has_wide_row_or_column(run.env, run.lp);
 }
 
-// The MIP presolve's own proof (an error of the call) on wide rows rests on
+// The MIP presolve's own proof (an error of the call) on wide data rests on
 // reduced rows alike.
 bool presolve_verdict_in_doubt(MipoptRun &run) {
   const int e = std::abs(run.result);
   if (e != ZLV_ERR_PRESOLVE_INF_OR_UNBD && e != ZLV_ERR_PRESOLVE_INFEASIBLE) return false;
   if (run.store || run.postsolve_error) return false;
-  return has_wide_row(run.env, run.lp);
+  return has_wide_row_or_column(run.env, run.lp);
 }
 
 // The second look: the caller's problem searched again without presolve,
