@@ -18,7 +18,9 @@
 //     parent's bounds node after node;
 //   - 43128: no row spans 1e7, but a column does (2.3e-6 and 1.8e5), and
 //     presolve's proof of infeasibility, handed through it, got no second
-//     look.
+//     look;
+//   - 27198: with the cutoff at the optimum the presolved search and the
+//     second look on unscaled LPs both ended infeasible.
 // Each must end integer optimal at the optimum the open solvers find.
 #include <gtest/gtest.h>
 
@@ -93,6 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"mip_feasible_called_103_1589.lp", -0.99998547, 0.0, kObjectiveTolerance},
         VerdictCase{"mip_no_incumbent_16168.lp", -1917283.7048882, 0.0, kObjectiveTolerance},
         VerdictCase{"mip_wide_column_presolve_43128.lp", -0.016559718797867135, 0.0,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_cutoff_at_optimum_27198.lp", 0.13326449404015495, 0.13326449404015495,
                     kObjectiveTolerance},
         VerdictCase{"mip_cutoff_dual_limit_far_column.lp", -3887.5217239516687,
                     -3887.5217239516687, kObjectiveTolerance}),

@@ -67,6 +67,7 @@ struct MipoptRun {
   bool store = false;      // status is to be stored at the end
   int postsolve_error = 0;
   bool refused = false;    // the caller's problem refused the point presolve mapped back
+  bool presolved = false;  // the last search ran on a problem presolve reduced
   int order_installed = 0;
   std::vector<BinaryBounds> clamped = {};
 };
@@ -294,6 +295,7 @@ void postsolve(MipoptRun &run) {
 // Presolve, then the search of the reduced problem and the way back, or the
 // search of the problem as given.
 void search_once(MipoptRun &run) {
+  run.presolved = presolve_wanted(run.env, run.lp);
   run.result = run_presolve(run.env, run.lp);
   if (run.result) return;
   if (!run.lp->presolve) {
@@ -434,6 +436,18 @@ bool root_unbounded(const MipoptRun &run) {
   return std::abs(run.result) == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM && !mip_has_solution(run.lp);
 }
 
+// The second look at the search's infeasible verdict.  Where the search ran
+// on a presolved problem and the second look confirms the verdict, the
+// problem as given is searched once more on its usual (scaled) LPs: with
+// the cutoff at the optimum, the presolved search and the second look on
+// unscaled LPs both ended infeasible where the scaled ones reach the
+// optimum, and a point found overrules both verdicts.
+void second_look_at_search(MipoptRun &run) {
+  const bool presolved = run.presolved;
+  search_second_look(run);
+  if (presolved && verdict_in_doubt(run)) search_plain(run);
+}
+
 // The second look at presolve's proof.  Confirmed infeasible, the call ends
 // with presolve's error as before.  A point found under "infeasible or
 // unbounded" shows the problem feasible, and presolve's proof one of
@@ -468,7 +482,7 @@ void optimize(MipoptRun &run) {
   search_once(run);
   if (run.refused && !run.postsolve_error) search_without_presolve(run);
   if (verdict_in_doubt(run)) {
-    search_second_look(run);
+    second_look_at_search(run);
   } else if (presolve_verdict_in_doubt(run)) {
     second_look_at_presolve(run);
   }
