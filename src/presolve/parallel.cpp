@@ -59,7 +59,9 @@ namespace {
 
 // Ratios of matching entries within this relative spread are one ratio.
 constexpr double kParallelTol = 1e-8;
-// Two right-hand sides (in one row's terms) closer than this are equal.
+// Two right-hand sides (in one row's terms) closer than this are equal, for
+// a row whose largest entry is 1 or more; a row of smaller entries scales it
+// down with that entry, so that the bounds its columns see stay this close.
 constexpr double kRowGapTol = 1e-8;
 // Runs of equal pattern key up to this length compare all their pairs;
 // longer ones are refined by the value keys first.
@@ -241,10 +243,23 @@ char reversed(char s) { return s == 'L' ? 'G' : s == 'G' ? 'L' : s; }
 // What the row rule does with a pair.
 enum class RowAction { kNothing, kRemoveFirst, kRemoveSecond, kMakeEquality, kInconsistent };
 
-// s: sense of p; t: sense of q read in p's terms; gap: rhs_p - f rhs_q.
-RowAction row_action(char s, char t, double gap) {
-  const bool below = gap < -kRowGapTol;
-  const bool above = gap > kRowGapTol;
+// How close rhs_p - f rhs_q must come to 0 for the bounds to be one: 1e-8
+// in p's terms where p has an entry of 1 or more, else in its columns'
+// terms.  On a row of tiny entries 1e-8 would join bounds that an integer
+// column sees 1e-4 apart, making it an equality that no integer meets.
+double row_equal_tol(const PresolveRecord *rec, int p) {
+  double largest = 0.0;
+  pre_count_scan(rec, rec->rowend[p] - rec->rowbeg[p]);
+  for (int k = rec->rowbeg[p]; k < rec->rowend[p]; ++k)
+    if (rec->colcnt[rec->rowind[k]] > 0) largest = std::max(largest, std::fabs(rec->rowval[k]));
+  return kRowGapTol * std::min(largest, 1.0);
+}
+
+// s: sense of p; t: sense of q read in p's terms; gap: rhs_p - f rhs_q;
+// tol: how close gap must come to 0 for the bounds to be one.
+RowAction row_action(char s, char t, double gap, double tol) {
+  const bool below = gap < -tol;
+  const bool above = gap > tol;
   const bool equal = !below && !above;
   if (s == 'E') {
     if ((t == 'E' && !equal) || (t == 'L' && above) || (t == 'G' && below)) {
@@ -335,7 +350,7 @@ int presolve_row_pair(Environment *env, PresolveRecord *rec, ParallelWork &work,
   const double gap = rec->rhs[p] - f * rec->rhs[q];
   const char s = rec->sense[p];
   const char t = f < 0.0 ? reversed(rec->sense[q]) : rec->sense[q];
-  const RowAction action = row_action(s, t, gap);
+  const RowAction action = row_action(s, t, gap, row_equal_tol(rec, p));
   if (work.agreeing_equalities_only &&
       !(s == 'E' && t == 'E' && action == RowAction::kRemoveSecond && rec->rowcnt[p] > 1)) {
     return 0;

@@ -426,7 +426,11 @@ TEST_F(MipPresolveTest, WideModelsKeepTheOptimumAndThePoint) {
 //   - a forcing row fixed x5 8e-9 off the value it may take, which its
 //     entry of 1.2e5 in an equality made 1e-3, a hundredth of that row's
 //     tolerance: the row's integer x2, of entry 4e-4, had to move from 1 to
-//     3 (2887.57 instead of 2884.39).
+//     3 (2887.57 instead of 2884.39);
+//   - parallel rows bounding the integer x1 by 2.99998731 (entry 2.8e-5)
+//     and by 3 were taken for one equality, their right-hand sides 3.5e-10
+//     apart in the small row's terms, and no integer met it (infeasible
+//     instead of -61.70).
 TEST_F(MipPresolveTest, RoundingOfWideRowsCutsOffNoOptimum) {
   const struct {
     const char *file;
@@ -438,6 +442,7 @@ TEST_F(MipPresolveTest, RoundingOfWideRowsCutsOffNoOptimum) {
       {"mip_presolve_forcing_drift.lp", 452970.59284773021},
       {"mip_presolve_fixed_cost.lp", -6163.2063800926589},
       {"mip_presolve_fixed_small_entry.lp", 2884.3856732129789},
+      {"mip_presolve_parallel_small_row.lp", -61.695917173747816},
   };
   for (const auto &c : cases) {
     for (int presolve : {1, 0}) {

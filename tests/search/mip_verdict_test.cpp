@@ -1,4 +1,4 @@
-// Small wide MIPs (entries from 1e-6 to 1e6 within a row) on which the
+// Small wide MIPs (entries from 1e-6 to 1e6 within a row or a column) on which the
 // search called a feasible model infeasible, kept a worse solution as
 // optimal, or found no solution in millions of nodes, each searched with
 // presolve on and off, on one and four threads:
@@ -22,7 +22,12 @@
 //     an integer column off its integer within the tolerances (5.7e-6 off
 //     -1 on a column scaled small, 5.7e-7 below its bound of 0), so the node
 //     counted integral; the point rounded lost 2.6e-6 and 2e-4 of the bound
-//     and the node ended with it.
+//     and the node ended with it;
+//   - 43128: no row spans 1e7, but a column does (2.3e-6 and 1.8e5), and
+//     presolve's proof of infeasibility, handed through it, got no second
+//     look;
+//   - 27198: with the cutoff at the optimum the presolved search and the
+//     second look on unscaled LPs both ended infeasible.
 // Each must end integer optimal at the optimum the open solvers find.
 #include <gtest/gtest.h>
 
@@ -106,7 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"mip_wide_lazy_rounding_1137.lp", 1.1850658440186168, 0.0, kObjectiveTolerance,
                     true},
         VerdictCase{"mip_wide_lazy_rounding_11175.lp", 0.58097868123935936, 0.0,
-                    kObjectiveTolerance, true}),
+                    kObjectiveTolerance, true},
+        VerdictCase{"mip_wide_column_presolve_43128.lp", -0.016559718797867135, 0.0,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_cutoff_at_optimum_27198.lp", 0.13326449404015495, 0.13326449404015495,
+                    kObjectiveTolerance}),
     [](const testing::TestParamInfo<VerdictCase> &info) {
       std::string name = info.param.file;
       name = name.substr(0, name.find('.'));
@@ -141,27 +150,40 @@ TEST(MipVerdictInfeasible, PropagatedBoundsPastTheLimitsAreDropped) {
   }
 }
 
-// A wide model that is infeasible indeed keeps its verdict through the
-// second look: 103 from the search, presolve's own error with presolve on.
-TEST(MipVerdictInfeasible, KeepsTheVerdictOfAWideInfeasibleModel) {
-  for (int presolve : {0, 1}) {
-    SCOPED_TRACE("presolve " + std::to_string(presolve));
-    EnvFixture fx;
-    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, presolve), 0);
-    int status = 0;
-    ZLVlp lp = ZLVcreateprob(fx.env, &status, "infeasible");
-    ASSERT_NE(lp, nullptr);
-    const std::string file = std::string(ZOLVA_TEST_DATA) + "/mip_infeasible_wide.lp";
-    ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, file.c_str(), nullptr), 0);
-    const int r = ZLVmipopt(fx.env, lp);
-    if (presolve) {
-      EXPECT_EQ(r, ZLV_ERR_PRESOLVE_INF_OR_UNBD);
-      EXPECT_EQ(ZLVgetstat(fx.env, lp), 0);
-    } else {
-      EXPECT_EQ(r, 0);
-      EXPECT_EQ(ZLVgetstat(fx.env, lp), ZLV_STAT_INTEGER_INFEASIBLE);
+// Wide models without an optimum keep their verdict through the second
+// look: presolve's own error with presolve on; without it, 103 for the
+// infeasible one and the root LP's failure for the unbounded one, whose
+// ray the unscaled LPs of the second look miss (they called it optimal).
+TEST(MipVerdictInfeasible, KeepsTheVerdictOfAWideModelWithoutOptimum) {
+  const struct {
+    const char *file;
+    int plain_result;  // the call's result without presolve
+    int plain_status;
+  } cases[] = {
+      {"mip_infeasible_wide.lp", 0, ZLV_STAT_INTEGER_INFEASIBLE},
+      {"mip_unbounded_wide_empty_column.lp", ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM,
+       ZLV_STAT_ERROR_TERMINATION_NO_INTEGER_SOLUTION},
+  };
+  for (const auto &c : cases) {
+    for (int presolve : {0, 1}) {
+      SCOPED_TRACE(std::string(c.file) + " presolve " + std::to_string(presolve));
+      EnvFixture fx;
+      ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, presolve), 0);
+      int status = 0;
+      ZLVlp lp = ZLVcreateprob(fx.env, &status, "no_optimum");
+      ASSERT_NE(lp, nullptr);
+      const std::string file = std::string(ZOLVA_TEST_DATA) + "/" + c.file;
+      ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, file.c_str(), nullptr), 0);
+      const int r = ZLVmipopt(fx.env, lp);
+      if (presolve) {
+        EXPECT_EQ(r, ZLV_ERR_PRESOLVE_INF_OR_UNBD);
+        EXPECT_EQ(ZLVgetstat(fx.env, lp), 0);
+      } else {
+        EXPECT_EQ(r, c.plain_result);
+        EXPECT_EQ(ZLVgetstat(fx.env, lp), c.plain_status);
+      }
+      ZLVfreeprob(fx.env, &lp);
     }
-    ZLVfreeprob(fx.env, &lp);
   }
 }
 

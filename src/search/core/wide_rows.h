@@ -10,7 +10,8 @@ struct Problem;
 // span at most 1e6 but for one model).
 constexpr double kWideRowSpan = 1e7;
 
-// Whether some row of lp spans more than kWideRowSpan, in the caller's
-// units (a scaled problem's column factors divided out; a row's own factor
-// cancels in the span).  One pass over the matrix.
-bool problem_has_wide_row(const Problem *lp);
+// Whether some row of lp (or, with columns, some row or column) spans more
+// than kWideRowSpan, in the caller's units (a scaled problem's column
+// factors divided out; a row's own factor cancels in a row's span; columns
+// are measured on an unscaled problem only).  One pass over the matrix.
+bool problem_has_wide_row(const Problem *lp, bool columns = false);

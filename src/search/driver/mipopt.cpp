@@ -2,8 +2,8 @@
 // data and bounds, chooses and runs the MIP presolve, tries a MIP start,
 // runs one search on the presolved or the original problem, maps the result
 // back and stores the problem's MIP status.  An infeasible verdict on a
-// problem with wide rows is searched again on the caller's problem before
-// it is reported (search_second_look).
+// problem with wide rows or columns is searched again on the caller's
+// problem before it is reported (search_second_look).
 //
 // Node storage that is lost (kStatusNodeNoMemory) or whose node file fails
 // (ZLV_ERR_TEMP_FILE_OPEN to ZLV_ERR_TEMP_FILE_WRITE) ends the search without its tree:
@@ -68,6 +68,7 @@ struct MipoptRun {
   bool store = false;      // status is to be stored at the end
   int postsolve_error = 0;
   bool refused = false;    // the caller's problem refused the point presolve mapped back
+  bool presolved = false;  // the last search ran on a problem presolve reduced
   int order_installed = 0;
   std::vector<BinaryBounds> clamped = {};
 };
@@ -295,6 +296,7 @@ void postsolve(MipoptRun &run) {
 // Presolve, then the search of the reduced problem and the way back, or the
 // search of the problem as given.
 void search_once(MipoptRun &run) {
+  run.presolved = presolve_wanted(run.env, run.lp);
   run.result = run_presolve(run.env, run.lp);
   if (run.result) return;
   if (!run.lp->presolve) {
@@ -325,6 +327,14 @@ void search_afresh(MipoptRun &run) {
   run.store = true;
 }
 
+// The problem searched afresh as given, presolve off, the other options as
+// the caller's scope set them.
+void search_plain(MipoptRun &run) {
+  RunScope plain(run.env);
+  plain.general()->presolve = 0;
+  search_afresh(run);
+}
+
 // A point mapped back through presolve that misses the caller's problem is
 // no solution, and a search that refused such a point may have lost its
 // optimum: the problem is searched again as given, and a point refused once
@@ -333,39 +343,39 @@ void search_without_presolve(MipoptRun &run) {
   ZLVmsgstr(run.env->warning_channel,
             "Warning: presolved solution misses the problem's constraints; "
             "solving without presolve.\n");
-  RunScope plain(run.env);
-  plain.general()->presolve = 0;
-  search_afresh(run);
+  search_plain(run);
 }
 
-// Whether some row of the caller's problem is wide (search/core/wide_rows.h);
-// one pass over the matrix, made only for an infeasible verdict.
-bool has_wide_row(Environment *env, Problem *lp) {
+// Whether some row or column of the caller's problem is wide
+// (search/core/wide_rows.h); one pass over the matrix, made only for an
+// infeasible verdict.  A column of entry 2.3e-6 in one row and 1.8e5 in
+// another hands a rounding of the first row to the second magnified alike.
+bool has_wide_row_or_column(Environment *env, Problem *lp) {
   unscale_problem(env, lp);
-  return problem_has_wide_row(lp);
+  return problem_has_wide_row(lp, true);
 }
 
-// An infeasible verdict gets a second look when the problem has wide rows:
-// the search proved it through reduced rows (presolve), scaled ones (the
-// node LPs), rows it derived (cuts) and bounds it propagated, each of
-// which rounds, and on wide rows a rounding has cut off the last solution
-// (an implied bound of an integer column 2e-10 short, a cut coefficient of
-// 4.7e-8 dropped on a column ranging to 5.4e7, a pivot too small for the
-// ratio test taken for no pivot at all).  A verdict at a limit is none.
+// An infeasible verdict gets a second look when the problem has wide rows
+// or columns: the search proved it through reduced rows (presolve), scaled
+// ones (the node LPs), rows it derived (cuts) and bounds it propagated,
+// each of which rounds, and on wide data a rounding has cut off the last
+// solution (an implied bound of an integer column 2e-10 short, a cut
+// coefficient of 4.7e-8 dropped on a column ranging to 5.4e7, a pivot too
+// small for the ratio test taken for no pivot at all).  A verdict at a limit is none.
 bool verdict_in_doubt(MipoptRun &run) {
   if (!run.store || run.status != ZLV_STAT_INTEGER_INFEASIBLE || run.result != 0 ||
       run.postsolve_error || mip_has_solution(run.lp))
     return false;
-  return has_wide_row(run.env, run.lp);
+  return has_wide_row_or_column(run.env, run.lp);
 }
 
-// The MIP presolve's own proof (an error of the call) on wide rows rests on
+// The MIP presolve's own proof (an error of the call) on wide data rests on
 // reduced rows alike.
 bool presolve_verdict_in_doubt(MipoptRun &run) {
   const int e = std::abs(run.result);
   if (e != ZLV_ERR_PRESOLVE_INF_OR_UNBD && e != ZLV_ERR_PRESOLVE_INFEASIBLE) return false;
   if (run.store || run.postsolve_error) return false;
-  return has_wide_row(run.env, run.lp);
+  return has_wide_row_or_column(run.env, run.lp);
 }
 
 // The second look: the caller's problem searched again without presolve,
@@ -386,6 +396,59 @@ void search_second_look(MipoptRun &run) {
   search_afresh(run);
 }
 
+// The call ends with presolve's error, its search dropped.
+void keep_presolve_proof(MipoptRun &run, int proof) {
+  drop_search(run.env, run.lp);
+  run.lp->solstat = 0;
+  run.result = proof;
+  run.store = false;
+}
+
+// Whether the search ended on a root LP without a bound: no solution and
+// the failure of its subproblem.
+bool root_unbounded(const MipoptRun &run) {
+  return std::abs(run.result) == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM && !mip_has_solution(run.lp);
+}
+
+// The second look at the search's infeasible verdict.  Where the search ran
+// on a presolved problem and the second look confirms the verdict, the
+// problem as given is searched once more on its usual (scaled) LPs: with
+// the cutoff at the optimum, the presolved search and the second look on
+// unscaled LPs both ended infeasible where the scaled ones reach the
+// optimum, and a point found overrules both verdicts.
+void second_look_at_search(MipoptRun &run) {
+  const bool presolved = run.presolved;
+  search_second_look(run);
+  if (presolved && verdict_in_doubt(run)) search_plain(run);
+}
+
+// The second look at presolve's proof.  Confirmed infeasible, the call ends
+// with presolve's error as before.  A point found under "infeasible or
+// unbounded" shows the problem feasible, and presolve's proof one of
+// unboundedness (a column left empty with a cost and no bound on its
+// side), which the unscaled LPs of the second look can miss: a reduced
+// cost of 2e-8 on a column of entry 1.4e-5 is within their tolerance.  The
+// problem searched as given with its usual LPs decides: a root LP without
+// a bound keeps presolve's error, a solution stands, and anything else
+// leaves the second look's outcome.
+void second_look_at_presolve(MipoptRun &run) {
+  const int proof = run.result;
+  search_second_look(run);
+  if (run.result == 0 && run.store && run.status == ZLV_STAT_INTEGER_INFEASIBLE) {
+    keep_presolve_proof(run, proof);
+    return;
+  }
+  if (std::abs(proof) != ZLV_ERR_PRESOLVE_INF_OR_UNBD || run.result != 0 ||
+      !mip_has_solution(run.lp))
+    return;
+  search_plain(run);
+  if (root_unbounded(run)) {
+    keep_presolve_proof(run, proof);
+  } else if (!mip_has_solution(run.lp)) {
+    search_second_look(run);
+  }
+}
+
 // Everything between the checks and the end; the run records the outcome.
 void optimize(MipoptRun &run) {
   run.result = prepare(run);
@@ -393,17 +456,9 @@ void optimize(MipoptRun &run) {
   search_once(run);
   if (run.refused && !run.postsolve_error) search_without_presolve(run);
   if (verdict_in_doubt(run)) {
-    search_second_look(run);
+    second_look_at_search(run);
   } else if (presolve_verdict_in_doubt(run)) {
-    // Confirmed infeasible, the call ends with presolve's error as before.
-    const int proof = run.result;
-    search_second_look(run);
-    if (run.result == 0 && run.store && run.status == ZLV_STAT_INTEGER_INFEASIBLE) {
-      drop_search(run.env, run.lp);
-      run.lp->solstat = 0;
-      run.result = proof;
-      run.store = false;
-    }
+    second_look_at_presolve(run);
   }
   if (run.postsolve_error) return;
   if (tree_lost(run.result)) run.result = run.result < 0 ? -ZLV_ERR_NO_MEMORY : ZLV_ERR_NO_MEMORY;
