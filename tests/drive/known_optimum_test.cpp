@@ -538,6 +538,20 @@ void record(ZLVenv env, const ko::Model &p, const std::string &name, const Judge
   }
 }
 
+// Solves model p on env by one method and setting and judges the run.
+void solve(ZLVenv env, const ko::Model &p, const Method &method, int presolve, int threads,
+           Judged *j) {
+  ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_PRESOLVE, presolve), 0);
+  ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_LP_METHOD, method.lp_method), 0);
+  ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_CROSSOVER_METHOD, method.crossover), 0);
+  ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_THREADS, test_threads(threads)), 0);
+  ZLVlp lp = ko::load(env, p);
+  ASSERT_NE(lp, nullptr);
+  const int rc = p.qp() ? ZLVbaropt(env, lp) : ZLVlpopt(env, lp);
+  *j = judge(env, lp, p, rc);
+  ZLVfreeprob(env, &lp);
+}
+
 struct KnownOptimum : ::testing::TestWithParam<ko::Coefficients> {
   EnvFixture fx;
   std::map<std::string, Tally> tallies;  // by method and setting
@@ -554,15 +568,8 @@ struct KnownOptimum : ::testing::TestWithParam<ko::Coefficients> {
   void run(const ko::Model &p, unsigned seed, int model, const Method &method, int presolve,
            int threads) {
     ZLVenv env = fx.env;
-    ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_PRESOLVE, presolve), 0);
-    ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_LP_METHOD, method.lp_method), 0);
-    ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_CROSSOVER_METHOD, method.crossover), 0);
-    ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_THREADS, test_threads(threads)), 0);
-    ZLVlp lp = ko::load(env, p);
-    ASSERT_NE(lp, nullptr);
-    const int rc = p.qp() ? ZLVbaropt(env, lp) : ZLVlpopt(env, lp);
-    const Judged j = judge(env, lp, p, rc);
-    ZLVfreeprob(env, &lp);
+    Judged j;
+    ASSERT_NO_FATAL_FAILURE(solve(env, p, method, presolve, threads, &j));
     ++runs;
     char key[96];
     std::snprintf(key, sizeof key, "%-26s presolve %d, %d thread%s", method.name, presolve,
@@ -648,6 +655,38 @@ TEST_P(KnownOptimum, LpsGetTheirKnownAnswerByEveryMethod) {
 
 TEST_P(KnownOptimum, QpsGetTheirKnownAnswerByTheBarrier) {
   sweep(true, model_count("ZOLVA_KNOWN_OPT_QPS", kQpModels));
+}
+
+// Runs of seed kSeed that once ended optimal off the optimum, each by the
+// method and setting that did, end right or undecided now: a crossover
+// vertex and a barrier point that missed an equality row within the final
+// check's share of its terms, the miss times the row's dual moving the
+// objective by 1.2e-6 and 3.2e-6 of it.
+TEST(KnownOptimumRuns, OnceOffTheOptimum) {
+  const struct Case {
+    ko::Coefficients coefficients;
+    bool qp;
+    int model;
+    const Method &method;
+    int presolve;
+  } cases[] = {
+      {ko::Coefficients::kHugeRoom, false, 177, kLpMethods[3], 0},
+      {ko::Coefficients::kHugeRoom, false, 474, kLpMethods[2], 1},
+  };
+  EnvFixture fx;
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_LP_DISPLAY, 0), 0);
+  for (const Case &c : cases) {
+    const ko::Model p = ko::draw_model(kSeed, c.coefficients, c.qp, c.model);
+    SCOPED_TRACE(std::string(ko::coefficients_name(c.coefficients)) + " model " +
+                 std::to_string(c.model) + ", " + c.method.name + ", presolve " +
+                 std::to_string(c.presolve));
+    Judged j;
+    ASSERT_NO_FATAL_FAILURE(solve(fx.env, p, c.method, c.presolve, 1, &j));
+    EXPECT_TRUE(j.outcome == Outcome::kRight || undecided(j.outcome))
+        << kOutcomeNames[static_cast<int>(j.outcome)] << ", objective " << j.objval
+        << " against " << p.optimum << "; " << j.kkt;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, KnownOptimum,
