@@ -20,6 +20,7 @@
 // and the duals of column j its column factor.
 #include "ipm/caller_units.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "barrier/barrier_records.h"
@@ -60,12 +61,14 @@ bool holds(double residual, double side, double terms, double size, double tau, 
 
 // Where the rows are the caller's own (no presolve between), a row or upper
 // bound holds, besides, within the final check's tolerance (kFinalCheckShare
-// times tol) of 1 + its own terms (and their rounding), as that check of an
-// optimal point measures it (problem/final_check.h): the share of the size
-// of the point is no share of a row's own terms, and beside a point of size
-// 1e14 (columns with upper bounds near 1e9, rows with slacks of 2^30) it
-// let a row whose terms summed to 0.16 miss by 2e-3 and the run end
-// optimal.  A reduced problem's row is not held so: its terms leave out
+// times tol) of its own size, its terms or its side, the larger (and their
+// rounding): the share of the size of the point is no share of a row's own
+// terms, and beside a point of size 1e14 (columns with upper bounds near
+// 1e9, rows with slacks of 2^30) it let a row whose terms summed to 0.16
+// miss by 2e-3 and the run end optimal.  Nor is 1 + its terms, as the final
+// check of any optimum allows: a row of entries near 1e-5 and right-hand
+// side -5.7e-6 was missed by 3e-6, half its size, and one of terms 8.5e-3
+// by 1.1e-6.  A reduced problem's row is not held so: its terms leave out
 // those of the columns presolve fixed, whose values its right-hand side
 // carries, and a row of terms 200 there read 9e7 in the caller's problem,
 // where its miss was 7e-11 of them.
@@ -73,8 +76,8 @@ bool primal_holds(double residual, double side, double terms, double size, doubl
                   double tol, bool own_rows) {
   if (!holds(residual, side, terms, size, tau, tol)) return false;
   const double share = kFinalCheckShare * tol;
-  return !own_rows ||
-         std::fabs(residual) / tau <= share * (1.0 + terms / tau) + kTermRounding * terms / tau;
+  return !own_rows || std::fabs(residual) / tau <=
+                           share * std::max(terms / tau, std::fabs(side)) + kTermRounding * terms / tau;
 }
 
 }  // namespace

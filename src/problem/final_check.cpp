@@ -139,6 +139,10 @@ int measure_rows(const Units &u, const double *x, const double *pi, PointMeasure
     const double v = miss(static_cast<double>(activity[i]), lo[i], hi[i]);
     out->miss_effect += caller_dual(u, pi, i) * v;
     const double rel = v / (1.0 + terms[i]);
+    if (v > 0.0) {
+      const double passed = static_cast<double>(activity[i]) < lo[i] ? lo[i] : hi[i];
+      out->own_row_miss = std::max(out->own_row_miss, v / std::max(terms[i], std::fabs(passed)));
+    }
     if (rel > out->row_miss) {
       out->row_miss = rel;
       out->row = i;

@@ -63,6 +63,9 @@ struct PointMeasure {
   double objective = 0.0;  // c'x + offset + 1/2 x'Qx in the caller's sense
   double objective_terms = 0.0;  // sum |c_j x_j| + 1/2 |x|'|Q||x|
   double miss_effect = 0.0;  // sum |y_i| times row i's violation (y the Solution's duals)
+  // The largest row violation over the row's own size, its terms or the
+  // side it passes (the larger), without the 1 of row_miss.
+  double own_row_miss = 0.0;
 };
 
 // Measures the values of lp's Solution (as ZLVgetx returns them) on lp's

@@ -657,11 +657,13 @@ TEST_P(KnownOptimum, QpsGetTheirKnownAnswerByTheBarrier) {
   sweep(true, model_count("ZOLVA_KNOWN_OPT_QPS", kQpModels));
 }
 
-// Runs of seed kSeed that once ended optimal off the optimum, each by the
-// method and setting that did, end right or undecided now: a crossover
-// vertex and a barrier point that missed an equality row within the final
-// check's share of its terms, the miss times the row's dual moving the
-// objective by 1.2e-6 and 3.2e-6 of it.
+// Runs of seed kSeed that once ended optimal off the optimum or the KKT
+// conditions, each by the method and setting that did, end right or
+// undecided now: a crossover vertex and a barrier point that missed an
+// equality row within the final check's share of its terms, the miss times
+// the row's dual moving the objective by 1.2e-6 and 3.2e-6 of it; and
+// barrier points that missed a row of small terms by 3.5e-5 to 5.9e-4 of
+// its own size, within 1e-6 of 1 + its terms.
 TEST(KnownOptimumRuns, OnceOffTheOptimum) {
   const struct Case {
     ko::Coefficients coefficients;
@@ -672,6 +674,12 @@ TEST(KnownOptimumRuns, OnceOffTheOptimum) {
   } cases[] = {
       {ko::Coefficients::kHugeRoom, false, 177, kLpMethods[3], 0},
       {ko::Coefficients::kHugeRoom, false, 474, kLpMethods[2], 1},
+      {ko::Coefficients::kWideExact, false, 262, kLpMethods[2], 1},
+      {ko::Coefficients::kWideExact, false, 262, kLpMethods[2], 0},
+      {ko::Coefficients::kWideExact, false, 270, kLpMethods[2], 0},
+      {ko::Coefficients::kWide, true, 105, kQpMethod, 0},
+      {ko::Coefficients::kWide, true, 141, kQpMethod, 0},
+      {ko::Coefficients::kHugeRoom, true, 118, kQpMethod, 0},
   };
   EnvFixture fx;
   ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
