@@ -106,33 +106,37 @@ double caller_dual(const Units &u, const double *pi, int i) {
   return pi ? std::fabs(pi[i] / u.row(i)) : 0.0;
 }
 
-// The rows: activities and the sizes of their terms in one pass over the
-// columns, then each row against its interval, and the objective's
+// The rows: activities, the sizes of their terms and the rows' own sizes
+// (own_row_miss) in one pass over the columns, then each row against its
+// interval, and the objective's
 // uncertainty from the misses and the duals pi (the stored ones, may be
 // null).
 int measure_rows(const Units &u, const double *x, const double *pi, PointMeasure *out) {
   const ProblemData *d = u.d;
   const int m = d->nrows;
   long double *activity = mem_calloc_n<long double>(static_cast<size_t>(m) + 1);
-  double *work = mem_alloc_n<double>(3 * static_cast<size_t>(m) + 1);
+  double *work = mem_alloc_n<double>(4 * static_cast<size_t>(m) + 1);
   if (!activity || !work) {
     mem_free(activity);
     mem_free(work);
     return ZLV_ERR_NO_MEMORY;
   }
-  double *terms = work, *lo = work + m, *hi = work + 2 * m;
+  double *terms = work, *lo = work + m, *hi = work + 2 * m, *size = work + 3 * m;
   for (int i = 0; i < m; ++i) {
     terms[i] = 0.0;
+    size[i] = 0.0;
     row_interval(u, i, &lo[i], &hi[i]);
   }
   range_intervals(u, lo, hi);
   for (int j = 0; j < d->ncols; ++j) {
-    if (x[j] == 0.0) continue;
     const int end = d->matbeg[j] + d->matcnt[j];
+    const double unit = std::max(std::fabs(x[j]), 1.0);
     for (int p = d->matbeg[j]; p < end; ++p) {
-      const double t = u.entry(p, j) * x[j];
-      activity[d->matind[p]] += t;
-      terms[d->matind[p]] += std::fabs(t);
+      const double a = u.entry(p, j);
+      size[d->matind[p]] += std::fabs(a) * unit;
+      if (x[j] == 0.0) continue;
+      activity[d->matind[p]] += a * x[j];
+      terms[d->matind[p]] += std::fabs(a * x[j]);
     }
   }
   for (int i = 0; i < m; ++i) {
@@ -141,7 +145,7 @@ int measure_rows(const Units &u, const double *x, const double *pi, PointMeasure
     const double rel = v / (1.0 + terms[i]);
     if (v > 0.0) {
       const double passed = static_cast<double>(activity[i]) < lo[i] ? lo[i] : hi[i];
-      out->own_row_miss = std::max(out->own_row_miss, v / std::max(terms[i], std::fabs(passed)));
+      out->own_row_miss = std::max(out->own_row_miss, v / std::max(size[i], std::fabs(passed)));
     }
     if (rel > out->row_miss) {
       out->row_miss = rel;

@@ -63,8 +63,11 @@ struct PointMeasure {
   double objective = 0.0;  // c'x + offset + 1/2 x'Qx in the caller's sense
   double objective_terms = 0.0;  // sum |c_j x_j| + 1/2 |x|'|Q||x|
   double miss_effect = 0.0;  // sum |y_i| times row i's violation (y the Solution's duals)
-  // The largest row violation over the row's own size, its terms or the
-  // side it passes (the larger), without the 1 of row_miss.
+  // The largest row violation over the row's own size, without the 1 of
+  // row_miss: sum_j |a_ij| max(|x_j|, 1), each column counted at least at
+  // the size 1 its bounds are measured beside, or the side it passes, the
+  // larger.  (A row whose columns all sit near 0 is not measured against
+  // the barrier's interior values of 1e-8 there.)
   double own_row_miss = 0.0;
 };
 

@@ -118,11 +118,11 @@ int model_count(const char *name, int fallback) {
 double undecided_ceiling(bool qp, ko::Coefficients c) {
   const double aim = 1.0 / kUndecidedShare;
   // Present rates, seeds 7, 11 and 158 (500 LPs and 200 QPs a class): wide
-  // LPs 1.1-1.6% of all runs and wide_exact LPs 1.3-1.7% (nearly all of them
-  // the barrier alone), huge_room LPs 6.9-7.8% (the barrier alone 20% of
+  // LPs 1.1-1.6% of all runs and wide_exact LPs 1.2-1.9% (nearly all of them
+  // the barrier alone), huge_room LPs 7-8.2% (the barrier alone 20% of
   // its runs, the crossovers after it 4-5%); scaled QPs 1-1.3%, scaled_exact
   // QPs 0.5-1.5%, wide QPs 12.5-13%, wide_exact QPs 14-20.5%, huge_room QPs
-  // 33-39%;
+  // 33-41%;
   // a quarter of the models, under the sanitizers, a little more.  The
   // simplex methods leave at most 0.35% of their runs undecided in every
   // class.
@@ -480,16 +480,10 @@ Known known_fault(const Method &method, const ko::Model &p, const Judged &j) {
 // The share of runs a class may end in known faults (known_fault): their
 // present rates, seeds 7, 11 and 158 (500 LPs and 200 QPs a class), with
 // room for one model's runs in the count of a quarter of the models (400
-// LP runs): wide_exact LPs 0.025-0.1% (up to four runs of one model),
-// huge_room LPs 0-0.025% (two runs of one model); wide QPs 0-0.5%,
-// wide_exact QPs 0-0.25%, huge_room QPs 0-0.25%; none in the other classes.
+// LP runs): wide_exact LPs 0-0.05% (the four barrier runs of one model,
+// whose duals miss complementarity on a column); none in the other classes.
 double known_ceiling(bool qp, ko::Coefficients c) {
-  switch (c) {
-    case ko::Coefficients::kWide: return qp ? 0.01 : 0.0;
-    case ko::Coefficients::kWideExact: return 0.01;
-    case ko::Coefficients::kHugeRoom: return qp ? 0.01 : 0.005;
-    default: return 0.0;
-  }
+  return c == ko::Coefficients::kWideExact && !qp ? 0.01 : 0.0;
 }
 
 // The counts of one method and setting, by outcome.
