@@ -69,7 +69,8 @@ struct Primal {
 // bound holds, besides, within the final check's tolerance (kFinalCheckShare
 // times tol) of its own size (and the rounding of its terms): a row's
 // sum_j |a_ij| max(|x_j|, 1) (its slack's value added) or its side, the
-// larger; an upper bound's 1 + its terms.  The share of the size of the
+// larger; a row without entries (its slack its only term) and an upper
+// bound, 1 + their terms.  The share of the size of the
 // point is no share of a row's own terms, and beside a point of size 1e14
 // (columns with upper bounds near 1e9, rows with slacks of 2^30) it let a
 // row whose terms summed to 0.16 miss by 2e-3 and the run end optimal.  Nor is 1 + its terms, as the final
@@ -107,6 +108,7 @@ bool barrier_rows_hold(const BarrierObject *o, double tol) {
       terms += a * std::fabs(pt->x[j]);
       own += a * std::max(std::fabs(pt->x[j]), tau / col_factor(bp, j));  // x_j at least 1
     }
+    if (rc->row_start[i] == rc->row_start[i + 1]) own += tau;  // only its slack: 1 + its terms
     const double r = row_factor(o, i);
     const Primal row{st->row_residual[i] / r, bp->rhs[i] / r, terms / r, own / r};
     if (!primal_holds(row, x_size, tau, tol, own_rows)) return false;
