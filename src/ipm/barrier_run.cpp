@@ -188,10 +188,14 @@ int map_back(Run &r) {
 }
 
 // Whether an optimum mapped back passes the final check of every optimal
-// verdict (final_check.h) on lp.
+// verdict (final_check.h) on lp, and meets each row within that check's
+// tolerance of the row's own size too, as the barrier holds the rows it
+// solves (caller_units.h): the 1 of 1 + a row's terms let a row of entries
+// near 1e-5 end missed by a share of 1e-4 of its size.
 bool optimum_holds(const Environment *env, const Problem *lp) {
   PointMeasure m;
-  return lp_point_measure(lp, &m) != 0 || point_measure_backs_optimum(env, m);
+  return lp_point_measure(lp, &m) != 0 ||
+         (point_measure_backs_optimum(env, m) && m.own_row_miss <= final_check_tolerance(env));
 }
 
 // The run again on a QP whose Q has off-diagonal entries: the barrier takes

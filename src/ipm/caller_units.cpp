@@ -20,6 +20,7 @@
 // and the duals of column j its column factor.
 #include "ipm/caller_units.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "barrier/barrier_records.h"
@@ -58,23 +59,32 @@ bool holds(double residual, double side, double terms, double size, double tau, 
          tol * (1.0 + std::fabs(side)) + (kRounding * size + kTermRounding * terms) / tau;
 }
 
+// A row or upper bound in the caller's units: its residual, side, terms
+// and own size (the last three carrying tau).
+struct Primal {
+  double residual, side, terms, own;
+};
+
 // Where the rows are the caller's own (no presolve between), a row or upper
 // bound holds, besides, within the final check's tolerance (kFinalCheckShare
-// times tol) of 1 + its own terms (and their rounding), as that check of an
-// optimal point measures it (problem/final_check.h): the share of the size
-// of the point is no share of a row's own terms, and beside a point of size
-// 1e14 (columns with upper bounds near 1e9, rows with slacks of 2^30) it
-// let a row whose terms summed to 0.16 miss by 2e-3 and the run end
-// optimal.  A reduced problem's row is not held so: its terms leave out
+// times tol) of its own size (and the rounding of its terms): a row's
+// sum_j |a_ij| max(|x_j|, 1) (its slack's value added) or its side, the
+// larger; a row without entries (its slack its only term) and an upper
+// bound, 1 + their terms.  The share of the size of the
+// point is no share of a row's own terms, and beside a point of size 1e14
+// (columns with upper bounds near 1e9, rows with slacks of 2^30) it let a
+// row whose terms summed to 0.16 miss by 2e-3 and the run end optimal.  Nor is 1 + its terms, as the final
+// check of any optimum allows: a row of entries near 1e-5 and right-hand
+// side -5.7e-6 was missed by 3e-6, half its size, and one of terms 8.5e-3
+// by 1.1e-6.  A reduced problem's row is not held so: its terms leave out
 // those of the columns presolve fixed, whose values its right-hand side
 // carries, and a row of terms 200 there read 9e7 in the caller's problem,
 // where its miss was 7e-11 of them.
-bool primal_holds(double residual, double side, double terms, double size, double tau,
-                  double tol, bool own_rows) {
-  if (!holds(residual, side, terms, size, tau, tol)) return false;
+bool primal_holds(const Primal &e, double size, double tau, double tol, bool own_rows) {
+  if (!holds(e.residual, e.side, e.terms, size, tau, tol)) return false;
   const double share = kFinalCheckShare * tol;
-  return !own_rows ||
-         std::fabs(residual) / tau <= share * (1.0 + terms / tau) + kTermRounding * terms / tau;
+  return !own_rows || std::fabs(e.residual) / tau <= share * std::max(e.own / tau, std::fabs(e.side)) +
+                                                         kTermRounding * e.terms / tau;
 }
 
 }  // namespace
@@ -91,20 +101,24 @@ bool barrier_rows_hold(const BarrierObject *o, double tol) {
   for (int j = 0; j < n; ++j) x_size += std::fabs(pt->x[j]) * col_factor(bp, j);
   for (int i = 0; i < m; ++i) x_size += std::fabs(pt->x[n + i]) / row_factor(o, i);
   for (int i = 0; i < m; ++i) {
-    double terms = std::fabs(pt->x[n + i]);
-    for (int e = rc->row_start[i]; e < rc->row_start[i + 1]; ++e)
-      terms += std::fabs(bp->matval[rc->position[e]] * pt->x[rc->column[e]]);
+    double terms = std::fabs(pt->x[n + i]), own = terms;
+    for (int e = rc->row_start[i]; e < rc->row_start[i + 1]; ++e) {
+      const int j = rc->column[e];
+      const double a = std::fabs(bp->matval[rc->position[e]]);
+      terms += a * std::fabs(pt->x[j]);
+      own += a * std::max(std::fabs(pt->x[j]), tau / col_factor(bp, j));  // x_j at least 1
+    }
+    if (rc->row_start[i] == rc->row_start[i + 1]) own += tau;  // only its slack: 1 + its terms
     const double r = row_factor(o, i);
-    if (!primal_holds(st->row_residual[i] / r, bp->rhs[i] / r, terms / r, x_size, tau, tol,
-                      own_rows))
-      return false;
+    const Primal row{st->row_residual[i] / r, bp->rhs[i] / r, terms / r, own / r};
+    if (!primal_holds(row, x_size, tau, tol, own_rows)) return false;
   }
   for (int j = 0; j < n; ++j) {
     if (!ipm_has_upper(bp, j)) continue;
     const double c = col_factor(bp, j);
     const double terms = (std::fabs(pt->x[j]) + std::fabs(pt->s[j])) * c;
-    if (!primal_holds(st->upper_residual[j] * c, bp->ub[j] * c, terms, x_size, tau, tol,
-                      own_rows))
+    const Primal bound{st->upper_residual[j] * c, bp->ub[j] * c, terms, tau + terms};
+    if (!primal_holds(bound, x_size, tau, tol, own_rows))
       return false;
   }
   return true;

@@ -9,8 +9,9 @@ struct BarrierObject;
 // beyond what the directions' refinement leaves (a share of the size of x
 // and of the row's terms |a_ij x_j|); where the rows are the caller's own
 // (the problem stands for no other, lp_rows_as_given), also within the
-// final check's tolerance of 1 + the row's terms, as that check of an
-// optimum measures them.
+// final check's tolerance of the row's own size, sum_j |a_ij| max(|x_j|, 1)
+// or its side, the larger (not of 1 + its terms, as that check of any
+// optimum allows), and each upper bound within it of 1 + its terms.
 // Read on the residuals of the object's state, the rows in the factor's
 // order.
 bool barrier_rows_hold(const BarrierObject *object, double tol);

@@ -101,35 +101,52 @@ void measure_columns(const Units &u, const double *x, PointMeasure *out, long do
   }
 }
 
-// The rows: activities and the sizes of their terms in one pass over the
-// columns, then each row against its interval.
-int measure_rows(const Units &u, const double *x, PointMeasure *out) {
+// Row i's dual in the caller's units (its sign aside), 0 without duals.
+double caller_dual(const Units &u, const double *pi, int i) {
+  return pi ? std::fabs(pi[i] / u.row(i)) : 0.0;
+}
+
+// The rows: activities, the sizes of their terms and the rows' own sizes
+// (own_row_miss) in one pass over the columns, then each row against its
+// interval, and the objective's
+// uncertainty from the misses and the duals pi (the stored ones, may be
+// null).
+int measure_rows(const Units &u, const double *x, const double *pi, PointMeasure *out) {
   const ProblemData *d = u.d;
   const int m = d->nrows;
   long double *activity = mem_calloc_n<long double>(static_cast<size_t>(m) + 1);
-  double *work = mem_alloc_n<double>(3 * static_cast<size_t>(m) + 1);
+  double *work = mem_alloc_n<double>(4 * static_cast<size_t>(m) + 1);
   if (!activity || !work) {
     mem_free(activity);
     mem_free(work);
     return ZLV_ERR_NO_MEMORY;
   }
-  double *terms = work, *lo = work + m, *hi = work + 2 * m;
+  double *terms = work, *lo = work + m, *hi = work + 2 * m, *size = work + 3 * m;
   for (int i = 0; i < m; ++i) {
     terms[i] = 0.0;
+    size[i] = 0.0;
     row_interval(u, i, &lo[i], &hi[i]);
   }
   range_intervals(u, lo, hi);
   for (int j = 0; j < d->ncols; ++j) {
-    if (x[j] == 0.0) continue;
     const int end = d->matbeg[j] + d->matcnt[j];
+    const double unit = std::max(std::fabs(x[j]), 1.0);
     for (int p = d->matbeg[j]; p < end; ++p) {
-      const double t = u.entry(p, j) * x[j];
-      activity[d->matind[p]] += t;
-      terms[d->matind[p]] += std::fabs(t);
+      const double a = u.entry(p, j);
+      size[d->matind[p]] += std::fabs(a) * unit;
+      if (x[j] == 0.0) continue;
+      activity[d->matind[p]] += a * x[j];
+      terms[d->matind[p]] += std::fabs(a * x[j]);
     }
   }
   for (int i = 0; i < m; ++i) {
-    const double rel = miss(static_cast<double>(activity[i]), lo[i], hi[i]) / (1.0 + terms[i]);
+    const double v = miss(static_cast<double>(activity[i]), lo[i], hi[i]);
+    out->miss_effect += caller_dual(u, pi, i) * v;
+    const double rel = v / (1.0 + terms[i]);
+    if (v > 0.0) {
+      const double passed = static_cast<double>(activity[i]) < lo[i] ? lo[i] : hi[i];
+      out->own_row_miss = std::max(out->own_row_miss, v / std::max(size[i], std::fabs(passed)));
+    }
     if (rel > out->row_miss) {
       out->row_miss = rel;
       out->row = i;
@@ -177,7 +194,7 @@ int lp_point_measure(const Problem *lp, PointMeasure *out) {
     measure_columns(u, x, out, &objective);
     objective += quadratic_term(lp, x, x + n, &out->objective_terms);
     out->objective = static_cast<double>(objective);
-    status = measure_rows(u, x, out);
+    status = measure_rows(u, x, lp->solution->pi, out);
   }
   mem_free(x);
   return status;
@@ -192,7 +209,8 @@ bool point_measure_holds(const PointMeasure &m, double tol) {
 }
 
 bool point_objective_accurate(const PointMeasure &m, double optimality_tol) {
-  return kDoubleSpacing * m.objective_terms <= optimality_tol * (1.0 + std::fabs(m.objective));
+  return kDoubleSpacing * m.objective_terms + m.miss_effect <=
+         optimality_tol * (1.0 + std::fabs(m.objective));
 }
 
 bool point_measure_backs_optimum(const Environment *env, const PointMeasure &m) {

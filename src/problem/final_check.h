@@ -23,7 +23,12 @@
 // The objective must also be accurate to ZLV_PARAM_OPTIMALITY_TOL of
 // 1 + its size: the rounding of the point's values alone moves it by up to
 // the spacing of doubles times the sizes of its terms, sum |c_j x_j|
-// + 1/2 |x|'|Q||x|, which must stay below that.  A point far out on an
+// + 1/2 |x|'|Q||x|; and a row the point misses by v_i moves it by about
+// |y_i| v_i (y_i the row's dual) from the value of a point on the row: the
+// sum of both must stay below that.  (Within the check's tolerance of its
+// terms, a vertex missed an equality row of terms 3.6e7 by 238 with a dual
+// of 2, and a barrier point one of terms 8.2e6 by 19 with a dual of 3:
+// their objectives were 1.2e-6 and 3.2e-6 off the optimum.)  A point far out on an
 // unbounded optimal face fails it: the barrier's iterates drifted along
 // such a face to 4.5e10, where the terms of a QP's objective summed to
 // 6e19 and its value of 153.58 stood for an optimum of 154; a crossover
@@ -57,6 +62,13 @@ struct PointMeasure {
   int column = -1;
   double objective = 0.0;  // c'x + offset + 1/2 x'Qx in the caller's sense
   double objective_terms = 0.0;  // sum |c_j x_j| + 1/2 |x|'|Q||x|
+  double miss_effect = 0.0;  // sum |y_i| times row i's violation (y the Solution's duals)
+  // The largest row violation over the row's own size, without the 1 of
+  // row_miss: sum_j |a_ij| max(|x_j|, 1), each column counted at least at
+  // the size 1 its bounds are measured beside, or the side it passes, the
+  // larger.  (A row whose columns all sit near 0 is not measured against
+  // the barrier's interior values of 1e-8 there.)
+  double own_row_miss = 0.0;
 };
 
 // Measures the values of lp's Solution (as ZLVgetx returns them) on lp's
@@ -67,7 +79,8 @@ int lp_point_measure(const Problem *lp, PointMeasure *out);
 // Whether the measure keeps both misses within tol.
 bool point_measure_holds(const PointMeasure &m, double tol);
 // Whether the objective is accurate to optimality_tol (1 + |objective|)
-// beside the rounding of its terms (see above).
+// beside the rounding of its terms and the effect of the rows' misses (see
+// above).
 bool point_objective_accurate(const PointMeasure &m, double optimality_tol);
 // Both tests with the run's tolerances: the final check's verdict on an optimum.
 bool point_measure_backs_optimum(const Environment *env, const PointMeasure &m);

@@ -118,11 +118,11 @@ int model_count(const char *name, int fallback) {
 double undecided_ceiling(bool qp, ko::Coefficients c) {
   const double aim = 1.0 / kUndecidedShare;
   // Present rates, seeds 7, 11 and 158 (500 LPs and 200 QPs a class): wide
-  // LPs 1.1-1.6% of all runs and wide_exact LPs 1.3-1.7% (nearly all of them
-  // the barrier alone), huge_room LPs 6.9-7.8% (the barrier alone 20% of
+  // LPs 1.1-1.6% of all runs and wide_exact LPs 1.2-1.9% (nearly all of them
+  // the barrier alone), huge_room LPs 7-8.2% (the barrier alone 20% of
   // its runs, the crossovers after it 4-5%); scaled QPs 1-1.3%, scaled_exact
   // QPs 0.5-1.5%, wide QPs 12.5-13%, wide_exact QPs 14-20.5%, huge_room QPs
-  // 33-39%;
+  // 33-41%;
   // a quarter of the models, under the sanitizers, a little more.  The
   // simplex methods leave at most 0.35% of their runs undecided in every
   // class.
@@ -480,16 +480,10 @@ Known known_fault(const Method &method, const ko::Model &p, const Judged &j) {
 // The share of runs a class may end in known faults (known_fault): their
 // present rates, seeds 7, 11 and 158 (500 LPs and 200 QPs a class), with
 // room for one model's runs in the count of a quarter of the models (400
-// LP runs): wide_exact LPs 0.025-0.1% (up to four runs of one model),
-// huge_room LPs 0-0.025% (two runs of one model); wide QPs 0-0.5%,
-// wide_exact QPs 0-0.25%, huge_room QPs 0-0.25%; none in the other classes.
+// LP runs): wide_exact LPs 0-0.05% (the four barrier runs of one model,
+// whose duals miss complementarity on a column); none in the other classes.
 double known_ceiling(bool qp, ko::Coefficients c) {
-  switch (c) {
-    case ko::Coefficients::kWide: return qp ? 0.01 : 0.0;
-    case ko::Coefficients::kWideExact: return 0.01;
-    case ko::Coefficients::kHugeRoom: return qp ? 0.01 : 0.005;
-    default: return 0.0;
-  }
+  return c == ko::Coefficients::kWideExact && !qp ? 0.01 : 0.0;
 }
 
 // The counts of one method and setting, by outcome.
@@ -538,6 +532,20 @@ void record(ZLVenv env, const ko::Model &p, const std::string &name, const Judge
   }
 }
 
+// Solves model p on env by one method and setting and judges the run.
+void solve(ZLVenv env, const ko::Model &p, const Method &method, int presolve, int threads,
+           Judged *j) {
+  ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_PRESOLVE, presolve), 0);
+  ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_LP_METHOD, method.lp_method), 0);
+  ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_CROSSOVER_METHOD, method.crossover), 0);
+  ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_THREADS, test_threads(threads)), 0);
+  ZLVlp lp = ko::load(env, p);
+  ASSERT_NE(lp, nullptr);
+  const int rc = p.qp() ? ZLVbaropt(env, lp) : ZLVlpopt(env, lp);
+  *j = judge(env, lp, p, rc);
+  ZLVfreeprob(env, &lp);
+}
+
 struct KnownOptimum : ::testing::TestWithParam<ko::Coefficients> {
   EnvFixture fx;
   std::map<std::string, Tally> tallies;  // by method and setting
@@ -554,15 +562,8 @@ struct KnownOptimum : ::testing::TestWithParam<ko::Coefficients> {
   void run(const ko::Model &p, unsigned seed, int model, const Method &method, int presolve,
            int threads) {
     ZLVenv env = fx.env;
-    ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_PRESOLVE, presolve), 0);
-    ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_LP_METHOD, method.lp_method), 0);
-    ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_CROSSOVER_METHOD, method.crossover), 0);
-    ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_THREADS, test_threads(threads)), 0);
-    ZLVlp lp = ko::load(env, p);
-    ASSERT_NE(lp, nullptr);
-    const int rc = p.qp() ? ZLVbaropt(env, lp) : ZLVlpopt(env, lp);
-    const Judged j = judge(env, lp, p, rc);
-    ZLVfreeprob(env, &lp);
+    Judged j;
+    ASSERT_NO_FATAL_FAILURE(solve(env, p, method, presolve, threads, &j));
     ++runs;
     char key[96];
     std::snprintf(key, sizeof key, "%-26s presolve %d, %d thread%s", method.name, presolve,
@@ -648,6 +649,46 @@ TEST_P(KnownOptimum, LpsGetTheirKnownAnswerByEveryMethod) {
 
 TEST_P(KnownOptimum, QpsGetTheirKnownAnswerByTheBarrier) {
   sweep(true, model_count("ZOLVA_KNOWN_OPT_QPS", kQpModels));
+}
+
+// Runs of seed kSeed that once ended optimal off the optimum or the KKT
+// conditions, each by the method and setting that did, end right or
+// undecided now: a crossover vertex and a barrier point that missed an
+// equality row within the final check's share of its terms, the miss times
+// the row's dual moving the objective by 1.2e-6 and 3.2e-6 of it; and
+// barrier points that missed a row of small terms by 3.5e-5 to 5.9e-4 of
+// its own size, within 1e-6 of 1 + its terms.
+TEST(KnownOptimumRuns, OnceOffTheOptimum) {
+  const struct Case {
+    ko::Coefficients coefficients;
+    bool qp;
+    int model;
+    const Method &method;
+    int presolve;
+  } cases[] = {
+      {ko::Coefficients::kHugeRoom, false, 177, kLpMethods[3], 0},
+      {ko::Coefficients::kHugeRoom, false, 474, kLpMethods[2], 1},
+      {ko::Coefficients::kWideExact, false, 262, kLpMethods[2], 1},
+      {ko::Coefficients::kWideExact, false, 262, kLpMethods[2], 0},
+      {ko::Coefficients::kWideExact, false, 270, kLpMethods[2], 0},
+      {ko::Coefficients::kWide, true, 105, kQpMethod, 0},
+      {ko::Coefficients::kWide, true, 141, kQpMethod, 0},
+      {ko::Coefficients::kHugeRoom, true, 118, kQpMethod, 0},
+  };
+  EnvFixture fx;
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_LP_DISPLAY, 0), 0);
+  for (const Case &c : cases) {
+    const ko::Model p = ko::draw_model(kSeed, c.coefficients, c.qp, c.model);
+    SCOPED_TRACE(std::string(ko::coefficients_name(c.coefficients)) + " model " +
+                 std::to_string(c.model) + ", " + c.method.name + ", presolve " +
+                 std::to_string(c.presolve));
+    Judged j;
+    ASSERT_NO_FATAL_FAILURE(solve(fx.env, p, c.method, c.presolve, 1, &j));
+    EXPECT_TRUE(j.outcome == Outcome::kRight || undecided(j.outcome))
+        << kOutcomeNames[static_cast<int>(j.outcome)] << ", objective " << j.objval
+        << " against " << p.optimum << "; " << j.kkt;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, KnownOptimum,

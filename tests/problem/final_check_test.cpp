@@ -2,8 +2,9 @@
 // written by hand into a small problem: each row held within the
 // feasibility tolerance of 1 + its terms (a ranged row within its range),
 // each column within its bounds, the objective made c'x + offset (+ 1/2
-// x'Qx) of the point; the same measure on the problem stored scaled; and
-// which statuses it touches.
+// x'Qx) of the point and accurate beside the rows' misses times their
+// duals; the same measure on the problem stored scaled; and which statuses
+// it touches.
 #include "problem/final_check.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +169,32 @@ TEST_F(FinalCheckTest, OnlyAnOptimumIsCheckedAndOnlyAMissEndsIt) {
   lp->solstat = ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE;
   EXPECT_TRUE(lp_final_check(env(), lp));
   EXPECT_EQ(lp->solution->objval, -12345.0);
+}
+
+// A row's miss within its share of its terms still moves the objective by
+// the miss times the row's dual: beyond ZLV_PARAM_OPTIMALITY_TOL of 1 + the
+// objective, the optimum does not stand.  Row 3 (terms 3) missed by 0.4 of
+// its share, 1.6e-6, at an objective of about 6 (allowed 7e-6): a dual of 1
+// leaves it accurate, one of 10 does not, the data stored plain or scaled.
+TEST_F(FinalCheckTest, RowMissesTimesTheirDualsBoundTheObjectivesAccuracy) {
+  const struct Case {
+    double dual;
+    int after;
+  } cases[] = {{1.0, ZLV_STAT_OPTIMAL},
+               {10.0, ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES},
+               {-10.0, ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES}};
+  for (const bool scaled : {false, true}) {
+    if (scaled) scale_data();
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::to_string(c.dual) + (scaled ? ", scaled" : ""));
+      put_point(1, 2 + 0.4 * kTol * 4, ZLV_STAT_OPTIMAL);
+      for (int i = 0; i < 4; ++i) lp->solution->pi[i] = 0.0;
+      lp->solution->pi[3] = scaled ? c.dual * rowscale[3] : c.dual;
+      EXPECT_EQ(lp_final_check(env(), lp), c.after == ZLV_STAT_OPTIMAL);
+      EXPECT_EQ(lp->solstat, c.after);
+    }
+    if (scaled) unscale_data();
+  }
 }
 
 // A QP's objective counts 1/2 x'Qx: here Q = diag(4, 2).
