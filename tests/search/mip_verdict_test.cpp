@@ -15,7 +15,13 @@
 //     away;
 //   - 16168: the LP left an integer column 1.1e-5 past its bound of 3 (a
 //     column scaled by 7.6e-6), and its down branch x <= 3 repeated the
-//     parent's bounds node after node.
+//     parent's bounds node after node;
+//   - the repaired vertex: the LP left an integer column without cost at
+//     6.5e-7 carrying a row; fixed at 0 it held no point, and the node LP
+//     solved again sat at another vertex of the same bound with the column
+//     at its upper bound 2, integral and meeting every row, yet the node
+//     ended without offering it (with the cutoff at the optimum the search
+//     ended infeasible).
 // Each must end integer optimal at the optimum the open solvers find.
 #include <gtest/gtest.h>
 
@@ -90,7 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"mip_feasible_called_103_1589.lp", -0.99998547, 0.0, kObjectiveTolerance},
         VerdictCase{"mip_no_incumbent_16168.lp", -1917283.7048882, 0.0, kObjectiveTolerance},
         VerdictCase{"mip_cutoff_dual_limit_far_column.lp", -3887.5217239516687,
-                    -3887.5217239516687, kObjectiveTolerance}),
+                    -3887.5217239516687, kObjectiveTolerance},
+        VerdictCase{"mip_integral_vertex_after_repair.lp", -1978.8545484522251, 0.0,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_integral_vertex_after_repair.lp", -1978.8545484522251,
+                    -1978.8545484522251, kObjectiveTolerance}),
     [](const testing::TestParamInfo<VerdictCase> &info) {
       std::string name = info.param.file;
       name = name.substr(0, name.find('.'));

@@ -87,16 +87,28 @@ int restore_bounds(Environment *env, Problem *nodelp, const HeldBounds &held) {
 // where the node's bound is -5.0, and a point with it at 1 costs -4.6), or
 // it gave none (its integers admit no point there), so the node is
 // classified again with every integer column off its integer beyond
-// roundoff counted fractional, and branches on those.
-int settle_node(const IntegralOffer &o, const NodeReclassify &reclassify, int taken, double z) {
+// roundoff counted fractional, and branches on those.  A node LP that is
+// integral even so holds a point of its own, offered once more: after a
+// repair its new solve may have left the point refused for another vertex
+// of the same bound (a column without cost at 6.5e-7 carried a row, fixed
+// at 0 it held no point, and the new solve put it at its upper bound 2,
+// where the point meets every row); ending the node without that offer
+// lost the optimum.
+int settle_node(Environment *env, const IntegralOffer &o, const NodeReclassify &reclassify,
+                int taken, double z, int *accepted) {
   const double bound = *o.objective;
   if (cutoff_excludes(bound, incumbent_cutoff_of_thread(o.store, o.thread))) return 0;
   if (taken >= 0 && z <= bound + o.store->caller_tol * (1.0 + std::fabs(bound))) return 0;
   NodeWork *work = o.node.mip->settings;
   work->strict_integrality = 1;
   bool integral = false;
-  const int st = reclassify(&integral);
+  int st = reclassify(&integral);
   work->strict_integrality = 0;
+  if (st || !integral) return st;
+  int again = 0;
+  st = incumbent_update(o.store, o.thread, o.node_number, o.context, *o.objective, env,
+                        o.node.nodelp, &again);
+  if (again == 1) *accepted = 1;
   return st;
 }
 
@@ -158,13 +170,13 @@ int node_offer_integral(Environment *env, const IntegralOffer &o, const NodeRecl
                               o.node.nodelp, &taken, &z);
     *accepted = taken == 1;
     if (st) return st;
-    if (taken >= 0) return settle_node(o, reclassify, taken, z);
+    if (taken >= 0) return settle_node(env, o, reclassify, taken, z, accepted);
     // Rounding broke a row the LP's point met: solving the LP again would
     // find that point again; the repair starts from its basis.
     if (taken == kOfferRounded || pass == kSolvesAfterRefusal) {
       st = node_offer_repair(env, o, taken == kOfferRounded, &taken, &z);
       *accepted = taken == 1;
-      return st ? st : settle_node(o, reclassify, taken, z);
+      return st ? st : settle_node(env, o, reclassify, taken, z, accepted);
     }
     st = node_lp_solve_exact(env, o.node, o.limits, o.status, o.objective, o.x, pass == 0);
     if (st) return st;

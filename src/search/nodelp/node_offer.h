@@ -25,7 +25,9 @@
 // its integers, within the integrality tolerance of the LP's values, may
 // hold no point there or a poor one, as a column at 2e-7 that carried a
 // row) it is classified again with every integer column off its integer
-// beyond roundoff counted fractional, and branches on those.
+// beyond roundoff counted fractional, and branches on those; a node LP
+// integral even so (a new solve after the repair may sit at another vertex
+// of the same bound) offers its point once more.
 #pragma once
 
 #include <functional>
