@@ -21,7 +21,11 @@
 //     solved again sat at another vertex of the same bound with the column
 //     at its upper bound 2, integral and meeting every row, yet the node
 //     ended without offering it (with the cutoff at the optimum the search
-//     ended infeasible).
+//     ended infeasible);
+//   - the free column: the dual simplex left a free column at 0 with a
+//     reduced cost of 1.5e-9, within its tolerance, where the LP's optimum
+//     puts it at -1.4e10 and 21 units of objective lower; the root took the
+//     wrong optimum for its bound and ended at once.
 // Each must end integer optimal at the optimum the open solvers find.
 #include <gtest/gtest.h>
 
@@ -100,7 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"mip_integral_vertex_after_repair.lp", -1978.8545484522251, 0.0,
                     kObjectiveTolerance},
         VerdictCase{"mip_integral_vertex_after_repair.lp", -1978.8545484522251,
-                    -1978.8545484522251, kObjectiveTolerance}),
+                    -1978.8545484522251, kObjectiveTolerance},
+        VerdictCase{"mip_free_column_far_optimum.lp", -19.291567779670736, 0.0,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_free_column_far_optimum.lp", -19.291567779670736, -19.291567779670736,
+                    kObjectiveTolerance}),
     [](const testing::TestParamInfo<VerdictCase> &info) {
       std::string name = info.param.file;
       name = name.substr(0, name.find('.'));

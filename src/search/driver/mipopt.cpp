@@ -29,6 +29,7 @@
 #include "problem/valid.h"
 #include "search/core/incumbent.h"
 #include "search/core/search.h"
+#include "search/core/wide_rows.h"
 #include "search/root/mip_driver.h"
 #include "search/tree/tree.h"
 #include "simplex/common/scaling.h"
@@ -337,32 +338,6 @@ void search_without_presolve(MipoptRun &run) {
   search_afresh(run);
 }
 
-// A row whose entries span more than this factor is wide: its rounding,
-// magnified through the small entries, can carry a proof of infeasibility
-// past the tolerances (MIPLIB 3's rows span at most 1e6 but for one model).
-constexpr double kWideRowSpan = 1e7;
-
-// Whether some row of the caller's problem is wide; one pass over the
-// matrix, made only for an infeasible verdict.
-bool has_wide_row(Environment *env, Problem *lp) {
-  unscale_problem(env, lp);
-  const ProblemData *d = lp->data;
-  std::vector<double> largest(static_cast<size_t>(d->nrows), 0.0);
-  std::vector<double> smallest(largest.size(), kSearchNone);
-  for (int j = 0; j < d->ncols; ++j) {
-    for (int p = d->matbeg[j]; p < d->matbeg[j] + d->matcnt[j]; ++p) {
-      const double a = std::fabs(d->matval[p]);
-      if (a == 0.0) continue;
-      const int i = d->matind[p];
-      largest[i] = std::max(largest[i], a);
-      smallest[i] = std::min(smallest[i], a);
-    }
-  }
-  for (size_t i = 0; i < largest.size(); ++i)
-    if (largest[i] > kWideRowSpan * smallest[i]) return true;
-  return false;
-}
-
 // An infeasible verdict gets a second look when the problem has wide rows:
 // the search proved it through reduced rows (presolve), scaled ones (the
 // node LPs), rows it derived (cuts) and bounds it propagated, each of
@@ -374,7 +349,7 @@ bool verdict_in_doubt(MipoptRun &run) {
   if (!run.store || run.status != ZLV_STAT_INTEGER_INFEASIBLE || run.result != 0 ||
       run.postsolve_error || mip_has_solution(run.lp))
     return false;
-  return has_wide_row(run.env, run.lp);
+  return search_has_wide_row(run.env, run.lp);
 }
 
 // The MIP presolve's own proof (an error of the call) on wide rows rests on
@@ -383,7 +358,7 @@ bool presolve_verdict_in_doubt(MipoptRun &run) {
   const int e = std::abs(run.result);
   if (e != ZLV_ERR_PRESOLVE_INF_OR_UNBD && e != ZLV_ERR_PRESOLVE_INFEASIBLE) return false;
   if (run.store || run.postsolve_error) return false;
-  return has_wide_row(run.env, run.lp);
+  return search_has_wide_row(run.env, run.lp);
 }
 
 // The second look: the caller's problem searched again without presolve,
