@@ -27,7 +27,17 @@
 //     presolve's proof of infeasibility, handed through it, got no second
 //     look;
 //   - 27198: with the cutoff at the optimum the presolved search and the
-//     second look on unscaled LPs both ended infeasible.
+//     second look on unscaled LPs both ended infeasible;
+//   - the repaired vertex: the LP left an integer column without cost at
+//     6.5e-7 carrying a row; fixed at 0 it held no point, and the node LP
+//     solved again sat at another vertex of the same bound with the column
+//     at its upper bound 2, integral and meeting every row, yet the node
+//     ended without offering it (with the cutoff at the optimum the search
+//     ended infeasible);
+//   - the free column: the dual simplex left a free column at 0 with a
+//     reduced cost of 1.5e-9, within its tolerance, where the LP's optimum
+//     puts it at -1.4e10 and 21 units of objective lower; the root took the
+//     wrong optimum for its bound and ended at once.
 // Each must end integer optimal at the optimum the open solvers find.
 #include <gtest/gtest.h>
 
@@ -115,6 +125,14 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"mip_wide_column_presolve_43128.lp", -0.016559718797867135, 0.0,
                     kObjectiveTolerance},
         VerdictCase{"mip_cutoff_at_optimum_27198.lp", 0.13326449404015495, 0.13326449404015495,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_integral_vertex_after_repair.lp", -1978.8545484522251, 0.0,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_integral_vertex_after_repair.lp", -1978.8545484522251,
+                    -1978.8545484522251, kObjectiveTolerance},
+        VerdictCase{"mip_free_column_far_optimum.lp", -19.291567779670736, 0.0,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_free_column_far_optimum.lp", -19.291567779670736, -19.291567779670736,
                     kObjectiveTolerance}),
     [](const testing::TestParamInfo<VerdictCase> &info) {
       std::string name = info.param.file;

@@ -95,6 +95,7 @@ struct SearchState {
   NodeStatus node_status;      // root LP not optimal, or the failed node LP
   int root_fractional;         // -1 until the root LP is solved: nothing to resume
   int root_unbounded;          // the root LP was unbounded with a set left open
+  int wide_rows;               // the searched problem has wide rows (core/wide_rows.h)
   double root_infeasibility;
   double degrade_per_infeas;   // objective degradation per unit of infeasibility
   double degrade_per_frac;     // per fractional column

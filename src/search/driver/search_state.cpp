@@ -10,6 +10,7 @@
 #include "problem/valid.h"
 #include "search/core/incumbent.h"
 #include "search/core/search.h"
+#include "search/core/wide_rows.h"
 #include "search/hooks/preprocess_hooks.h"
 #include "search/hooks/separator_hooks.h"
 #include "search/root/mip_root.h"
@@ -68,6 +69,7 @@ int create_state(Environment *env, Problem *lp, bool rowwise) {
   int st = alloc_arrays(s, rows, lp->data->ncols);
   if (!st && rowwise) st = mip_rowwise_matrix_build(env, lp, s);
   if (!st) st = incumbent_create(env, lp, s);
+  s->wide_rows = problem_has_wide_row(lp) ? 1 : 0;
   // A state that never reaches the root (the original problem's, holding a
   // presolved search's summary) still answers for its global bounds.
   if (!st) st = root_setup_global_bounds(env, lp);

@@ -3,20 +3,33 @@
 // callback or one of the recipes solves it, and the outcome is mapped onto
 // the node's status and a status for the node loop.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "env/env.h"
 #include "env/param.h"
 #include "env/run_options.h"
 #include "mip/mip_data.h"
 #include "presolve/presolve.h"
+#include "problem/invalidate.h"
 #include "problem/problem.h"
+#include "problem/solution.h"
 #include "search/callbacks/callback.h"
 #include "search/core/incumbent.h"
 #include "search/core/search.h"
 #include "zolva.h"
 
 namespace {
+
+// The share of 1 + |objective| the dual simplex's optimum may lose to
+// reduced costs of the wrong sign before it is in doubt.
+constexpr double kLossTolerance = 1e-9;
+constexpr int kScalingOff = -1;  // ZLV_PARAM_SCALING: no scaling
+// The optimality tolerance of the new solve of an optimum in doubt, far
+// below the parameter's least value: the reduced costs that hid the
+// optimum were 1.5e-9 and less.
+constexpr double kDoubtOptimalityTol = 1e-14;
 
 int run_recipe(Environment *env, Problem *nodelp, int algorithm, NodeStatus *status,
                int *iterations) {
@@ -112,6 +125,77 @@ int solve_with_limits(Environment *env, SearchState *state, Problem *nodelp, Mip
   return r;
 }
 
+// The objective the dual simplex's optimum may still lose, in minimization
+// form: for each nonbasic column or slack whose reduced cost has the wrong
+// sign (any size), that reduced cost times the room it has to move; a
+// slack of an 'L' or 'G' row and a free column have room without end.
+double wrong_sign_loss(const Problem *nodelp, const std::vector<int> &cstat,
+                       const std::vector<int> &rstat, const std::vector<double> &dj,
+                       const std::vector<double> &pi, const std::vector<double> &lb,
+                       const std::vector<double> &ub, const std::vector<char> &sense) {
+  const double sign = nodelp->data->objsen < 0 ? -1.0 : 1.0;
+  const auto room = [](double lo, double up) {
+    return lo <= -ZLV_INFBOUND || up >= ZLV_INFBOUND ? HUGE_VAL : up - lo;
+  };
+  double loss = 0.0;
+  for (size_t j = 0; j < cstat.size(); ++j) {
+    const double d = sign * dj[j];
+    const bool wrong = (cstat[j] == COL_AT_LOWER && d < 0.0) ||
+                       (cstat[j] == COL_AT_UPPER && d > 0.0) ||
+                       (cstat[j] == COL_FREE && d != 0.0);
+    if (!wrong) continue;
+    loss += std::fabs(d) * (cstat[j] == COL_FREE ? HUGE_VAL : room(lb[j], ub[j]));
+  }
+  for (size_t i = 0; i < rstat.size(); ++i) {
+    if (rstat[i] == COL_BASIC) continue;
+    const double y = sign * pi[i];
+    if ((sense[i] == 'L' && y > 0.0) || (sense[i] == 'G' && y < 0.0)) loss = HUGE_VAL;
+  }
+  return loss;
+}
+
+// Whether the dual simplex's optimum of the node LP of a problem with wide
+// rows is in doubt: reduced costs within the optimality tolerance, but of
+// the wrong sign on columns or slacks with room to move, may hide an
+// optimum far away (a free column at 0 with a reduced cost of 1.5e-9 whose
+// optimum lies at -1.4e10, 21 units of objective lower; a slack with
+// -6.7e-16).  The bound such an LP gives is no bound.
+bool optimum_in_doubt(Environment *env, Problem *nodelp, double z) {
+  const int n = nodelp->data->ncols, m = nodelp->data->nrows;
+  std::vector<int> cstat(static_cast<size_t>(n)), rstat(static_cast<size_t>(m));
+  std::vector<double> dj(cstat.size()), lb(cstat.size()), ub(cstat.size()), pi(rstat.size());
+  std::vector<char> sense(rstat.size() + 1);
+  if (ZLVgetbase(env, nodelp, cstat.data(), rstat.data()) ||
+      ZLVgetdj(env, nodelp, dj.data(), 0, n - 1) || ZLVgetlb(env, nodelp, lb.data(), 0, n - 1) ||
+      ZLVgetub(env, nodelp, ub.data(), 0, n - 1))
+    return false;
+  if (m > 0 && (ZLVgetpi(env, nodelp, pi.data(), 0, m - 1) ||
+                ZLVgetsense(env, nodelp, sense.data(), 0, m - 1)))
+    return false;
+  const double loss = wrong_sign_loss(nodelp, cstat, rstat, dj, pi, lb, ub, sense);
+  return loss > kLossTolerance * (1.0 + std::fabs(z));
+}
+
+// Solves the node LP with the limits in place and the time the search has
+// left (for this solve only); the mapped status.
+int solve_timed(Environment *env, const NodeLpRef &node, const NodeSolveLimits &limits,
+                NodeStatus *status, int *iterations) {
+  RunScope timed(env);
+  timed.general()->time_limit =
+      std::max(limits.time_limit - (elapsed_seconds(env) - limits.start_time), 0.0);
+  return solve_with_limits(env, node.state, node.nodelp, node.mip, node.ctype, status,
+                           limits.algorithm, iterations);
+}
+
+// The optimal node LP's objective *z (as the LP has it), in minimization
+// form into *objective, and its values into x (each optional).
+int read_optimum(Environment *env, Problem *nodelp, double *objective, double *x, double *z) {
+  int stat = 0;
+  const int st = ZLVsolution(env, nodelp, &stat, z, x, nullptr, nullptr, nullptr);
+  if (!st && objective) *objective = *z * nodelp->data->objsen;
+  return st;
+}
+
 }  // namespace
 
 int node_lp_solve(Environment *env, const NodeLpRef &node, const NodeSolveLimits &limits,
@@ -133,27 +217,35 @@ int node_lp_solve_at(Environment *env, const NodeLpRef &node, double cutoff,
     node_status_set(status, stat, ZLVgetmethod(env, nodelp));
   }
   if (!node_status_optimal(status)) {
-    // The cutoff stays in the caller's run for its later solves; the time
-    // left holds for this solve only.
+    // The cutoff stays in the caller's run for its later solves.
     GeneralParamBlock *g = run_own_general(env);
     if (nodelp->data->objsen == 1)
       g->obj_upper_limit = cutoff_limit(cutoff);
     else
       g->obj_lower_limit = -cutoff_limit(cutoff);
-    RunScope timed(env);
-    timed.general()->time_limit =
-        std::max(limits.time_limit - (elapsed_seconds(env) - limits.start_time), 0.0);
-    const int r = solve_with_limits(env, node.state, nodelp, node.mip, node.ctype, status,
-                                    limits.algorithm, iterations);
+    const int r = solve_timed(env, node, limits, status, iterations);
     if (r) return r;
   }
   if (!node_status_optimal(status)) return 0;
   double z = 0.0;
-  int stat = 0;
-  const int st = ZLVsolution(env, nodelp, &stat, &z, x, nullptr, nullptr, nullptr);
-  if (st) return st;
-  if (objective) *objective = z * nodelp->data->objsen;
-  return 0;
+  int st = read_optimum(env, nodelp, objective, x, &z);
+  if (st || !node.state || !node.state->wide_rows ||
+      status->method != NODE_ALG_DUAL || !optimum_in_doubt(env, nodelp, z))
+    return st;
+  // Solved again to the end, unscaled, from its basis and with reduced
+  // costs priced to kDoubtOptimalityTol: the pass from there takes the
+  // columns the first run left at the wrong sign.
+  RunScope exact(env);
+  GeneralParamBlock *g = exact.general();
+  g->scaling = kScalingOff;
+  g->fast_finish = 0;
+  g->advanced_start = 1;
+  g->optimality_tol = kDoubtOptimalityTol;
+  lp_invalidate(env, nodelp, CHG_BOUNDS);
+  node_status_init(status);
+  st = solve_timed(env, node, limits, status, iterations);
+  if (st || !node_status_optimal(status)) return st;
+  return read_optimum(env, nodelp, objective, x, &z);
 }
 
 int node_lp_confirm_unbounded(Environment *env, Problem *nodelp, NodeStatus *status,

@@ -142,6 +142,13 @@ int repair_by(Environment *env, const IntegralOffer &o, std::initializer_list<Fi
 // classified again with every integer column off its integer beyond
 // roundoff counted fractional, and branches on those.
 //
+// A node LP that is integral even so holds a point of its own, offered once
+// more: after a repair its new solve may have left the point refused for
+// another vertex of the same bound (a column without cost at 6.5e-7
+// carried a row, fixed at 0 it held no point, and the new solve put it at
+// its upper bound 2, where the point meets every row); ending the node
+// without that offer lost the optimum.
+//
 // A node still integral so (its columns off their integers only past a
 // bound they reach, or by less than the LP's tolerance in scaled units)
 // has nothing to branch on, yet its point may fall short of its bound by
@@ -166,7 +173,12 @@ int settle_node(Environment *env, const IntegralOffer &o, const NodeReclassify &
   bool integral = false;
   int st = reclassify(&integral);
   work->strict_integrality = 0;
-  if (st || !integral || repaired) return st;
+  if (st || !integral) return st;
+  int again = 0;
+  st = incumbent_update(o.store, o.thread, o.node_number, o.context,
+                        {env, o.node.nodelp, *o.objective}, &again);
+  if (again == 1) *accepted = 1;
+  if (st || again == 1 || repaired) return st;
   int fixed = kOfferRefused;
   double fixed_z = kSearchNone;
   st = repair_by(env, o, {kScaledFromScratch, kFromScratch}, &fixed, &fixed_z);

@@ -25,7 +25,9 @@
 // its integers, within the integrality tolerance of the LP's values, may
 // hold no point there or a poor one, as a column at 2e-7 that carried a
 // row) it is classified again with every integer column off its integer
-// beyond roundoff counted fractional, and branches on those.  A node that
+// beyond roundoff counted fractional, and branches on those; a node LP
+// integral even so (a new solve after the repair may sit at another vertex
+// of the same bound) offers its point once more.  A node that
 // stays integral so (no column off beyond the roundoff and the LP's scaled
 // tolerance, or off only past a bound it reaches) while its point falls
 // short of its bound is repaired once: a degenerate optimal face, as a
