@@ -422,8 +422,9 @@ void second_look_at_search(MipoptRun &run) {
   if (presolved && verdict_in_doubt(run)) search_plain(run);
 }
 
-// The second look at presolve's proof.  Confirmed infeasible, the call ends
-// with presolve's error as before.  A point found under "infeasible or
+// The second look at presolve's proof.  Confirmed infeasible (or, under
+// "infeasible or unbounded", a root LP without a bound), the call ends with
+// presolve's error as before.  A point found under "infeasible or
 // unbounded" shows the problem feasible, and presolve's proof one of
 // unboundedness (a column left empty with a cost and no bound on its
 // side), which the unscaled LPs of the second look can miss: a reduced
@@ -434,7 +435,9 @@ void second_look_at_search(MipoptRun &run) {
 void second_look_at_presolve(MipoptRun &run) {
   const int proof = run.result;
   search_second_look(run);
-  if (run.result == 0 && run.store && run.status == ZLV_STAT_INTEGER_INFEASIBLE) {
+  const bool unbounded_too = std::abs(proof) == ZLV_ERR_PRESOLVE_INF_OR_UNBD && root_unbounded(run);
+  if ((run.result == 0 && run.store && run.status == ZLV_STAT_INTEGER_INFEASIBLE) ||
+      unbounded_too) {
     keep_presolve_proof(run, proof);
     return;
   }
