@@ -155,13 +155,22 @@ int resolve_from_scratch(Environment *env, SearchState *state, Problem *nodelp, 
   return resolve(env, state, nodelp, mip, ctype, status, objective, false);
 }
 
+// Who follows an unbounded LP's directions: the thread whose pool takes the
+// rows, and whether the primal simplex settles a dual "unbounded" (at the
+// nodes) or the dual's verdict stands (along the root's direction).
+struct RayWork {
+  int thread;
+  bool settle;
+};
+
 // While the LP is unbounded: the rows violated along its direction, added
 // and the LP solved again.  Ends when no row cuts the direction, when the
 // rows are in the LP already, when a solve leaves the basis as it was or
 // when the LP yields no direction that holds on its rows.
 int follow_rays(Environment *env, SearchState *state, const SearchProblems &p, MipData *mip,
-                const char *ctype, NodeStatus *status, double *objective, int thread,
-                bool settle) {
+                const char *ctype, NodeStatus *status, double *objective, const RayWork &w) {
+  const int thread = w.thread;
+  const bool settle = w.settle;
   Problem *nodelp = p.nodelp;
   double *x = mip->settings->x;
   int result = 0;
@@ -197,7 +206,9 @@ int follow_rays(Environment *env, SearchState *state, const SearchProblems &p, M
 // whether the relaxation is unbounded.
 int add_every_stored_row(Environment *env, SearchState *state, const SearchProblems &p,
                          MipData *mip, const char *ctype, NodeStatus *status, double *objective,
-                         int thread, bool settle) {
+                         const RayWork &w) {
+  const int thread = w.thread;
+  const bool settle = w.settle;
   const int count = cut_hooks().store_count(state->user_cuts);
   if (count == 0) return 0;
   Problem *nodelp = p.nodelp;
@@ -216,13 +227,11 @@ int add_every_stored_row(Environment *env, SearchState *state, const SearchProbl
 // The rows that bound an unbounded LP: those its directions break, then,
 // while it is still unbounded, every stored row.
 int bound_along_rays(Environment *env, SearchState *state, const SearchProblems &p, MipData *mip,
-                     const char *ctype, NodeStatus *status, double *objective, int thread,
-                     bool settle) {
-  const int st = follow_rays(env, state, p, mip, ctype, status, objective, thread, settle);
+                     const char *ctype, NodeStatus *status, double *objective, const RayWork &w) {
+  const int st = follow_rays(env, state, p, mip, ctype, status, objective, w);
   if (st != 0 && st != ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM) return st;
   if (!node_status_unbounded(status)) return st;
-  const int all =
-      add_every_stored_row(env, state, p, mip, ctype, status, objective, thread, settle);
+  const int all = add_every_stored_row(env, state, p, mip, ctype, status, objective, w);
   return all == 0 && node_status_unbounded(status) ? st : all;
 }
 
@@ -253,7 +262,7 @@ int usercut_node_loop(Environment *env, SearchState *state, const SearchProblems
     // Lazy rows bound the LP only together: one that cuts the point may
     // leave a direction that others close.
     if (st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM && node_status_unbounded(status))
-      st = bound_along_rays(env, state, p, mip, ctype, status, objective, thread, true);
+      st = bound_along_rays(env, state, p, mip, ctype, status, objective, {thread, true});
     if (st || !node_status_optimal(status)) return st;
     int frac = 0, sos = 0;
     double sum = 0.0;
@@ -268,7 +277,7 @@ int usercut_ray_loop(Environment *env, SearchState *state, const SearchProblems 
                      const char *ctype, NodeStatus *status, double *objective) {
   if (!anything_to_separate(state, mip)) return 0;
   const int rows = p.nodelp->data->nrows;
-  int st = bound_along_rays(env, state, p, mip, ctype, status, objective, 0, false);
+  int st = bound_along_rays(env, state, p, mip, ctype, status, objective, {0, false});
   if (st || !node_status_optimal(status) || p.nodelp->data->nrows == rows) return st;
   // Solved from the basis of the unbounded LP, the LP with the rows that
   // bound its directions may stop at a vertex whose reduced costs along a
@@ -278,6 +287,6 @@ int usercut_ray_loop(Environment *env, SearchState *state, const SearchProblems 
   // among the model's would be, it says whether the relaxation is bounded.
   st = resolve_from_scratch(env, state, p.nodelp, mip, ctype, status, objective);
   if (st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM && node_status_unbounded(status))
-    st = bound_along_rays(env, state, p, mip, ctype, status, objective, 0, false);
+    st = bound_along_rays(env, state, p, mip, ctype, status, objective, {0, false});
   return st;
 }
