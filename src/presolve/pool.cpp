@@ -264,10 +264,18 @@ int presolve_push_pair(PresolveRecord *rec, double ratio, int kind, int index, i
 int presolve_push_slack_column(PresolveRecord *rec, int j, int kind) {
   // Entries: one empty slot, then per live row of the column the pivot pair,
   // the row marker and the row's other live columns.
+  // Counted as they are written below: a row's count of live entries need
+  // not hold the column's own entry (the random calls found a row that did
+  // not, and the record overflowed by one).
   int count = 1;
   for (int p = rec->colbeg[j]; p < rec->colend[j]; ++p) {
     const int r = rec->colind[p];
-    if (rec->rowcnt[r] > 0) count += rec->rowcnt[r] + 1;
+    if (rec->rowcnt[r] <= 0) continue;
+    count += 2;
+    for (int q = rec->rowbeg[r]; q < rec->rowend[r]; ++q) {
+      const int c = rec->rowind[q];
+      if (c != j && rec->colcnt[c] > 0) ++count;
+    }
   }
   const double lower = stored_lower(rec->lb[j]);
   const double upper = stored_upper(rec->ub[j]);
