@@ -1,4 +1,6 @@
 // Dual fixing, slack columns and forcing rows.
+#include <limits>
+
 #include "mip/mip.h"
 #include "presolve/presolve.h"
 #include "presolve/reduce.h"
@@ -184,6 +186,23 @@ TEST_F(PresolveTest, MipForcingRowLeavesOnlyFixings) {
   EXPECT_EQ(r->count, -1);
   EXPECT_EQ(r->value, 2.0);
   EXPECT_EQ(r->next, nullptr);
+}
+
+// With the data check off a NaN entry reaches presolve, and the row lists
+// need not hold it: x1's only entry is NaN in row 1, which its row's list
+// lacks.  x1 (cost 0, free below) still goes with row 1, and its record
+// counts what it writes: the empty slot, the pivot pair, the row marker and
+// x2 and x4 (x0 is fixed first).
+TEST_F(PresolveTest, SlackColumnWithANaNEntry) {
+  ZLVsetintparam(env(), ZLV_PARAM_DATA_CHECK, 0);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const DenseLp p = {1, {0.5, 0, -2, 0, -4}, {{-3, 0, -4, 2, 2}, {1, nan, 1, 0, -3}}, {-2, 2}, "GL",
+                     {1, -kInf, 0, 1, 1}, {kInf, 2, 2, kInf, 5}, {}};
+  working_copy(p);
+  ASSERT_EQ(presolve_dual_fixing(env(), rec()), 0);
+  const PostsolveRecord *r = find(PS_SLACK_COLUMN_DOWN, 1);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->count, 5);
 }
 
 }  // namespace
