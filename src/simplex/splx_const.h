@@ -22,6 +22,12 @@ constexpr double kSplxPivotTol = 1e-8;
 // costs just inside the tolerance, times large primal values, can otherwise
 // leave the objective visibly short of the optimum on badly scaled models.
 constexpr double kSplxPolishShare = 0.1;
+// An optimum in doubt (dual_doubtful_reduced_cost) is priced again at this
+// share of the smallest reduced cost that casts the doubt, so that the
+// primal simplex takes it; reduced costs below the floor are roundoff of
+// the duals, which no pricing can tell from zero.
+constexpr double kSplxDoubtPriceShare = 0.5;
+constexpr double kSplxDoubtFloor = 1e-14;
 
 // Fast-finish level of runs whose caller reads only the objective and the
 // basic values (the strong-branching trials): beyond the parameter's own

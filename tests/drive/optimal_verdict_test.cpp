@@ -36,7 +36,12 @@
 //     that column's terms, which the check took for the rounding of
 //     multipliers up to 3.5e13; in fixed_columns, on a right-hand side of
 //     5e-12 that was the rounding of moving the fixed columns' values
-//     (terms of 3e6) into it, times a multiplier of 3.4e12.
+//     (terms of 3e6) into it, times a multiplier of 3.4e12;
+//   - wide_slack_far_optimum: both simplex methods, presolve off, stopped
+//     at a basis whose slack of a 'L' row had a dual of 2.4e-11 of the
+//     wrong sign, inside the optimality tolerance, while the step that
+//     slack could take (to the bound of a column of -3.9e4 in its row)
+//     gained 0.027 of the objective: they called -7.5e-8 optimal.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -88,7 +93,9 @@ Measure measure(ZLVenv env, ZLVlp lp) {
   EXPECT_EQ(ZLVgetub(env, lp, ub.data(), 0, n - 1), 0);
   EXPECT_EQ(ZLVgetrhs(env, lp, rhs.data(), 0, m - 1), 0);
   EXPECT_EQ(ZLVgetsense(env, lp, sense.data(), 0, m - 1), 0);
-  EXPECT_EQ(ZLVgetrngval(env, lp, range.data(), 0, m - 1), 0);
+  // A model without ranged rows has no range values (they stay 0).
+  const int ranges = ZLVgetrngval(env, lp, range.data(), 0, m - 1);
+  EXPECT_TRUE(ranges == 0 || ranges == ZLV_ERR_NO_RANGE_VALUES) << ranges;
   int nz = 0, surplus = 0;
   ZLVgetcols(env, lp, &nz, nullptr, nullptr, nullptr, 0, &surplus, 0, n - 1);
   std::vector<int> beg(n + 1), ind(-surplus + 1);
@@ -162,6 +169,7 @@ TEST_F(OptimalVerdictTest, AnOptimumIsReportedOnlyWithAPointThatBacksIt) {
       {"lp_false_verdict_primal_wide_1322.sav", -88499576.8449173},
       {"lp_false_verdict_crossover_wide_1011.sav", -260591074.57640266},
       {"lp_false_verdict_fixed_columns_wide_230.sav", 1642677.06929},
+      {"lp_wide_slack_far_optimum_44872.lp", -0.026769404197286458},
   };
   for (const auto &model : models) {
     for (const Method &method : kMethods) {

@@ -37,7 +37,17 @@
 //   - the free column: the dual simplex left a free column at 0 with a
 //     reduced cost of 1.5e-9, within its tolerance, where the LP's optimum
 //     puts it at -1.4e10 and 21 units of objective lower; the root took the
-//     wrong optimum for its bound and ended at once.
+//     wrong optimum for its bound and ended at once;
+//   - the far slack (44872): the root LP's slack of a 'L' row had a dual of
+//     2.4e-11 of the wrong sign, within the tolerance, while its step to the
+//     bound of a column of -3.9e4 in that row gained 0.027: the root took
+//     -7.5e-8 for its bound and ended at 0;
+//   - the near integers that carry a row (3628, 43605): the LP put an
+//     integer column 5.6e-10 (3.7e-10) off 0, below the strict tolerance,
+//     under an entry of 2.4e5 (3.6e5) in a row that the integer breaks by
+//     1.3e-4; fixed at 0 the node held no point, it had nothing to branch
+//     on and ended, while the optimum lies at 1 (with the cutoff at the
+//     optimum the search ended infeasible).
 // Each must end integer optimal at the optimum the open solvers find.
 #include <gtest/gtest.h>
 
@@ -133,6 +143,16 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"mip_free_column_far_optimum.lp", -19.291567779670736, 0.0,
                     kObjectiveTolerance},
         VerdictCase{"mip_free_column_far_optimum.lp", -19.291567779670736, -19.291567779670736,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_wide_slack_far_optimum_44872.lp", -0.026769404197286458, 0.0,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_wide_slack_far_optimum_44872.lp", -0.026769404197286458,
+                    -0.026769404197286458, kObjectiveTolerance},
+        VerdictCase{"mip_near_integer_carries_row_3628.lp", -19.168749119683412, 0.0,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_near_integer_carries_row_3628.lp", -19.168749119683412,
+                    -19.168749119683412, kObjectiveTolerance},
+        VerdictCase{"mip_near_integer_carries_row_43605.lp", -58.54250758906872, 0.0,
                     kObjectiveTolerance}),
     [](const testing::TestParamInfo<VerdictCase> &info) {
       std::string name = info.param.file;

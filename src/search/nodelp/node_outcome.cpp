@@ -50,13 +50,41 @@ double within_bounds(const Problem *lp, int j, double t) {
   return t;
 }
 
-// Adds column j at value t when it is fractional beyond inttol; index is
-// what the candidate list records for it.
-void count_value(const Problem *lp, double feastol, double inttol, int j, double t, int index,
-                 InfeasCount *acc) {
+// The largest |a_ij| of column j of the LP as the caller gave it; 0.0 when
+// it cannot be read.
+double largest_entry(Environment *env, Problem *lp, int j) {
+  const int m = lp->data->nrows;
+  if (m == 0) return 0.0;
+  std::vector<int> ind(static_cast<size_t>(m));
+  std::vector<double> val(ind.size());
+  int nz = 0, beg = 0, surplus = 0;
+  if (ZLVgetcols(env, lp, &nz, &beg, ind.data(), val.data(), m, &surplus, j, j)) return 0.0;
+  double largest = 0.0;
+  for (int k = 0; k < nz; ++k) largest = std::max(largest, std::fabs(val[static_cast<size_t>(k)]));
+  return largest;
+}
+
+// Whether column j, off its integer by less than the strict tolerance,
+// still carries a row: its entries move a row by more than the feasibility
+// tolerance when it is put at its integer (5.6e-10 under an entry of 2.4e5
+// met a row that the integer breaks by 1.3e-4, and the node fixed at the
+// integer holds no point while the optimum lies one integer up).
+bool carries_a_row(Environment *env, Problem *lp, double feastol, int j, double t) {
+  const double off = std::fabs(t - std::nearbyint(t));
+  return off > 0.0 && off * largest_entry(env, lp, j) > feastol;
+}
+
+// Adds column j at value t when it is fractional beyond inttol (or, under
+// the strict tolerance, carries a row); index is what the candidate list
+// records for it.
+void count_value(Environment *env, Problem *lp, double feastol, double inttol, int j, double t,
+                 int index, InfeasCount *acc) {
   t = within_bounds(lp, j, t);
-  const double f = t - std::floor(t + inttol);
-  if (f <= inttol) return;
+  double f = t - std::floor(t + inttol);
+  if (f <= inttol) {
+    if (inttol > kStrictIntegrality || !carries_a_row(env, lp, feastol, j, t)) return;
+    f = t - std::floor(t);
+  }
   const double u = f > 0.5 ? 1.0 - f : f;
   const double *colscale = lp->data->colscale;
   if (colscale && u * colscale[j] < feastol && u > feastol) return;
@@ -96,13 +124,13 @@ int node_integer_infeasibility(Environment *env, const Problem *nodelp, const ch
     st = ZLVgetbhead(env, lp, head.data(), xb.data());
     for (int i = 0; st == 0 && i < d->nrows; ++i) {
       const int j = head[i];
-      if (j >= 0 && integer_type(ctype[j])) count_value(lp, feastol, inttol, j, xb[i], i, &acc);
+      if (j >= 0 && integer_type(ctype[j])) count_value(env, lp, feastol, inttol, j, xb[i], i, &acc);
     }
   } else if (lp_has_solution(lp)) {
     std::vector<double> x(static_cast<size_t>(d->ncols) + 1);
     st = ZLVsolution(env, lp, nullptr, nullptr, x.data(), nullptr, nullptr, nullptr);
     for (int j = 0; st == 0 && j < d->ncols; ++j)
-      if (integer_type(ctype[j])) count_value(lp, feastol, inttol, j, x[j], j, &acc);
+      if (integer_type(ctype[j])) count_value(env, lp, feastol, inttol, j, x[j], j, &acc);
   }
   *count = acc.count;
   *sum = acc.sum;

@@ -20,6 +20,7 @@
 #include "problem/solution.h"
 #include "problem/valid.h"
 #include "simplex/common/loop_support.h"
+#include "simplex/common/optimum_doubt.h"
 #include "simplex/dual/dual_iteration.h"
 #include "simplex/dual/dual_phase1.h"
 #include "simplex/dual/dual_pricing.h"
@@ -658,7 +659,14 @@ int dual_polish_optimality(Problem *lp, int *done, double *tol) {
   // factorization.
   splx_compute_pi_dj(lp, sol->dj, sol->pi);
   *tol = kSplxPolishShare * ds->opt_tol;
-  if (dual_is_dual_feasible(lp, *tol)) return 0;
+  if (dual_is_dual_feasible(lp, *tol)) {
+    // Within the tolerance still, a reduced cost of the wrong sign whose
+    // column can move far enough gains a visible share of the objective:
+    // the primal simplex prices below it and takes that step.
+    const double doubt = splx_doubtful_reduced_cost(lp);
+    if (doubt == 0.0) return 0;
+    *tol = std::min(*tol, kSplxDoubtPriceShare * doubt);
+  }
   lp->solstat = 0;
   return 1;
 }

@@ -33,6 +33,7 @@
 #include "problem/solution.h"
 #include "problem/valid.h"
 #include "simplex/common/loop_support.h"
+#include "simplex/common/optimum_doubt.h"
 #include "simplex/common/pricing.h"
 #include "simplex/common/ratio.h"
 #include "simplex/dual/dual_loop.h"
@@ -620,8 +621,16 @@ int primal_polish_optimality(Problem *lp, int *done) {
     return 0;
   *done = 1;
   recompute_duals_and_dj(lp);
-  const double tol = kSplxPolishShare * ps->opt_tol;
-  if (primal_price_select(ps, lp, tol, lp->splx->colmark) < 0) return 0;
+  double tol = kSplxPolishShare * ps->opt_tol;
+  if (primal_price_select(ps, lp, tol, lp->splx->colmark) < 0) {
+    // Within the tolerance still, a reduced cost of the wrong sign whose
+    // column can move far enough gains a visible share of the objective:
+    // priced below it, the column enters.
+    const double doubt = lp->lu && lp->lu->valid ? splx_doubtful_reduced_cost(lp) : 0.0;
+    if (doubt == 0.0) return 0;
+    tol = std::min(tol, kSplxDoubtPriceShare * doubt);
+    if (primal_price_select(ps, lp, tol, lp->splx->colmark) < 0) return 0;
+  }
   ps->opt_tol = tol;
   ps->dj_stale = kSplxNone;
   lp->solstat = 0;

@@ -1,0 +1,97 @@
+// The doubt of an optimal basis (optimum_doubt.h): the gain that columns of
+// the wrong sign still have, by the step a primal ratio test allows them.
+#include "simplex/common/optimum_doubt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "factor/lu.h"
+#include "problem/problem.h"
+#include "problem/solution.h"
+#include "simplex/simplex.h"
+#include "simplex/splx_const.h"
+
+namespace {
+
+// The share of 1 + |objective| a column of the wrong sign may still gain
+// before the optimum is in doubt: a tenth of what a caller may see lost
+// (an optimum is held to 1e-6 of 1 + |optimum|).
+constexpr double kDoubtShare = 1e-7;
+// The columns of the wrong sign whose step is measured, largest reduced
+// cost first.
+constexpr int kDoubtCandidates = 8;
+
+// Column j's range in working units; a slack's is open above.
+double working_range(const ProblemData *d, int j) {
+  if (j >= d->ncols_rng) return kSplxInfinity;
+  if (d->lbkind[j] == kBoundInfinite || d->ubkind[j] == kBoundInfinite) return kSplxInfinity;
+  return d->ub[j] - d->lb[j];
+}
+
+// A column the run holds fixed, or one set aside as rounding.
+bool left_out(const Problem *lp, int j) {
+  const SimplexState *st = lp->splx;
+  return st && st->colmark && (st->colmark[j] == kMarkFixed || st->colmark[j] == kMarkRayFailed);
+}
+
+// How far column j can move from its bound in the direction that gains
+// (dir +1 up, -1 down) before a basic value reaches one of its bounds, at
+// most its range; col the m values that receive B^-1 a_j.
+double gaining_step(Problem *lp, int j, double dir, std::vector<double> &col) {
+  const ProblemData *d = lp->data;
+  const Solution *sol = lp->solution;
+  ColumnView view;
+  colview_get(lp, j, &view);
+  std::fill(col.begin(), col.end(), 0.0);
+  for (int k = 0; k < view.count; ++k) col[static_cast<size_t>(view.rows[k])] = view.values[k];
+  lu_ftran(lp->lu, col.data(), nullptr);
+  double step = working_range(d, j);
+  for (int i = 0; i < d->nrows; ++i) {
+    const double a = col[static_cast<size_t>(i)];
+    if (std::fabs(a) <= kSplxZeroEntry) continue;
+    // The basic value moves by -dir * a per unit of the step.
+    const double move = -dir * a;
+    if (move < 0.0 && sol->lbkind_b[i] != kBoundInfinite)
+      step = std::min(step, std::max(sol->x_b[i] - sol->lb_b[i], 0.0) / -move);
+    else if (move > 0.0 && sol->ubkind_b[i] != kBoundInfinite)
+      step = std::min(step, std::max(sol->ub_b[i] - sol->x_b[i], 0.0) / move);
+  }
+  return step;
+}
+
+}  // namespace
+
+double splx_doubtful_reduced_cost(Problem *lp) {
+  const ProblemData *d = lp->data;
+  const Solution *sol = lp->solution;
+  const double *dj = sol->dj;
+  const int *cstat = sol->cstat;
+  const double significant = kDoubtShare * (1.0 + std::fabs(sol->objval));
+  // Columns of the wrong sign whose range alone could gain that much.
+  std::vector<std::pair<double, int>> wrong;
+  for (int j = 0; j < d->ncols_slk; ++j) {
+    if (cstat[j] == COL_BASIC || left_out(lp, j)) continue;
+    const double size = cstat[j] == COL_FREE ? std::fabs(dj[j]) : -dj[j];
+    if (size < kSplxDoubtFloor || size * working_range(d, j) <= significant) continue;
+    wrong.emplace_back(size, j);
+  }
+  if (wrong.empty()) return 0.0;
+  const size_t measured = std::min(wrong.size(), static_cast<size_t>(kDoubtCandidates));
+  std::partial_sort(wrong.begin(), wrong.begin() + static_cast<std::ptrdiff_t>(measured),
+                    wrong.end(), std::greater<>());
+  std::vector<double> col(static_cast<size_t>(d->nrows));
+  double doubt = 0.0;
+  for (size_t k = 0; k < measured; ++k) {
+    const auto [size, j] = wrong[k];
+    // A column of the wrong sign gains moving away from the bound it sits
+    // at; a free one against its reduced cost.
+    double dir = cstat[j] == COL_AT_UPPER ? -1.0 : 1.0;
+    if (cstat[j] == COL_FREE) dir = dj[j] > 0.0 ? -1.0 : 1.0;
+    if (size * gaining_step(lp, j, dir, col) > significant) doubt = size;
+  }
+  return doubt;
+}
