@@ -37,7 +37,19 @@
 //   - the free column: the dual simplex left a free column at 0 with a
 //     reduced cost of 1.5e-9, within its tolerance, where the LP's optimum
 //     puts it at -1.4e10 and 21 units of objective lower; the root took the
-//     wrong optimum for its bound and ended at once.
+//     wrong optimum for its bound and ended at once;
+//   - 26300 (a row as a lazy constraint, which keeps its columns through
+//     presolve): presolve raised a continuous column's lower bound to its
+//     value at the optimum, 2e-15 above it once the equality's right-hand
+//     side was rounded; the integer column at 1.00015 in that row, entries
+//     1e11 apart, had no pivot for its down side, and the side, taken for
+//     infeasible where the LP reaches it within its tolerance, was fixed
+//     away;
+//   - 33060 (with the objective bounded by a user cut, primal reductions
+//     only): presolve gave a continuous column an upper bound from an
+//     equality whose other entry is 8e10 times smaller; at that bound, off
+//     by a unit of rounding, the LP left the other column 6.7e-5 above its
+//     own bound, at a cost of 2989 per unit.
 // Each must end integer optimal at the optimum the open solvers find.
 #include <gtest/gtest.h>
 
@@ -133,7 +145,11 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"mip_free_column_far_optimum.lp", -19.291567779670736, 0.0,
                     kObjectiveTolerance},
         VerdictCase{"mip_free_column_far_optimum.lp", -19.291567779670736, -19.291567779670736,
-                    kObjectiveTolerance}),
+                    kObjectiveTolerance},
+        VerdictCase{"mip_wide_penalty_bound_26300.lp", 670.4114230164239, 0.0, kObjectiveTolerance,
+                    true},
+        VerdictCase{"mip_wide_continuous_bound_33060.lp", -159767.274517001, 0.0,
+                    kObjectiveTolerance, true}),
     [](const testing::TestParamInfo<VerdictCase> &info) {
       std::string name = info.param.file;
       name = name.substr(0, name.find('.'));
