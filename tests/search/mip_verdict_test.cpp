@@ -49,7 +49,10 @@
 //     only): presolve gave a continuous column an upper bound from an
 //     equality whose other entry is 8e10 times smaller; at that bound, off
 //     by a unit of rounding, the LP left the other column 6.7e-5 above its
-//     own bound, at a cost of 2989 per unit.
+//     own bound, at a cost of 2989 per unit;
+//   - 46104 (likewise): a Gomory cut dropped a coefficient of about 1e-11 on
+//     a free column of entries below 1e-2, taken for rounding noise, where
+//     the column sits at 9.9e7 at the optimum, and cut the optimum off.
 // Each must end integer optimal at the optimum the open solvers find.
 #include <gtest/gtest.h>
 
@@ -149,6 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"mip_wide_penalty_bound_26300.lp", 670.4114230164239, 0.0, kObjectiveTolerance,
                     true},
         VerdictCase{"mip_wide_continuous_bound_33060.lp", -159767.274517001, 0.0,
+                    kObjectiveTolerance, true},
+        VerdictCase{"mip_wide_gomory_free_column_46104.lp", -41.641220384609689, 0.0,
                     kObjectiveTolerance, true}),
     [](const testing::TestParamInfo<VerdictCase> &info) {
       std::string name = info.param.file;
