@@ -27,6 +27,9 @@ constexpr double kRangeTolOnCuts = 1e-6;
 constexpr double kLeastLargest = 1e-5;
 // Least violation of the normalised cut at the node LP's solution.
 constexpr double kLeastViolation = 1e-5;
+// A coefficient whose terms cancelled to below this share of their sum is
+// rounding noise.
+constexpr double kCancelled = 1e-12;
 
 // What the split needs of the nonbasic columns: the largest moves towards
 // the down and the up side over the bounded columns, and the count of
@@ -68,6 +71,7 @@ void substitute_vubs(const GomoryLp &g, const int *vub, GomoryWork *w) {
 // column or a basic column other than j.
 bool coefficients(const GomoryLp &g, int j, double f0, GomoryWork *w, Reach *reach) {
   std::fill(w->g.begin(), w->g.end(), 0.0);
+  std::fill(w->mag.begin(), w->mag.end(), 0.0);
   for (int k = 0; k < g.T; ++k) {
     const double alpha = w->alpha[k];
     if (alpha == 0.0) continue;
@@ -95,7 +99,10 @@ bool coefficients(const GomoryLp &g, int j, double f0, GomoryWork *w, Reach *rea
       c = a > 0 ? a / f0 : -a / (1.0 - f0);
       reach->add(open, width * std::fabs(a), a > 0);
     }
-    if (c >= kZero) w->g[k] = at_upper ? -c : c;
+    if (c >= kZero) {
+      w->g[k] = at_upper ? -c : c;
+      w->mag[k] = c;
+    }
   }
   return true;
 }
@@ -105,6 +112,7 @@ double right_hand_side(const GomoryLp &g, const int *vub, GomoryWork *w) {
   for (int k : w->marked) {
     if (std::fabs(w->g[k]) <= kZero) continue;
     w->g[vub[k]] += w->g[k] * g.ub[k];
+    w->mag[vub[k]] += std::fabs(w->g[k] * g.ub[k]);
     w->g[k] = -w->g[k];
   }
   double r = 1.0;
@@ -130,8 +138,20 @@ void eliminate_logicals(const GomoryLp &g, GomoryWork *w, double *r) {
     if (v == 0.0) continue;
     const int i = g.row_of[k - g.n];
     *r += v * g.rhs[i];
-    for (int p = g.rbeg[i]; p < g.rend[i]; ++p) w->g[g.rind[p]] += v * g.rval[p];
+    for (int p = g.rbeg[i]; p < g.rend[i]; ++p) {
+      w->g[g.rind[p]] += v * g.rval[p];
+      w->mag[g.rind[p]] += std::fabs(v * g.rval[p]);
+    }
   }
+}
+
+// Whether the small coefficient of column k may be dropped although no
+// bound relaxes it away: only as rounding noise.  A real one, on a column
+// that goes as far as the rows let it, counts however small it is: 1e-11
+// on a free column of entries below 1e-3 that sits at 1e8 at the optimum
+// is worth 1e-3 there, and a cut without it cut off the optimum.
+bool unbounded_noise(const GomoryWork &w, int k) {
+  return std::fabs(w.g[k]) <= kCancelled * w.mag[k];
 }
 
 // Drops the term h x(k) of a cut  sum h x <= rhs  by moving its least value
@@ -150,7 +170,10 @@ GomoryOutcome normalise(const GomoryLp &g, double r, double tol, GomoryWork *w) 
   w->val.clear();
   double largest = 0.0;
   for (int k = 0; k < g.n; ++k) {
-    if (std::fabs(w->g[k]) <= kZero) continue;
+    if (std::fabs(w->g[k]) <= kZero) {
+      if (w->g[k] != 0.0 && unbounded(g, k) && !unbounded_noise(*w, k)) return GOMORY_RANGE;
+      continue;
+    }
     w->ind.push_back(k);
     w->val.push_back(-w->g[k]);
     largest = std::max(largest, std::fabs(w->g[k]));
@@ -165,7 +188,8 @@ GomoryOutcome normalise(const GomoryLp &g, double r, double tol, GomoryWork *w) 
     // A coefficient below the range tolerance is relaxed away over its
     // column's bounds; rounding noise on an unbounded column is dropped.
     if (std::fabs(h) < tol) {
-      if (!relax_away(g, k, h, &rhs) && std::fabs(h) > kZero) return GOMORY_RANGE;
+      if (!relax_away(g, k, h, &rhs) && (std::fabs(h) > kZero || !unbounded_noise(*w, k)))
+        return GOMORY_RANGE;
       continue;
     }
     w->ind[kept] = k;
@@ -186,6 +210,7 @@ void gomory_work_init(const GomoryLp &g, GomoryWork *w) {
   w->y.assign(static_cast<size_t>(g.m) + 1, 0.0);
   w->alpha.assign(static_cast<size_t>(g.T) + 1, 0.0);
   w->g.assign(static_cast<size_t>(g.T) + 1, 0.0);
+  w->mag.assign(static_cast<size_t>(g.T) + 1, 0.0);
   w->marked.reserve(static_cast<size_t>(g.n));
   w->ind.reserve(static_cast<size_t>(g.n));
   w->val.reserve(static_cast<size_t>(g.n));

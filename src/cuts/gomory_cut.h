@@ -39,6 +39,7 @@ struct GomoryWork {
   std::vector<double> y;      // one per row
   std::vector<double> alpha;  // tableau row, one per column
   std::vector<double> g;      // cut coefficients, one per column
+  std::vector<double> mag;    // per column, the sum of |terms| its coefficient came of
   std::vector<int> marked;    // structural columns replaced by ub * z - x
   std::vector<int> ind;       // the cut handed out
   std::vector<double> val;

@@ -48,6 +48,21 @@
 //     1.3e-4; fixed at 0 the node held no point, it had nothing to branch
 //     on and ended, while the optimum lies at 1 (with the cutoff at the
 //     optimum the search ended infeasible).
+//   - 26300 (a row as a lazy constraint, which keeps its columns through
+//     presolve): presolve raised a continuous column's lower bound to its
+//     value at the optimum, 2e-15 above it once the equality's right-hand
+//     side was rounded; the integer column at 1.00015 in that row, entries
+//     1e11 apart, had no pivot for its down side, and the side, taken for
+//     infeasible where the LP reaches it within its tolerance, was fixed
+//     away;
+//   - 33060 (with the objective bounded by a user cut, primal reductions
+//     only): presolve gave a continuous column an upper bound from an
+//     equality whose other entry is 8e10 times smaller; at that bound, off
+//     by a unit of rounding, the LP left the other column 6.7e-5 above its
+//     own bound, at a cost of 2989 per unit;
+//   - 46104 (likewise): a Gomory cut dropped a coefficient of about 1e-11 on
+//     a free column of entries below 1e-2, taken for rounding noise, where
+//     the column sits at 9.9e7 at the optimum, and cut the optimum off.
 // Each must end integer optimal at the optimum the open solvers find.
 #include <gtest/gtest.h>
 
@@ -153,7 +168,13 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"mip_near_integer_carries_row_3628.lp", -19.168749119683412,
                     -19.168749119683412, kObjectiveTolerance},
         VerdictCase{"mip_near_integer_carries_row_43605.lp", -58.54250758906872, 0.0,
-                    kObjectiveTolerance}),
+                    kObjectiveTolerance},
+        VerdictCase{"mip_wide_penalty_bound_26300.lp", 670.4114230164239, 0.0, kObjectiveTolerance,
+                    true},
+        VerdictCase{"mip_wide_continuous_bound_33060.lp", -159767.274517001, 0.0,
+                    kObjectiveTolerance, true},
+        VerdictCase{"mip_wide_gomory_free_column_46104.lp", -41.641220384609689, 0.0,
+                    kObjectiveTolerance, true}),
     [](const testing::TestParamInfo<VerdictCase> &info) {
       std::string name = info.param.file;
       name = name.substr(0, name.find('.'));

@@ -9,11 +9,21 @@
 // an integer column at 2.9997 by 0.02, and the "infeasible" up side, fixed
 // away, cut off the optimum at 3.  A side counts as infeasible only when
 // the whole row cannot reach it; otherwise its penalty is unknown (0).
+//
+// Each bound and row is met only to the LP's feasibility tolerance, so each
+// nonbasic column and logical has that much room beyond its bound as well.
+// A large tableau entry turns it into a real move: on a wide MIP an integer
+// column at 1.00015 sat in an equality row with a column of an entry 1e11
+// times larger, resting on a bound that presolve had rounded by 2e-15; its
+// down side needed that column 1.3e-15 below its bound, which the LP takes,
+// and fixed away as infeasible it cut off the optimum at 1.
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "env/env.h"
+#include "env/param.h"
+#include "env/run_options.h"
 #include "problem/problem.h"
 #include "search/branch/branch.h"
 #include "search/core/wide_rows.h"
@@ -43,6 +53,7 @@ struct ReachData {
   std::vector<double> logical;  // per row: the room of its logical, both ways
   std::vector<double> coef;     // per row: the logical's entry in B (+1 or -1)
   std::vector<double> y, z;     // the tableau row of one position
+  double tol = 0.0;             // the room beyond every bound and side
 };
 
 // Room of each row's logical: 0 for an equality, the span of its activity
@@ -112,6 +123,7 @@ bool load(Environment *env, Problem *nodelp, ReachData &d) {
       ZLVgetub(env, nodelp, d.ub.data(), 0, d.n - 1))
     return false;
   logical_rooms(env, nodelp, d);
+  d.tol = run_general(env)->feasibility_tol;
   return true;
 }
 
@@ -132,8 +144,8 @@ bool reach_of(Environment *env, Problem *nodelp, ReachData &d, int p, double *up
   const auto add = [&](double alpha, double room_up, double room_down) {
     if (alpha == 0.0) return;
     if ((room_up >= kInfinite || room_down >= kInfinite) && std::fabs(alpha) <= residue) return;
-    *up += alpha < 0.0 ? -alpha * room_up : alpha * room_down;
-    *down += alpha > 0.0 ? alpha * room_up : -alpha * room_down;
+    *up += std::fabs(alpha) * d.tol + (alpha < 0.0 ? -alpha * room_up : alpha * room_down);
+    *down += std::fabs(alpha) * d.tol + (alpha > 0.0 ? alpha * room_up : -alpha * room_down);
   };
   for (int k = 0; k < d.n; ++k) {
     if (d.cstat[k] == kBasic) continue;
