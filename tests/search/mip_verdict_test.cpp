@@ -37,7 +37,12 @@
 //   - the free column: the dual simplex left a free column at 0 with a
 //     reduced cost of 1.5e-9, within its tolerance, where the LP's optimum
 //     puts it at -1.4e10 and 21 units of objective lower; the root took the
-//     wrong optimum for its bound and ended at once.
+//     wrong optimum for its bound and ended at once;
+//   - 1995: the root LP was called unbounded along a free column whose ray
+//     an entry of 2.8e-6 blocks in an equality row beside one of 3.6e5 on a
+//     column bounded both ways (the optimum puts the free column at
+//     -1.5e9); the simplex's ray check read the blocking entry as the
+//     solve's error and the search ended with the root LP's failure.
 // Each must end integer optimal at the optimum the open solvers find.
 #include <gtest/gtest.h>
 
@@ -133,6 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"mip_free_column_far_optimum.lp", -19.291567779670736, 0.0,
                     kObjectiveTolerance},
         VerdictCase{"mip_free_column_far_optimum.lp", -19.291567779670736, -19.291567779670736,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_root_ray_blocked_1995.lp", 151390392300.53418, 0.0, kObjectiveTolerance},
+        VerdictCase{"mip_root_ray_blocked_1995.lp", 151390392300.53418, 151390392300.53418,
                     kObjectiveTolerance}),
     [](const testing::TestParamInfo<VerdictCase> &info) {
       std::string name = info.param.file;
@@ -200,6 +208,37 @@ TEST(MipVerdictInfeasible, KeepsTheVerdictOfAWideModelWithoutOptimum) {
         EXPECT_EQ(r, c.plain_result);
         EXPECT_EQ(ZLVgetstat(fx.env, lp), c.plain_status);
       }
+      ZLVfreeprob(fx.env, &lp);
+    }
+  }
+}
+
+// Infeasible wide models whose root LP the simplex called unbounded: in
+// 18282 and 16720 the LP is unbounded indeed (a free column with a cost in
+// no row) but no integer point meets the rows; in 42620 the dual simplex's
+// "unbounded" (its dual infeasible) stood for an LP without a point, which
+// the primal simplex, from the dual's basis, called unbounded at a point
+// missing a row by 1.5e4.  Each ended with the root LP's failure, as if
+// unbounded; each must end infeasible (presolve's own proof with presolve
+// on).
+TEST(MipVerdictInfeasible, UnboundedRootLpWithoutIntegerPoint) {
+  for (const char *name :
+       {"mip_unbounded_lp_no_point_18282.lp", "mip_unbounded_lp_no_point_16720.lp",
+        "mip_dual_unbounded_lp_infeasible_42620.lp"}) {
+    for (int presolve : {0, 1}) {
+      SCOPED_TRACE(std::string(name) + " presolve " + std::to_string(presolve));
+      EnvFixture fx;
+      ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, presolve), 0);
+      ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_TIME_LIMIT, kTimeLimit), 0);
+      int status = 0;
+      ZLVlp lp = ZLVcreateprob(fx.env, &status, name);
+      ASSERT_NE(lp, nullptr);
+      const std::string file = std::string(ZOLVA_TEST_DATA) + "/" + name;
+      ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, file.c_str(), nullptr), 0);
+      const int r = ZLVmipopt(fx.env, lp);
+      EXPECT_TRUE((r == 0 && ZLVgetstat(fx.env, lp) == ZLV_STAT_INTEGER_INFEASIBLE) ||
+                  r == ZLV_ERR_PRESOLVE_INF_OR_UNBD || r == ZLV_ERR_PRESOLVE_INFEASIBLE)
+          << "return " << r << " status " << ZLVgetstat(fx.env, lp);
       ZLVfreeprob(fx.env, &lp);
     }
   }

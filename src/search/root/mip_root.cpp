@@ -14,6 +14,7 @@
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
 #include "presolve/presolve.h"
+#include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "search/branch/sos_branch.h"
 #include "search/callbacks/callback.h"
@@ -28,6 +29,7 @@
 #include "search/nodelp/node_offer.h"
 #include "search/nodelp/rc_fixing.h"
 #include "search/root/mip_root.h"
+#include "search/root/root_ray.h"
 #include "search/tree/node.h"
 #include "search/tree/node_log.h"
 #include "search/tree/pack.h"
@@ -52,6 +54,7 @@ constexpr double kNoCutoff = 1e74;
 constexpr double kEstimateShare = 0.25;         // degradation guess without a cutoff
 constexpr int kMethodPrimal = 1;
 constexpr int kMethodDual = 2;
+constexpr int kScalingOff = -1;  // ZLV_PARAM_SCALING: no scaling
 
 int sense_of(const Problem *lp) { return lp->data->objsen < 0 ? -1 : 1; }
 
@@ -334,6 +337,57 @@ int root_optimal(Environment *env, Problem *orig, Problem *lp) {
   return make_root_node(env, lp, f, sum);
 }
 
+// A root LP solved again from scratch, unscaled, with the dual simplex;
+// the solve's status (ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM for a verdict
+// other than optimal) or an error.  An unbounded verdict goes to the primal
+// simplex as at the first solve, whose infeasibility replaces it.
+int root_solve_unscaled(Environment *env, Problem *lp, NodeStatus *ns, int *iterations) {
+  SearchState *state = lp->mip->search;
+  NodeWork *s = lp->mip->settings;
+  RunScope careful(env);
+  GeneralParamBlock *g = careful.general();
+  g->scaling = kScalingOff;
+  g->advanced_start = 0;
+  g->fast_finish = 0;
+  lp_invalidate(env, lp->nodelp, CHG_BOUNDS);
+  const int solved = node_lp_solve(env, {state, lp->nodelp, lp->mip, lp->data->ctype},
+                                   {s->par->start_time, s->par->time_limit, NODE_ALG_DUAL}, ns,
+                                   iterations, &s->node_objective, s->x);
+  if (solved != ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM) return solved;
+  const int st = node_lp_confirm_unbounded(env, lp->nodelp, ns, iterations);
+  return st ? st : solved;
+}
+
+// A root LP the dual simplex calls unbounded (*solved is
+// ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM): a verdict stands only with its ray
+// (and the primal simplex's point) holding on the LP's data
+// (search/root/root_ray.h).  On a dual ray that holds, the primal simplex
+// solves the LP again from that basis (its infeasibility replaces the
+// verdict; its optimum is not believed, for it may stop at a vertex whose
+// reduced cost along the ray is under the tolerance: the root stays
+// unbounded).  Where the dual's ray, or the primal's ray or point, does not
+// hold, the LP is solved again from scratch, unscaled, and that solve's
+// outcome is the root's: the unbounded LP of a random wide model, its ray
+// blocked by an entry of 2.8e-6 beside one of 3.6e5 in an equality row,
+// has its optimum at 1.5e11 there.  (A ray that fails once more is left as
+// the simplex reports it.)
+int root_settle_unbounded(Environment *env, Problem *lp, NodeStatus *ns, int *solved) {
+  const bool dual_claim = node_status_unbounded(ns) && ns->method == kMethodDual;
+  const bool dual_ray = !dual_claim || root_unbounded_stands(env, lp->nodelp, false);
+  int iterations = 0;
+  int st = dual_ray ? node_lp_confirm_unbounded(env, lp->nodelp, ns, &iterations) : 0;
+  if (!st && (!dual_ray || (node_status_unbounded(ns) &&
+                            !root_unbounded_stands(env, lp->nodelp, true)))) {
+    const int r = root_solve_unscaled(env, lp, ns, &iterations);
+    if (r == 0 || r == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM)
+      *solved = r;
+    else
+      st = r;
+  }
+  lp->mip->search->iterations += iterations;
+  return st;
+}
+
 // An unbounded root LP with a set left open: the root node has no bound,
 // and the node loop splits the set before it reads LP values.
 int root_open_set(Environment *env, Problem *lp) {
@@ -410,9 +464,7 @@ int new_search(Environment *env, Problem *orig, Problem *lp, int start_used,
     if (unbounded && node_status_optimal(&ns)) solved = 0;
   }
   if (solved == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM) {
-    int iterations = 0;
-    st = node_lp_confirm_unbounded(env, lp->nodelp, &ns, &iterations);
-    lp->mip->search->iterations += iterations;
+    st = root_settle_unbounded(env, lp, &ns, &solved);
     if (st) return st;
   }
   int set = 0, split = 0;
