@@ -42,7 +42,10 @@
 //     an entry of 2.8e-6 blocks in an equality row beside one of 3.6e5 on a
 //     column bounded both ways (the optimum puts the free column at
 //     -1.5e9); the simplex's ray check read the blocking entry as the
-//     solve's error and the search ended with the root LP's failure.
+//     solve's error and the search ended with the root LP's failure;
+//   - 16537: an LP of the root's dive heuristic (or the repair of its
+//     point) ended with numerical errors, and that failure ended the
+//     search as the root LP's would have.
 // Each must end integer optimal at the optimum the open solvers find.
 #include <gtest/gtest.h>
 
@@ -141,6 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
                     kObjectiveTolerance},
         VerdictCase{"mip_root_ray_blocked_1995.lp", 151390392300.53418, 0.0, kObjectiveTolerance},
         VerdictCase{"mip_root_ray_blocked_1995.lp", 151390392300.53418, 151390392300.53418,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_dive_lp_failure_16537.lp", -52.641314006242382, 0.0,
                     kObjectiveTolerance}),
     [](const testing::TestParamInfo<VerdictCase> &info) {
       std::string name = info.param.file;
