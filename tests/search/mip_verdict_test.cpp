@@ -43,6 +43,11 @@
 //     column bounded both ways (the optimum puts the free column at
 //     -1.5e9); the simplex's ray check read the blocking entry as the
 //     solve's error and the search ended with the root LP's failure;
+//   - 16138: presolved, the root LP's free column has an entry of 2.1e-9 in
+//     an equality row whose other entries reach 3.5e3, under every
+//     tolerance of the simplex; its ray fails the check, solved again
+//     unscaled it fails once more, and only the LP with the column boxed
+//     finds the optimum that entry makes (the column at -6e8);
 //   - 16537: an LP of the root's dive heuristic (or the repair of its
 //     point) ended with numerical errors, and that failure ended the
 //     search as the root LP's would have.
@@ -144,6 +149,10 @@ INSTANTIATE_TEST_SUITE_P(
                     kObjectiveTolerance},
         VerdictCase{"mip_root_ray_blocked_1995.lp", 151390392300.53418, 0.0, kObjectiveTolerance},
         VerdictCase{"mip_root_ray_blocked_1995.lp", 151390392300.53418, 151390392300.53418,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_root_ray_tiny_entry_16138.lp", -2670871415683.6543, 0.0,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_root_ray_tiny_entry_16138.lp", -2670871415683.6543, -2670871415683.6543,
                     kObjectiveTolerance},
         VerdictCase{"mip_dive_lp_failure_16537.lp", -52.641314006242382, 0.0,
                     kObjectiveTolerance}),

@@ -337,11 +337,11 @@ int root_optimal(Environment *env, Problem *orig, Problem *lp) {
   return make_root_node(env, lp, f, sum);
 }
 
-// A root LP solved again from scratch, unscaled, with the dual simplex;
-// the solve's status (ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM for a verdict
-// other than optimal) or an error.  An unbounded verdict goes to the primal
-// simplex as at the first solve, whose infeasibility replaces it.
-int root_solve_unscaled(Environment *env, Problem *lp, NodeStatus *ns, int *iterations) {
+// A root LP solved again from scratch, unscaled, with the dual simplex:
+// *solved the solve's status (ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM for a
+// verdict other than optimal); 0 or an error.
+int root_solve_unscaled(Environment *env, Problem *lp, NodeStatus *ns, int *iterations,
+                        int *solved) {
   SearchState *state = lp->mip->search;
   NodeWork *s = lp->mip->settings;
   RunScope careful(env);
@@ -350,40 +350,74 @@ int root_solve_unscaled(Environment *env, Problem *lp, NodeStatus *ns, int *iter
   g->advanced_start = 0;
   g->fast_finish = 0;
   lp_invalidate(env, lp->nodelp, CHG_BOUNDS);
-  const int solved = node_lp_solve(env, {state, lp->nodelp, lp->mip, lp->data->ctype},
-                                   {s->par->start_time, s->par->time_limit, NODE_ALG_DUAL}, ns,
-                                   iterations, &s->node_objective, s->x);
-  if (solved != ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM) return solved;
-  const int st = node_lp_confirm_unbounded(env, lp->nodelp, ns, iterations);
-  return st ? st : solved;
+  const int r = node_lp_solve(env, {state, lp->nodelp, lp->mip, lp->data->ctype},
+                              {s->par->start_time, s->par->time_limit, NODE_ALG_DUAL}, ns,
+                              iterations, &s->node_objective, s->x);
+  if (r != 0 && r != ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM) return r;
+  *solved = r;
+  return 0;
 }
 
-// A root LP the dual simplex calls unbounded (*solved is
-// ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM): a verdict stands only with its ray
-// (and the primal simplex's point) holding on the LP's data
-// (search/root/root_ray.h).  On a dual ray that holds, the primal simplex
-// solves the LP again from that basis (its infeasibility replaces the
-// verdict; its optimum is not believed, for it may stop at a vertex whose
-// reduced cost along the ray is under the tolerance: the root stays
-// unbounded).  Where the dual's ray, or the primal's ray or point, does not
-// hold, the LP is solved again from scratch, unscaled, and that solve's
-// outcome is the root's: the unbounded LP of a random wide model, its ray
-// blocked by an entry of 2.8e-6 beside one of 3.6e5 in an equality row,
-// has its optimum at 1.5e11 there.  (A ray that fails once more is left as
-// the simplex reports it.)
-int root_settle_unbounded(Environment *env, Problem *lp, NodeStatus *ns, int *solved) {
-  const bool dual_claim = node_status_unbounded(ns) && ns->method == kMethodDual;
-  const bool dual_ray = !dual_claim || root_unbounded_stands(env, lp->nodelp, false);
-  int iterations = 0;
-  int st = dual_ray ? node_lp_confirm_unbounded(env, lp->nodelp, ns, &iterations) : 0;
-  if (!st && (!dual_ray || (node_status_unbounded(ns) &&
-                            !root_unbounded_stands(env, lp->nodelp, true)))) {
-    const int r = root_solve_unscaled(env, lp, ns, &iterations);
-    if (r == 0 || r == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM)
-      *solved = r;
-    else
-      st = r;
+// Whether the unbounded verdict in *ns holds (search/root/root_ray.h): the
+// dual simplex's ray, then the primal simplex's verdict from that basis
+// (its infeasibility replaces the dual's) with its ray and point.  The
+// primal's optimum after a dual ray that holds is not believed: it may stop
+// at a vertex whose reduced cost along the ray is under the tolerance, and
+// the verdict stands.  *st the primal's error, if any.
+bool verdict_holds(Environment *env, Problem *nodelp, NodeStatus *ns, int *iterations, int *st) {
+  const bool dual = ns->method == kMethodDual;
+  if (!root_unbounded_stands(env, nodelp, !dual)) return false;
+  if (dual) *st = node_lp_confirm_unbounded(env, nodelp, ns, iterations);
+  return *st || !node_status_unbounded(ns) || root_unbounded_stands(env, nodelp, true);
+}
+
+// The root LP with the columns of its failed ray boxed
+// (search/root/root_ray.h): an optimum off the box is the LP's, and from its
+// basis the LP without the box is solved again, optimal at once (*solved
+// then 0).  The box goes again whatever the outcome; 0 or an error.
+int root_solve_boxed(Environment *env, Problem *lp, NodeStatus *ns, int *iterations,
+                     int *solved) {
+  SearchState *state = lp->mip->search;
+  NodeWork *s = lp->mip->settings;
+  const NodeLpRef node{state, lp->nodelp, lp->mip, lp->data->ctype};
+  const NodeSolveLimits limits{s->par->start_time, s->par->time_limit, NODE_ALG_DUAL};
+  RayBox box;
+  if (!root_ray_box(env, lp->nodelp, &box)) return root_ray_unbox(env, lp->nodelp, box);
+  NodeStatus boxed;
+  const int r = node_lp_solve(env, node, limits, &boxed, iterations, &s->node_objective, s->x);
+  const bool optimum =
+      r == 0 && node_status_optimal(&boxed) && root_ray_box_idle(env, lp->nodelp, box);
+  int st = root_ray_unbox(env, lp->nodelp, box);
+  if (st || !optimum) return st;
+  NodeStatus unboxed;
+  st = node_lp_solve(env, node, limits, &unboxed, iterations, &s->node_objective, s->x);
+  if (st == 0 && node_status_optimal(&unboxed)) {
+    *ns = unboxed;
+    *solved = 0;
   }
+  return st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM ? 0 : st;
+}
+
+// A root LP the simplex calls unbounded (*solved is
+// ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM): a verdict that does not hold
+// (verdict_holds) has the LP solved again from scratch, unscaled, and that
+// solve's outcome is the root's (the unbounded LP of a random wide model,
+// its ray blocked by an entry of 2.8e-6 beside one of 3.6e5 in an equality
+// row, has its optimum at 1.5e11 there).  An unbounded verdict that fails
+// once more has its ray's columns boxed, and an optimum off the box is the
+// root's; otherwise the verdict is left as the simplex reports it.  0 or an
+// error.
+int root_settle_unbounded(Environment *env, Problem *lp, NodeStatus *ns, int *solved) {
+  Problem *nodelp = lp->nodelp;
+  int iterations = 0, st = 0;
+  if (!node_status_unbounded(ns) || verdict_holds(env, nodelp, ns, &iterations, &st) || st) {
+    lp->mip->search->iterations += iterations;
+    return st;
+  }
+  st = root_solve_unscaled(env, lp, ns, &iterations, solved);
+  if (!st && *solved != 0 && node_status_unbounded(ns) &&
+      !verdict_holds(env, nodelp, ns, &iterations, &st) && !st)
+    st = root_solve_boxed(env, lp, ns, &iterations, solved);
   lp->mip->search->iterations += iterations;
   return st;
 }
