@@ -80,6 +80,16 @@ constexpr double kWithinIntegrality = 2e-6;
 // against the search that never ends.
 constexpr double kTimeLimit = 20.0;
 
+// The model of a file of the test data in a new problem of env; null when
+// it cannot be read.
+ZLVlp read_model(ZLVenv env, const char *name) {
+  int status = 0;
+  ZLVlp lp = ZLVcreateprob(env, &status, name);
+  const std::string file = std::string(ZOLVA_TEST_DATA) + "/" + name;
+  if (lp && ZLVreadcopyprob(env, lp, file.c_str(), nullptr) != 0) ZLVfreeprob(env, &lp);
+  return lp;
+}
+
 class MipVerdict : public testing::TestWithParam<VerdictCase> {};
 
 TEST_P(MipVerdict, EndsOptimalAtTheOptimum) {
@@ -244,11 +254,8 @@ TEST(MipVerdictInfeasible, UnboundedRootLpWithoutIntegerPoint) {
       EnvFixture fx;
       ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, presolve), 0);
       ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_TIME_LIMIT, kTimeLimit), 0);
-      int status = 0;
-      ZLVlp lp = ZLVcreateprob(fx.env, &status, name);
+      ZLVlp lp = read_model(fx.env, name);
       ASSERT_NE(lp, nullptr);
-      const std::string file = std::string(ZOLVA_TEST_DATA) + "/" + name;
-      ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, file.c_str(), nullptr), 0);
       const int r = ZLVmipopt(fx.env, lp);
       EXPECT_TRUE((r == 0 && ZLVgetstat(fx.env, lp) == ZLV_STAT_INTEGER_INFEASIBLE) ||
                   r == ZLV_ERR_PRESOLVE_INF_OR_UNBD || r == ZLV_ERR_PRESOLVE_INFEASIBLE)
@@ -275,11 +282,8 @@ TEST(MipVerdictUnbounded, RowsAddedAlongTheRootDirectionKeepTheVerdict) {
       ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_REDUCE, 1), 0);
       ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_MIP_THREADS, 1), 0);
       ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_TIME_LIMIT, kTimeLimit), 0);
-      int status = 0;
-      ZLVlp lp = ZLVcreateprob(fx.env, &status, name);
+      ZLVlp lp = read_model(fx.env, name);
       ASSERT_NE(lp, nullptr);
-      const std::string file = std::string(ZOLVA_TEST_DATA) + "/" + name;
-      ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, file.c_str(), nullptr), 0);
       const int r = ZLVmipopt(fx.env, lp);
       EXPECT_TRUE(r == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM || r == ZLV_ERR_PRESOLVE_UNBOUNDED ||
                   r == ZLV_ERR_PRESOLVE_INF_OR_UNBD)
