@@ -3,7 +3,9 @@
 // runs one search on the presolved or the original problem, maps the result
 // back and stores the problem's MIP status.  An infeasible verdict on a
 // problem with wide rows or columns is searched again on the caller's
-// problem before it is reported (search_second_look).
+// problem before it is reported (search_second_look); a search that ends
+// on an unbounded root LP is followed by a search for any point of the
+// model (feasibility_look), and none makes the verdict infeasible.
 //
 // Node storage that is lost (kStatusNodeNoMemory) or whose node file fails
 // (ZLV_ERR_TEMP_FILE_OPEN to ZLV_ERR_TEMP_FILE_WRITE) ends the search without its tree:

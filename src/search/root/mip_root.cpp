@@ -1,6 +1,7 @@
 // Root processing up to the root node.  A new search makes its records,
 // sets up the global bounds, runs the preprocessing (implication and clique
-// tables, probing), solves the root LP and either ends (infeasible,
+// tables, probing), solves the root LP (an unbounded verdict checked on
+// its ray and point, search/root/root_ray.h) and either ends (infeasible,
 // unbounded, integral) or makes the root node; a resumed search rebuilds
 // the node LP from the stored global bounds and cut pool.  Both end with the
 // objective step, the user's cutoff and the branching priorities.
