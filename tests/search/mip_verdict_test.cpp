@@ -47,7 +47,7 @@
 //     under an entry of 2.4e5 (3.6e5) in a row that the integer breaks by
 //     1.3e-4; fixed at 0 the node held no point, it had nothing to branch
 //     on and ended, while the optimum lies at 1 (with the cutoff at the
-//     optimum the search ended infeasible).
+//     optimum the search ended infeasible);
 //   - 26300 (a row as a lazy constraint, which keeps its columns through
 //     presolve): presolve raised a continuous column's lower bound to its
 //     value at the optimum, 2e-15 above it once the equality's right-hand
@@ -62,7 +62,20 @@
 //     own bound, at a cost of 2989 per unit;
 //   - 46104 (likewise): a Gomory cut dropped a coefficient of about 1e-11 on
 //     a free column of entries below 1e-2, taken for rounding noise, where
-//     the column sits at 9.9e7 at the optimum, and cut the optimum off.
+//     the column sits at 9.9e7 at the optimum, and cut the optimum off;
+//   - 1995: the root LP was called unbounded along a free column whose ray
+//     an entry of 2.8e-6 blocks in an equality row beside one of 3.6e5 on a
+//     column bounded both ways (the optimum puts the free column at
+//     -1.5e9); the simplex's ray check read the blocking entry as the
+//     solve's error and the search ended with the root LP's failure;
+//   - 16138: presolved, the root LP's free column has an entry of 2.1e-9 in
+//     an equality row whose other entries reach 3.5e3, under every
+//     tolerance of the simplex; its ray fails the check, solved again
+//     unscaled it fails once more, and only the LP with the column boxed
+//     finds the optimum that entry makes (the column at -6e8);
+//   - 16537: an LP of the root's dive heuristic (or the repair of its
+//     point) ended with numerical errors, and that failure ended the
+//     search as the root LP's would have.
 // Each must end integer optimal at the optimum the open solvers find.
 #include <gtest/gtest.h>
 
@@ -91,6 +104,16 @@ constexpr double kWithinIntegrality = 2e-6;
 // Time limit of one search: ample for models of four columns, a guard
 // against the search that never ends.
 constexpr double kTimeLimit = 20.0;
+
+// The model of a file of the test data in a new problem of env; null when
+// it cannot be read.
+ZLVlp read_model(ZLVenv env, const char *name) {
+  int status = 0;
+  ZLVlp lp = ZLVcreateprob(env, &status, name);
+  const std::string file = std::string(ZOLVA_TEST_DATA) + "/" + name;
+  if (lp && ZLVreadcopyprob(env, lp, file.c_str(), nullptr) != 0) ZLVfreeprob(env, &lp);
+  return lp;
+}
 
 class MipVerdict : public testing::TestWithParam<VerdictCase> {};
 
@@ -174,7 +197,16 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"mip_wide_continuous_bound_33060.lp", -159767.274517001, 0.0,
                     kObjectiveTolerance, true},
         VerdictCase{"mip_wide_gomory_free_column_46104.lp", -41.641220384609689, 0.0,
-                    kObjectiveTolerance, true}),
+                    kObjectiveTolerance, true},
+        VerdictCase{"mip_root_ray_blocked_1995.lp", 151390392300.53418, 0.0, kObjectiveTolerance},
+        VerdictCase{"mip_root_ray_blocked_1995.lp", 151390392300.53418, 151390392300.53418,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_root_ray_tiny_entry_16138.lp", -2670871415683.6543, 0.0,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_root_ray_tiny_entry_16138.lp", -2670871415683.6543, -2670871415683.6543,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_dive_lp_failure_16537.lp", -52.641314006242382, 0.0,
+                    kObjectiveTolerance}),
     [](const testing::TestParamInfo<VerdictCase> &info) {
       std::string name = info.param.file;
       name = name.substr(0, name.find('.'));
@@ -246,6 +278,34 @@ TEST(MipVerdictInfeasible, KeepsTheVerdictOfAWideModelWithoutOptimum) {
   }
 }
 
+// Infeasible wide models whose root LP the simplex called unbounded: in
+// 18282 and 16720 the LP is unbounded indeed (a free column with a cost in
+// no row) but no integer point meets the rows; in 42620 the dual simplex's
+// "unbounded" (its dual infeasible) stood for an LP without a point, which
+// the primal simplex, from the dual's basis, called unbounded at a point
+// missing a row by 1.5e4.  Each ended with the root LP's failure, as if
+// unbounded; each must end infeasible (presolve's own proof with presolve
+// on).
+TEST(MipVerdictInfeasible, UnboundedRootLpWithoutIntegerPoint) {
+  for (const char *name :
+       {"mip_unbounded_lp_no_point_18282.lp", "mip_unbounded_lp_no_point_16720.lp",
+        "mip_dual_unbounded_lp_infeasible_42620.lp"}) {
+    for (int presolve : {0, 1}) {
+      SCOPED_TRACE(std::string(name) + " presolve " + std::to_string(presolve));
+      EnvFixture fx;
+      ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, presolve), 0);
+      ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_TIME_LIMIT, kTimeLimit), 0);
+      ZLVlp lp = read_model(fx.env, name);
+      ASSERT_NE(lp, nullptr);
+      const int r = ZLVmipopt(fx.env, lp);
+      EXPECT_TRUE((r == 0 && ZLVgetstat(fx.env, lp) == ZLV_STAT_INTEGER_INFEASIBLE) ||
+                  r == ZLV_ERR_PRESOLVE_INF_OR_UNBD || r == ZLV_ERR_PRESOLVE_INFEASIBLE)
+          << "return " << r << " status " << ZLVgetstat(fx.env, lp);
+      ZLVfreeprob(fx.env, &lp);
+    }
+  }
+}
+
 // Unbounded models whose root LP, unbounded, took rows along its direction
 // (a lazy row in 11237, a user cut doubling a model row in 39645): solved
 // again from the last basis, and an unbounded verdict of the dual simplex
@@ -263,11 +323,8 @@ TEST(MipVerdictUnbounded, RowsAddedAlongTheRootDirectionKeepTheVerdict) {
       ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_REDUCE, 1), 0);
       ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_MIP_THREADS, 1), 0);
       ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_TIME_LIMIT, kTimeLimit), 0);
-      int status = 0;
-      ZLVlp lp = ZLVcreateprob(fx.env, &status, name);
+      ZLVlp lp = read_model(fx.env, name);
       ASSERT_NE(lp, nullptr);
-      const std::string file = std::string(ZOLVA_TEST_DATA) + "/" + name;
-      ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, file.c_str(), nullptr), 0);
       const int r = ZLVmipopt(fx.env, lp);
       EXPECT_TRUE(r == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM || r == ZLV_ERR_PRESOLVE_UNBOUNDED ||
                   r == ZLV_ERR_PRESOLVE_INF_OR_UNBD)

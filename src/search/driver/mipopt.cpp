@@ -3,7 +3,9 @@
 // runs one search on the presolved or the original problem, maps the result
 // back and stores the problem's MIP status.  An infeasible verdict on a
 // problem with wide rows or columns is searched again on the caller's
-// problem before it is reported (search_second_look).
+// problem before it is reported (search_second_look); a search that ends
+// on an unbounded root LP is followed by a search for any point of the
+// model (feasibility_look), and none makes the verdict infeasible.
 //
 // Node storage that is lost (kStatusNodeNoMemory) or whose node file fails
 // (ZLV_ERR_TEMP_FILE_OPEN to ZLV_ERR_TEMP_FILE_WRITE) ends the search without its tree:
@@ -43,6 +45,7 @@ constexpr int kNodeFileLast = 1803;
 constexpr int kBarrierNoCrossover = 3;
 constexpr int kScalingNone = -1;  // ZLV_PARAM_SCALING: no scaling
 constexpr int kOff = -1;          // the value that turns a MIP feature off
+constexpr double kNoCutoff = 1e75;  // the cutoffs' defaults: no cutoff
 
 bool tree_lost(int r) {
   const int a = std::abs(r);
@@ -452,6 +455,64 @@ void second_look_at_presolve(MipoptRun &run) {
   }
 }
 
+// A root LP without a bound proves the model unbounded only where the
+// model has a point: on its own, its ray (which the root's checks measured,
+// search/root/root_ray.h) leaves the model unbounded or infeasible, and
+// random wide models whose LP was unbounded had no integer point at all.
+// The model is searched once more for any point, its objective zeroed (a
+// clone of the caller's problem, lazy rows and user cuts included), without
+// the caller's cutoffs, up to the first solution and in the time the first
+// search left, where no callback of the caller's is set: where that search
+// proves no point exists, the call ends integer infeasible; a point found,
+// or a limit reached, leaves the unbounded outcome.
+bool any_mip_callback(const MipParamBlock *p) {
+  return p->mip_callback || p->branch_callback || p->cut_callback || p->node_callback ||
+         p->heuristic_callback || p->solve_callback || p->incumbent_callback;
+}
+
+void feasibility_look(MipoptRun &run) {
+  Environment *env = run.env;
+  // The caller's callbacks judge the caller's search (an incumbent callback
+  // that rejects every point leaves a feasible model without one).
+  if (any_mip_callback(run_mip(env))) return;
+  // A problem without an objective has no ray: its search's failure is
+  // not the one looked into here (and the look's own search is such).
+  const ProblemData *d = run.lp->data;
+  if (std::all_of(d->obj, d->obj + d->ncols, [](double c) { return c == 0.0; })) return;
+  int st = 0;
+  Problem *clone = ZLVcloneprob(env, run.lp, &st);
+  if (!clone) return;
+  const int n = ZLVgetnumcols(env, clone);
+  std::vector<int> index(static_cast<size_t>(n));
+  std::vector<double> zero(static_cast<size_t>(n), 0.0);
+  for (int j = 0; j < n; ++j) index[j] = j;
+  st = n > 0 ? ZLVchgobj(env, clone, n, index.data(), zero.data()) : 0;
+  int r = st;
+  if (!st) {
+    RunScope look(env);
+    GeneralParamBlock *g = look.general();
+    g->time_limit = std::max(g->time_limit - (elapsed_seconds(env) - run.t0), 0.0);
+    look.set_int(ZLV_PARAM_INT_SOL_LIMIT, 1);
+    look.set_int(ZLV_PARAM_MIP_DISPLAY, 0);
+    g->presolve_diagnostics = 0;
+    // Any point will do: the caller's cutoffs concern the objective dropped.
+    look.set_dbl(ZLV_PARAM_LOWER_CUTOFF, -kNoCutoff);
+    look.set_dbl(ZLV_PARAM_UPPER_CUTOFF, kNoCutoff);
+    r = mipopt_body(env, clone);
+  }
+  // Presolve's proof counts as the search's: without an objective its
+  // "infeasible or unbounded" is infeasible.
+  const int e = std::abs(r);
+  const bool infeasible = (r == 0 && clone->solstat == ZLV_STAT_INTEGER_INFEASIBLE) ||
+                          e == ZLV_ERR_PRESOLVE_INFEASIBLE || e == ZLV_ERR_PRESOLVE_INF_OR_UNBD;
+  ZLVfreeprob(env, &clone);
+  if (!infeasible) return;
+  drop_search(env, run.lp);
+  run.result = 0;
+  run.status = ZLV_STAT_INTEGER_INFEASIBLE;
+  run.store = true;
+}
+
 // Everything between the checks and the end; the run records the outcome.
 void optimize(MipoptRun &run) {
   run.result = prepare(run);
@@ -463,6 +524,7 @@ void optimize(MipoptRun &run) {
   } else if (presolve_verdict_in_doubt(run)) {
     second_look_at_presolve(run);
   }
+  if (root_unbounded(run) && !run.postsolve_error) feasibility_look(run);
   if (run.postsolve_error) return;
   if (tree_lost(run.result)) run.result = run.result < 0 ? -ZLV_ERR_NO_MEMORY : ZLV_ERR_NO_MEMORY;
   const int st = mipstart_from_incumbent(run.env, run.lp);

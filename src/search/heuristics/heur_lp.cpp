@@ -27,7 +27,12 @@ int heur_solve(HeurCall &c, bool *optimal, double *objective) {
                                   {s->par->start_time, s->par->time_limit, s->par->node_algorithm},
                                   &status, &iterations, objective, s->x);
   *optimal = st == 0 && node_status_optimal(&status);
-  return st;
+  // An LP of the heuristic that fails (numerical trouble on the dive's
+  // fixings, an "unbounded" under bounds tighter than the bounded node's)
+  // ends the heuristic's try, not the search: on a wide model a dive LP
+  // that ended with numerical errors used to end the search with the
+  // root's failure.
+  return st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM ? 0 : st;
 }
 
 namespace {
@@ -85,6 +90,9 @@ int heur_offer(HeurCall &c, double objective, int *found, double *objective_out)
                               &status, &z, s->x};
     double repaired = 0.0;
     st = node_offer_repair(c.env, offer, true, &accepted, &repaired);
+    // A repair whose LP fails gives no point; the heuristic's restore
+    // solves the node LP again.
+    if (st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM) st = 0;
   }
   if (st || accepted != 1) return st;
   *found = 1;
