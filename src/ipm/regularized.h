@@ -16,8 +16,15 @@
 // optimum of the problem only where the run ended optimal and those misses
 // stay within a share of the tolerances an optimum is held to (the
 // optimality tolerance beside 1 + |c_j|, the final check's beside the
-// objective), measured on the point; where they do not, the run is made
-// again with delta cut by what they need, a few times at most.
+// objective), measured on the point.  Where they do not (an optimum of
+// least norm with entries of 1e8 beside costs of 1e2), the run is made
+// again with the term centred at the last run's point, delta/2 |x - x_k|^2
+// (a proximal step), a few times at most: where x_k is an optimum of an
+// LP, it is the new run's optimum too, and the misses become
+// delta (x_j - x_kj), which shrink to what the runs' own accuracy leaves.
+// Cutting delta instead took the objective-shift LP to delta = 1e-19,
+// where the free columns' scaling 1/delta drowned two rows of the normal
+// matrix and the run stalled.
 #pragma once
 
 struct Environment;
