@@ -24,18 +24,20 @@ constexpr int kQuiet = 0;  // ZLV_PARAM_BAR_DISPLAY: no log
 // solves a QP (and so a regularized LP).
 constexpr int kAlgorithmStandard = 0;
 constexpr int kAlgorithmStandardAlt = 3;
-// delta, times 1 + the largest |c_j|: its misses stay within the
+// The first delta, times 1 + the largest |c_j|: its misses stay within the
 // tolerances for points of size up to about 1e2 beside costs of 1 (the
 // huge_room LP and QP whose iterates ran out to 1e11 and 4.5e10 have optima
 // of least norm with entries up to 5); where the optimum of least norm is
-// larger, the next run is centred at the last one's point.
-constexpr double kDelta = 1e-10;
-// Runs at most, the first (centred at 0) included: the objective-shift LP
-// takes two.
+// larger, the next run's delta is cut to fit it.
+constexpr double kFirstDelta = 1e-10;
+// Runs at most, the first included (the objective-shift LP takes all three:
+// the first, the cut one that stalls, the one centred at the first's point).
 constexpr int kRuns = 3;
 // The share of each tolerance that the regularization's misses may use,
-// leaving the rest to the run's own residuals.
+// leaving the rest to the run's own residuals; the next delta aims at a
+// tenth of it.
 constexpr double kToleranceShare = 0.1;
+constexpr double kAim = 0.1;
 
 // The point of one run, in arrays of its own.
 struct RunPoint {
@@ -177,8 +179,11 @@ void regularized_run(Environment *env, Problem *lp, double remaining_time, Barri
   const int n = d->ncols_rng;
   double largest_cost = 0.0;
   for (int j = 0; j < n; ++j) largest_cost = std::max(largest_cost, std::fabs(d->obj[j]));
-  const double delta = kDelta * (1.0 + largest_cost);
+  double delta = kFirstDelta * (1.0 + largest_cost);
   std::vector<double> center(static_cast<size_t>(n), 0.0);
+  // The last run that ended optimal without passing: its delta and point.
+  double optimal_delta = 0.0;
+  std::vector<double> optimal_x;
   const double start = elapsed_seconds(env);
   for (int k = 0; k < kRuns; ++k) {
     center_objective(d, delta, center, copy->data);
@@ -187,13 +192,25 @@ void regularized_run(Environment *env, Problem *lp, double remaining_time, Barri
     const double left = remaining_time - (elapsed_seconds(env) - start);
     const int error = regularized_solve(env, copy, delta, left, &result);
     if (error == 0) *out->iterations += run.iterations;
-    if (error != 0 || result.solstat != ZLV_STAT_OPTIMAL) break;
+    if (error != 0) break;
+    // A cut delta too small to hold the iterates: back to the last delta
+    // that ended optimal, the term centred at its point.
+    if (result.solstat != ZLV_STAT_OPTIMAL) {
+      if (optimal_x.empty()) break;
+      delta = optimal_delta;
+      center.swap(optimal_x);
+      optimal_x.clear();
+      continue;
+    }
     const double objective = objective_without_term(d, delta, center, run);
-    if (excess(env, d, delta, run.x.data(), center.data(), objective) <= 1.0) {
+    const double over = excess(env, d, delta, run.x.data(), center.data(), objective);
+    if (over <= 1.0) {
       take_point(d, delta, center, run, objective, out);
       break;
     }
-    center = run.x;
+    optimal_delta = delta;
+    optimal_x = run.x;
+    delta *= kAim / over;
   }
   ZLVfreeprob(env, &copy);
 }
