@@ -30,7 +30,8 @@ constexpr int kAlgorithmStandardAlt = 3;
 // of least norm with entries up to 5); where the optimum of least norm is
 // larger, the next run's delta is cut to fit it.
 constexpr double kFirstDelta = 1e-10;
-// Runs at most, the first included.
+// Runs at most, the first included (the objective-shift LP takes all three:
+// the first, the cut one that stalls, the one centred at the first's point).
 constexpr int kRuns = 3;
 // The share of each tolerance that the regularization's misses may use,
 // leaving the rest to the run's own residuals; the next delta aims at a
@@ -62,20 +63,36 @@ double objective_terms(const ProblemData *d, const double *q, const double *x) {
 }
 
 // How far the regularization moves a point from the problem's own
-// optimality: the factor (above 1 when beyond) by which delta must shrink
-// for its misses to use only kToleranceShare of the tolerances, the
-// largest of delta |x_j| / (optimality tolerance (1 + |c_j|)) and
-// delta |x|^2 / (final check tolerance (1 + |objective|)).
+// optimality, the term centred at `center`: the factor (above 1 when
+// beyond) by which the misses must shrink to use only kToleranceShare of
+// the tolerances, the largest of delta |x_j - center_j| / (optimality
+// tolerance (1 + |c_j|)) and delta |x - center|^2 / (final check tolerance
+// (1 + |objective|)).
 double excess(const Environment *env, const ProblemData *d, double delta, const double *x,
-              double objective) {
+              const double *center, double objective) {
   const double column_tol = kToleranceShare * run_general(env)->optimality_tol;
   const double objective_tol = kToleranceShare * final_check_tolerance(env);
   double worst = 0.0, squares = 0.0;
   for (int j = 0; j < d->ncols_rng; ++j) {
-    worst = std::max(worst, delta * std::fabs(x[j]) / (column_tol * (1.0 + std::fabs(d->obj[j]))));
-    squares += x[j] * x[j];
+    const double shift = x[j] - center[j];
+    worst = std::max(worst, delta * std::fabs(shift) / (column_tol * (1.0 + std::fabs(d->obj[j]))));
+    squares += shift * shift;
   }
   return std::max(worst, delta * squares / (objective_tol * (1.0 + std::fabs(objective))));
+}
+
+// copy's objective that of lp with the term delta/2 |x - center|^2 added
+// (under the sense): the costs c_j - delta center_j, and the offset grown by
+// delta/2 |center|^2, so that the run measures its gap beside the objective
+// lp reports and not beside the term.
+void center_objective(const ProblemData *d, double delta, const std::vector<double> &center,
+                      ProblemData *copy) {
+  double squares = 0.0;
+  for (int j = 0; j < d->ncols_rng; ++j) {
+    copy->obj[j] = d->obj[j] - d->objsen * delta * center[j];
+    squares += center[j] * center[j];
+  }
+  copy->objoffset = d->objoffset + 0.5 * d->objsen * delta * squares;
 }
 
 // One quiet run of the standard variant on copy with the regularization
@@ -92,21 +109,26 @@ int regularized_solve(Environment *env, Problem *copy, double delta, double rema
 }
 
 // The objective of lp at the run's point: the run's without the term
-// delta/2 |x|^2 (under the sense).
-double objective_without_term(const ProblemData *d, double delta, const RunPoint &run) {
+// delta/2 |x - center|^2 (under the sense).
+double objective_without_term(const ProblemData *d, double delta,
+                              const std::vector<double> &center, const RunPoint &run) {
   double squares = 0.0;
-  for (int j = 0; j < d->ncols_rng; ++j) squares += run.x[j] * run.x[j];
+  for (int j = 0; j < d->ncols_rng; ++j) {
+    const double shift = run.x[j] - center[j];
+    squares += shift * shift;
+  }
   return run.objective - 0.5 * d->objsen * delta * squares;
 }
 
 // The run's point as lp's optimum: the term's share taken out of the
-// reduced costs (delta x_j, whatever the sense) and of the objective.
-void take_point(const ProblemData *d, double delta, const RunPoint &run, double objective,
-                BarrierResult *out) {
+// reduced costs (delta (x_j - center_j), whatever the sense) and of the
+// objective.
+void take_point(const ProblemData *d, double delta, const std::vector<double> &center,
+                const RunPoint &run, double objective, BarrierResult *out) {
   const int n = d->ncols_rng, m = d->nrows;
   for (int j = 0; j < n; ++j) {
     out->x[j] = run.x[j];
-    out->dj[j] = run.dj[j] - delta * run.x[j];
+    out->dj[j] = run.dj[j] - delta * (run.x[j] - center[j]);
   }
   std::copy(run.slack.begin(), run.slack.begin() + m, out->slack);
   std::copy(run.pi.begin(), run.pi.begin() + m, out->pi);
@@ -154,25 +176,40 @@ void regularized_run(Environment *env, Problem *lp, double remaining_time, Barri
   // The copy stands for what lp stands for: its rows are judged as lp's.
   if (!lp_rows_as_given(lp)) copy->self2 = lp->self2;
   const ProblemData *d = lp->data;
+  const int n = d->ncols_rng;
   double largest_cost = 0.0;
-  for (int j = 0; j < d->ncols_rng; ++j) {
-    largest_cost = std::max(largest_cost, std::fabs(d->obj[j]));
-  }
+  for (int j = 0; j < n; ++j) largest_cost = std::max(largest_cost, std::fabs(d->obj[j]));
   double delta = kFirstDelta * (1.0 + largest_cost);
+  std::vector<double> center(static_cast<size_t>(n), 0.0);
+  // The last run that ended optimal without passing: its delta and point.
+  double optimal_delta = 0.0;
+  std::vector<double> optimal_x;
   const double start = elapsed_seconds(env);
   for (int k = 0; k < kRuns; ++k) {
-    RunPoint run(d->ncols_rng, d->nrows);
+    center_objective(d, delta, center, copy->data);
+    RunPoint run(n, d->nrows);
     BarrierResult result = run.result();
     const double left = remaining_time - (elapsed_seconds(env) - start);
     const int error = regularized_solve(env, copy, delta, left, &result);
     if (error == 0) *out->iterations += run.iterations;
-    if (error != 0 || result.solstat != ZLV_STAT_OPTIMAL) break;
-    const double objective = objective_without_term(d, delta, run);
-    const double over = excess(env, d, delta, run.x.data(), objective);
+    if (error != 0) break;
+    // A cut delta too small to hold the iterates: back to the last delta
+    // that ended optimal, the term centred at its point.
+    if (result.solstat != ZLV_STAT_OPTIMAL) {
+      if (optimal_x.empty()) break;
+      delta = optimal_delta;
+      center.swap(optimal_x);
+      optimal_x.clear();
+      continue;
+    }
+    const double objective = objective_without_term(d, delta, center, run);
+    const double over = excess(env, d, delta, run.x.data(), center.data(), objective);
     if (over <= 1.0) {
-      take_point(d, delta, run, objective, out);
+      take_point(d, delta, center, run, objective, out);
       break;
     }
+    optimal_delta = delta;
+    optimal_x = run.x;
     delta *= kAim / over;
   }
   ZLVfreeprob(env, &copy);

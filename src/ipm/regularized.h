@@ -17,7 +17,17 @@
 // stay within a share of the tolerances an optimum is held to (the
 // optimality tolerance beside 1 + |c_j|, the final check's beside the
 // objective), measured on the point; where they do not, the run is made
-// again with delta cut by what they need, a few times at most.
+// again with delta cut by what they need, a few times at most.  A cut run
+// that does not end optimal (a delta too small to hold the iterates) goes
+// back to the last delta that did, with the term centred at that run's
+// point, delta/2 |x - x_k|^2 (a proximal step): where x_k is an optimum of
+// an LP it is the new run's optimum too, and the misses become
+// delta (x_j - x_kj), which shrink to what the runs' own accuracy leaves.
+// The objective-shift LP without presolve has an optimum of least norm with
+// entries of 1.3e8 beside costs of 1e2: the cut took delta to 1e-20, where
+// the free columns' scaling 1/delta drowned two rows of the normal matrix
+// and the run stalled; the run centred at the first one's point ends
+// optimal at -1481.
 #pragma once
 
 struct Environment;
@@ -34,8 +44,8 @@ bool regularized_run_due(const Environment *env, const Problem *lp, const Barrie
 
 // The regularized runs on a copy of lp.  Where one ends optimal and its
 // regularization passes the test above, its point, reduced costs (those of
-// lp's own objective: delta x_j taken out), objective (lp's, without the
-// term) and feasible flag replace those in out, with status
-// ZLV_STAT_OPTIMAL (without crossover indicators); out is otherwise
+// lp's own objective: the term's delta (x_j - x_kj) taken out), objective
+// (lp's, without the term) and feasible flag replace those in out, with
+// status ZLV_STAT_OPTIMAL (without crossover indicators); out is otherwise
 // untouched.  Its iterations are added to out's in either case.
 void regularized_run(Environment *env, Problem *lp, double remaining_time, BarrierResult *out);

@@ -419,13 +419,19 @@ TEST_F(VerdictTest, HugeRoomModelsEndNeitherOffTheOptimumNorInfeasible) {
 // with a small term delta/2 |x|^2, each reaches its optimum of least norm
 // (entries up to 5 on the last two): optimal, on its rows, at the optimum,
 // and with the reduced costs of the model's own objective (the term's
-// delta x_j taken out).
+// delta x_j taken out).  Without presolve the objective-shift LP keeps a
+// column fixed at 2.7e8 (an offset of -9.7e9) and a row whose right-hand
+// side is -2^30: its optimum of least norm has entries of 1.3e8, whose
+// misses delta x_j passed the tolerance, and the run with delta cut to fit
+// lost two rows and stalled (39).  The run centred at the first run's
+// point, delta/2 |x - x_1|^2, ends there.
 TEST_F(VerdictTest, UnboundedOptimalFaceEndsAtTheOptimumOfLeastNorm) {
   const struct {
     const char *file;
     int presolve;
     double optimum;
   } cases[] = {{"lp_barrier_objective_shift_7010.sav", 1, -1481.0},
+               {"lp_barrier_objective_shift_7010.sav", 0, -1481.0},
                {"lp_crossover_far_vertex.sav", 0, -43.0},
                {"qp_huge_room_far_face_1044.sav", 0, 154.0}};
   for (const auto &c : cases) {
