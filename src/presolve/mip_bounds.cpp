@@ -135,15 +135,19 @@ bool leaves_bounds_too_close(const PresolveRecord *rec, int j, double lower, dou
   return upper - lower < kFixedBoundGap && !pre_bounds_meet(rec, j, lower, upper);
 }
 
-// Whether continuous column j's new bound v (of error err) from row i, where
-// its entry is a, is finer than the row can hold: at that bound the LP
-// takes the row's other columns as the row leaves them, and the bound's own
-// rounding, times a, moves the column of the row's smallest term (its
-// tolerance as presolve/rounding.h counts it) by more than a share of the
-// feasibility tolerance.  On a row -5.3e5 x - 6.5e-6 y = -1.0e6 the upper
-// bound that y >= -53.46 gives x, known only to a unit of rounding, left y
-// 6.7e-5 above its bound at the LP's optimum, and y's cost of 2989 lost 0.2
-// of the optimum; without the bound x stays basic and y rests on its own.
+// Whether continuous column j, without a bound on that side so far, would
+// get from row i (where its entry is a) a bound v of error err finer than
+// the row can hold: the bound makes a new vertex, with the column resting
+// on it and the LP taking the row's other columns as the row leaves them,
+// and the bound's own rounding, times a, moves the column of the row's
+// smallest term (its tolerance as presolve/rounding.h counts it) by more
+// than a share of the feasibility tolerance.  On a row -5.3e5 x - 6.5e-6 y
+// = -1.0e6 the upper bound that y >= -53.46 gave the free x, known only to
+// a unit of rounding, left y 6.7e-5 above its bound at the LP's optimum,
+// and y's cost of 2989 lost 0.2 of the optimum; without the bound x stays
+// basic and y rests on its own.  (A column that has a bound on that side
+// rests on one already; moving it keeps it outside the row's reach by its
+// error.)
 bool bound_too_fine_for_row(const PresolveRecord *rec, int i, double a, double v, double err) {
   const double e = std::max(err, kRoundUnit * std::fabs(v));
   const double small_inv =
@@ -173,7 +177,8 @@ int pre_tighten_from_row(Environment *env, PresolveRecord *rec, int j, double a,
     v = upper ? std::floor(v + rec->int_tol) : std::ceil(v - rec->int_tol);
     d.err = 0.0;  // the moved-out value rounded outward holds every integer point
   } else if (!continuous_bound_step(upper ? u : l, v, upper) ||
-             bound_too_fine_for_row(rec, row, a, v, d.err)) {
+             ((upper ? pre_inf_upper(u) : pre_inf_lower(l)) &&
+              bound_too_fine_for_row(rec, row, a, v, d.err))) {
     return 0;
   }
   const double change = upper ? u - v : v - l;

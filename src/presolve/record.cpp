@@ -607,11 +607,37 @@ double pre_column_weight(const PresolveRecord *rec, int j) {
   return weight;
 }
 
+// Whether column j, its bounds width apart (within kPreBoundEq by its
+// entries), fixed at one of them would move another column of one of its
+// rows by more than a share of the feasibility tolerance: where that
+// column's entry is much smaller, the width comes back multiplied.  Bounds
+// 6.6e-13 apart, in a row where the other column's entry is 1e-6, pinned
+// that column 6.2e-7 short of its optimum, and its cost of 633 lost 4e-4 of
+// the objective.  Such a column keeps its bounds.  (A pass over its rows,
+// only for bounds that meet without being equal.)
+static bool meeting_bounds_move_others(const PresolveRecord *rec, int j, double width) {
+  if (!(width > 0.0) || !rec->colend || !rec->rowend) return false;
+  const double most = kFixErrorShare * rec->feas_tol;
+  for (int p = rec->colbeg[j]; p < rec->colend[j]; ++p) {
+    const int i = rec->colind[p];
+    if (rec->rowcnt[i] <= 0) continue;
+    const double move = width * std::fabs(rec->colval[p]);
+    pre_count_scan(rec, rec->rowend[i] - rec->rowbeg[i]);
+    for (int q = rec->rowbeg[i]; q < rec->rowend[i]; ++q) {
+      const int k = rec->rowind[q];
+      if (k == j || rec->colcnt[k] <= 0) continue;
+      if (std::min(move / std::fabs(rec->rowval[q]), rec->ub[k] - rec->lb[k]) > most) return true;
+    }
+  }
+  return false;
+}
+
 bool pre_bounds_meet(const PresolveRecord *rec, int j, double lower, double upper) {
   // The weight is at least 1: bounds kPreBoundEq apart never meet, and the
   // column's entries need no pass.
   if (upper - lower >= kPreBoundEq) return false;
-  return (upper - lower) * pre_column_weight(rec, j) < kPreBoundEq;
+  return (upper - lower) * pre_column_weight(rec, j) < kPreBoundEq &&
+         !meeting_bounds_move_others(rec, j, upper - lower);
 }
 
 int mark_column_fixed(PresolveRecord *rec, int j, double v) {

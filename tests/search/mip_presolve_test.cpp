@@ -430,7 +430,11 @@ TEST_F(MipPresolveTest, WideModelsKeepTheOptimumAndThePoint) {
 //   - parallel rows bounding the integer x1 by 2.99998731 (entry 2.8e-5)
 //     and by 3 were taken for one equality, their right-hand sides 3.5e-10
 //     apart in the small row's terms, and no integer met it (infeasible
-//     instead of -61.70).
+//     instead of -61.70);
+//   - bounds 6.6e-13 apart, which the column's entries of 1 took for equal,
+//     fixed it in a row where the other column's entry is 1e-6: that
+//     column, pinned 6.2e-7 short of its best value, lost 4e-4 of the
+//     objective through its cost of 633 (-93.12476 instead of -93.12515).
 TEST_F(MipPresolveTest, RoundingOfWideRowsCutsOffNoOptimum) {
   const struct {
     const char *file;
@@ -443,6 +447,7 @@ TEST_F(MipPresolveTest, RoundingOfWideRowsCutsOffNoOptimum) {
       {"mip_presolve_fixed_cost.lp", -6163.2063800926589},
       {"mip_presolve_fixed_small_entry.lp", 2884.3856732129789},
       {"mip_presolve_parallel_small_row.lp", -61.695917173747816},
+      {"mip_presolve_meeting_bounds.lp", -93.125153683785015},
   };
   for (const auto &c : cases) {
     for (int presolve : {1, 0}) {
