@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
-#include <cstdio>
-#include <cstdlib>
 
 #include "env/mem.h"
 #include "ipm/measures.h"
@@ -147,10 +145,9 @@ bool mapped_point_duals_hold(const Problem *lp, double optimality_tol, double re
     if (d->lb[j] == d->ub[j]) continue;
     const double distance = side_distance(z, x, d->lb[j], d->ub[j]);
     // On an absent side only beyond what the dual equations keep.
-    if (distance < 0.0 &&
-        std::fabs(z) > std::max(optimality_tol * (1.0 + std::fabs(d->obj[j])), kTermRounding * c.terms[j])) {
-      misses.gap = kInfBound;
-    }
+    const double kept = std::max(optimality_tol * (1.0 + std::fabs(d->obj[j])),
+                                 kTermRounding * c.terms[j]);
+    if (distance < 0.0 && std::fabs(z) > kept) misses.gap = kInfBound;
     misses.add(z, distance, c.size[j], std::fabs(z) / c.dual[j]);
   }
   for (int i = 0; i < m; ++i) {
