@@ -195,7 +195,9 @@ int map_back(Run &r) {
 bool optimum_holds(const Environment *env, const Problem *lp) {
   PointMeasure m;
   return lp_point_measure(lp, &m) != 0 ||
-         (point_measure_backs_optimum(env, m) && m.own_row_miss <= final_check_tolerance(env));
+         (point_measure_backs_optimum(env, m) && m.own_row_miss <= final_check_tolerance(env) &&
+          mapped_point_duals_hold(lp, run_general(env)->optimality_tol,
+                                  final_check_tolerance(env)));
 }
 
 // The run again on a QP whose Q has off-diagonal entries: the barrier takes

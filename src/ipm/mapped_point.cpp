@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "env/mem.h"
 #include "ipm/measures.h"
@@ -59,7 +60,110 @@ void row_intervals(const ProblemData *d, RowIntervals r) {
   }
 }
 
+// A reduced cost on a side that is absent is rounding within this share of
+// the terms of its column's dual equation, as the barrier's own dual
+// equations keep them (caller_units.h).
+constexpr double kTermRounding = 1e-10;
+// A reduced cost that moves the objective by less than this share of the
+// sizes of its terms when its column moves by its own size is small
+// whatever the terms of its own equation.
+constexpr double kNegligibleDual = 1e-3;
+
+// The distance from v to the side [lo, hi] that a dual d points at
+// (minimization form: positive for the lower side), or -1 where that side
+// is absent.
+double side_distance(double d, double v, double lo, double hi) {
+  const double side = d > 0.0 ? lo : hi;
+  if (!bounded(side)) return -1.0;
+  return std::max(d > 0.0 ? v - lo : hi - v, 0.0);
+}
+
+// The two measures of the duals' misses (see mapped_point_duals_hold).
+struct DualMisses {
+  double gap = 0.0;       // sum of |dual| times distance, or infinite
+  double relative = 0.0;  // largest relative distance times relative dual
+  void add(double d, double distance, double size, double share) {
+    if (d == 0.0) return;
+    if (distance < 0.0) {
+      relative = std::max(relative, share);
+      return;
+    }
+    gap += std::fabs(d) * distance;
+    relative = std::max(relative, distance / size * share);
+  }
+};
+
+// Per column: its size and the size of its dual equation's terms.
+struct ColumnSizes {
+  std::vector<double> size, dual, terms;
+};
+
+ColumnSizes column_sizes(const ProblemData *d, const Solution *s) {
+  const int n = d->ncols;
+  ColumnSizes c{std::vector<double>(n), std::vector<double>(n), std::vector<double>(n)};
+  double objective_terms = 0.0;
+  for (int j = 0; j < n; ++j) objective_terms += std::fabs(d->obj[j] * s->x[j]);
+  for (int j = 0; j < n; ++j) {
+    double size = std::max(std::fabs(s->x[j]), 1.0);
+    if (bounded(d->lb[j])) size = std::max(size, std::fabs(d->lb[j]));
+    if (bounded(d->ub[j])) size = std::max(size, std::fabs(d->ub[j]));
+    double terms = 0.0;
+    const int end = d->matbeg[j] + d->matcnt[j];
+    for (int p = d->matbeg[j]; p < end; ++p) terms += std::fabs(d->matval[p] * s->pi[d->matind[p]]);
+    c.size[j] = size;
+    c.terms[j] = std::fabs(d->obj[j]) + terms;
+    c.dual[j] = std::max({std::fabs(d->obj[j]), terms,
+                          kNegligibleDual * (1.0 + objective_terms) / size});
+  }
+  return c;
+}
+
 }  // namespace
+
+bool mapped_point_duals_hold(const Problem *lp, double optimality_tol, double relative_tol) {
+  const ProblemData *d = lp->data;
+  const Solution *s = lp->solution;
+  if (!s || !s->x || !s->dj || !s->pi || lp_is_scaled(lp) || lp_is_qp(lp)) return true;
+  const int m = d->nrows, n = d->ncols;
+  const ColumnSizes c = column_sizes(d, s);
+  std::vector<double> lo(m), hi(m), activity(m, 0.0), size(m, 0.0), share(m, 0.0);
+  row_intervals(d, RowIntervals{lo.data(), hi.data()});
+  // The stored duals are in minimization form.
+  DualMisses misses;
+  double objective = d->objoffset;
+  for (int j = 0; j < n; ++j) {
+    const double x = s->x[j], z = s->dj[j];
+    objective += d->obj[j] * x;
+    const int end = d->matbeg[j] + d->matcnt[j];
+    for (int p = d->matbeg[j]; p < end; ++p) {
+      const int i = d->matind[p];
+      const double a = d->matval[p];
+      activity[i] += a * x;
+      size[i] += std::fabs(a) * std::max(std::fabs(x), 1.0);
+      share[i] = std::max(share[i], std::fabs(a * s->pi[i]) / c.dual[j]);
+    }
+    if (d->lb[j] == d->ub[j]) continue;
+    const double distance = side_distance(z, x, d->lb[j], d->ub[j]);
+    // On an absent side only beyond what the dual equations keep.
+    const double kept = std::max(optimality_tol * (1.0 + std::fabs(d->obj[j])),
+                                 kTermRounding * c.terms[j]);
+    if (distance < 0.0 && std::fabs(z) > kept) misses.gap = kInfBound;
+    misses.add(z, distance, c.size[j], std::fabs(z) / c.dual[j]);
+  }
+  for (int i = 0; i < m; ++i) {
+    if (lo[i] == hi[i]) continue;
+    double row_size = size[i];
+    if (bounded(lo[i])) row_size = std::max(row_size, std::fabs(lo[i]));
+    if (bounded(hi[i])) row_size = std::max(row_size, std::fabs(hi[i]));
+    if (row_size == 0.0) continue;
+    // A row's dual is as large as the largest share of a column's dual
+    // equation it makes.
+    const double y = s->pi[i];
+    misses.add(y, side_distance(y, activity[i], lo[i], hi[i]), row_size, share[i]);
+  }
+  return misses.gap <= optimality_tol * (1.0 + std::fabs(objective)) ||
+         misses.relative <= relative_tol;
+}
 
 bool mapped_point_meets_problem(const Problem *lp) {
   const ProblemData *d = lp->data;

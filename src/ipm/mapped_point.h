@@ -21,6 +21,29 @@ struct Problem;
 // judge (no solution values).
 bool mapped_point_meets_problem(const Problem *lp);
 
+// Whether the duals in lp's Solution (an LP's, in minimization form) back
+// its point as an optimum: where a reduced cost or row dual points at a
+// bound or side that the point keeps away from (or that is absent), the
+// misses move the dual objective by no more than optimality_tol of
+// 1 + |objective| (the sum of each dual times its distance; one on an
+// absent side beyond what the dual equations keep fails it), or each is
+// within relative_tol as the product of the relative distance (over the
+// size of the column, max(|x_j|, its finite bounds, 1), or of the row's
+// terms) and the relative dual (over the terms of the column's dual
+// equation, |c_j| and sum_i |a_ij y_i|, and at least what moves the
+// objective by a thousandth of its terms when the column moves by its own
+// size; a row's over the largest share it makes of one).  Either alone
+// failed sound optima: bounds near 1e9 make small duals move the objective
+// by 1e-4 of it, and a row of terms 0.75 kept a dual of 1 at 0.3% of its
+// size.  The reduced problem's duals meet its own columns, but postsolve
+// gives a column that a dual reduction fixed at a bound the reduced cost
+// the rows' duals leave it: on rows of entries from 1e-4 to 2.6e5 a dual of
+// 3.9e-11 on a slack row moved the one on a tight row from 1 to 1.107, and
+// a column fixed at its upper bound got a reduced cost of -28031 towards
+// its lower bound, 5 away.  True where there is nothing to judge (no
+// values, or a QP).
+bool mapped_point_duals_hold(const Problem *lp, double optimality_tol, double relative_tol);
+
 // The status that says what status `status` says, without the claim that
 // the point is primal feasible: ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE
 // becomes ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE,

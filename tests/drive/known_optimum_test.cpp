@@ -478,13 +478,8 @@ Known known_fault(const Method &method, const ko::Model &p, const Judged &j) {
 }
 
 // The share of runs a class may end in known faults (known_fault): their
-// present rates, seeds 7, 11 and 158 (500 LPs and 200 QPs a class), with
-// room for one model's runs in the count of a quarter of the models (400
-// LP runs): wide_exact LPs 0-0.05% (the four barrier runs of one model,
-// whose duals miss complementarity on a column); none in the other classes.
-double known_ceiling(bool qp, ko::Coefficients c) {
-  return c == ko::Coefficients::kWideExact && !qp ? 0.01 : 0.0;
-}
+// present rates, seeds 7, 11 and 158 (500 LPs and 200 QPs a class): none.
+double known_ceiling(bool, ko::Coefficients) { return 0.0; }
 
 // The counts of one method and setting, by outcome.
 struct Tally {

@@ -444,6 +444,28 @@ TEST_F(VerdictTest, UnboundedOptimalFaceEndsAtTheOptimumOfLeastNorm) {
   }
 }
 
+// A wide exact LP (max, entries from 9.2e-5 to 7.9e5) whose presolve, on or
+// off, fixes column 8 (cost 262147, entry 262144 in row 0) at its upper
+// bound -5: the reduced problem's duals met its own columns, but a dual of
+// 3.9e-11 on a slack row with an entry of 262144, beside an entry of 9.2e-5
+// in the tight row 0 of a free column, put row 0's dual at 1.107 where it
+// is 1, and the column fixed at its upper bound got a reduced cost of
+// -28031 that points at its lower bound, 5 away.  The run ended optimal.
+// Duals mapped back must now back the optimum; here the run without
+// presolve's reductions does.
+TEST_F(VerdictTest, DualsMappedBackThroughPresolveBackTheOptimum) {
+  read("lp_wide_exact_postsolve_duals_425.sav");
+  for (const int presolve : {0, 1}) {
+    SCOPED_TRACE("presolve " + std::to_string(presolve));
+    EXPECT_NEAR(optimal_value(presolve), 1048540.82761, 1e-6 * 1048541.0);
+    double pi = 0.0, dj = 0.0;
+    ASSERT_EQ(ZLVgetpi(env(), lp, &pi, 0, 0), 0);
+    ASSERT_EQ(ZLVgetdj(env(), lp, &dj, 8, 8), 0);
+    EXPECT_NEAR(pi, 1.0, 1e-4);
+    EXPECT_GE(dj, 0.0);
+  }
+}
+
 // An LP whose presolve moved nearly all of its objective into the offset
 // (the reduced objective -232089, the offset 232090, the optimum 1.094):
 // the gap was measured against 1e-2 of the reduced objective, and the run
