@@ -28,10 +28,13 @@ namespace {
 constexpr double kDependencyPivotTol = 1e-8;
 
 // The empty-column step of the column check (dual reductions).  The cost
-// proves the problem unbounded only beyond the optimality tolerance,
-// relative to the cost's size, and its error and slack
-// (presolve/rounding.h); a cost that may be zero leaves the column at a
-// finite bound, or at 0 when it has none.  Between two finite bounds the
+// proves the problem unbounded beyond its error and slack
+// (presolve/rounding.h) in a MIP, as in dual fixing: the column moves
+// without end, however small its cost (a substitution left 3.5e-7 on a
+// free column, and the search, told it was 0, ended optimal).  An LP's
+// presolve asks the optimality tolerance, relative to the cost's size,
+// besides, as the simplex would judge the cost.  A cost that may be zero
+// leaves the column at a finite bound, or at 0 when it has none.  Between two finite bounds the
 // column goes to the one its cost prefers, however small the cost: a cost
 // within the optimality tolerance still moves the objective by the cost
 // times the bounds' distance (a cost of -1e-7 left by a substitution, on a
@@ -39,7 +42,8 @@ constexpr double kDependencyPivotTol = 1e-8;
 int check_empty_column(Environment *env, PresolveRecord *rec, double lower, double upper,
                        double cost, int j) {
   const double c = rec->objsen * cost;
-  const double sure = pre_cost_tol(rec, j, 0.0) + pre_cost_slack(rec, j) + pre_cost_err(rec, j);
+  const double zero = pre_cost_slack(rec, j) + pre_cost_err(rec, j);
+  const double sure = rec->is_mip ? zero : zero + pre_cost_tol(rec, j, 0.0);
   const bool marked = pre_column_marked(rec, j);
   if (!marked && ((pre_inf_upper(upper) && c < -sure) || (pre_inf_lower(lower) && c > sure))) {
     if (presolve_diagnostics_on(env)) {

@@ -334,4 +334,20 @@ TEST(MipVerdictUnbounded, RowsAddedAlongTheRootDirectionKeepTheVerdict) {
   }
 }
 
+// An unbounded model (x3 free, with a cost, in an equation with the free
+// x4) whose presolve substitutes x3 away: x4 is left in no row with a cost
+// of 3.5e-7, under the optimality tolerance, and was fixed at 0 as if its
+// cost were 0; the search ended optimal at 225.5.  The cost is far beyond
+// its rounding error, so presolve must prove the model unbounded.
+TEST(MipVerdictUnbounded, FreeColumnLeftWithASmallCostByPresolve) {
+  EnvFixture fx;
+  ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_TIME_LIMIT, kTimeLimit), 0);
+  ZLVlp lp = read_model(fx.env, "mip_free_column_small_cost_6549.lp");
+  ASSERT_NE(lp, nullptr);
+  const int r = ZLVmipopt(fx.env, lp);
+  EXPECT_TRUE(r == ZLV_ERR_PRESOLVE_UNBOUNDED || r == ZLV_ERR_PRESOLVE_INF_OR_UNBD)
+      << "return " << r << " status " << ZLVgetstat(fx.env, lp);
+  ZLVfreeprob(fx.env, &lp);
+}
+
 }  // namespace
