@@ -206,6 +206,14 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"mip_root_ray_tiny_entry_16138.lp", -2670871415683.6543, -2670871415683.6543,
                     kObjectiveTolerance},
         VerdictCase{"mip_dive_lp_failure_16537.lp", -52.641314006242382, 0.0,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_past_bound_carries_row_11850.lp", -62.080209557428631, 0.0,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_past_bound_carries_row_11850.lp", -62.080209557428631,
+                    -62.080209557428631, kObjectiveTolerance},
+        VerdictCase{"mip_past_bound_carries_row_9980.lp", 4.9781948115709556, 0.0,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_past_bound_carries_row_9980.lp", 4.9781948115709556, 4.9781948115709556,
                     kObjectiveTolerance}),
     [](const testing::TestParamInfo<VerdictCase> &info) {
       std::string name = info.param.file;

@@ -55,6 +55,22 @@ char flip_direction(const BoundList *list, const NodeWork *s, int col, char dir)
   return dir;
 }
 
+// The value column col is split at: a value at or past a bound of the
+// node (a column the LP leaves a tolerance past it, or one that only an
+// exact check found to carry a row) moves half a unit inside, so that
+// the split leaves neither child with the node's own range nor with an
+// empty one.  A column with a single integer in its bounds keeps it.
+double split_value(Environment *env, Problem *nodelp, int col, double value) {
+  double lb = 0.0, ub = 0.0;
+  if (ZLVgetlb(env, nodelp, &lb, col, col) || ZLVgetub(env, nodelp, &ub, col, col)) return value;
+  const double lo = std::ceil(lb), up = std::floor(ub);
+  if (up - lo < 1.0) return value;
+  const double l = std::floor(value + kIntegralSnap);
+  if (l >= up) return up - 0.5;
+  if (l < lo) return lo + 0.5;
+  return value;
+}
+
 }  // namespace
 
 void fill_parent_fields(const NodeWork *s, Node *node, int col, double value) {
@@ -82,6 +98,13 @@ int branch_on_column(const BranchSite &site, Node *node, BranchChoice *c, double
   MipData *mip = site.mip;
   const char *coltypes = site.coltypes;
   const int col = c->col;
+  const double split = split_value(env, nodelp, col, c->value);
+  if (split != c->value) {
+    // The estimates were made for the split at the value, whose one child
+    // was empty: the children of the split inside keep the node's bound.
+    c->value = split;
+    c->down_est = c->up_est = 0.0;
+  }
   const double value = c->value, down_est = c->down_est, up_est = c->up_est;
   char dir = c->dir;
   int *children = &c->children;

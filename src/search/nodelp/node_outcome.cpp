@@ -74,16 +74,36 @@ bool carries_a_row(Environment *env, Problem *lp, double feastol, int j, double 
   return off > 0.0 && off * largest_entry(env, lp, j) > feastol;
 }
 
+// Whether column j's bounds hold more than one integer: a branch on it
+// then narrows the node, whatever its value (children.h).
+bool has_integer_room(const Problem *lp, int j) {
+  const ProblemData *d = lp->data;
+  return d->lbkind[j] == kBoundInfinite || d->ubkind[j] == kBoundInfinite ||
+         std::floor(d->ub[j]) - std::ceil(d->lb[j]) >= 1.0;
+}
+
 // Adds column j at value t when it is fractional beyond inttol (or, under
 // the strict tolerance, carries a row); index is what the candidate list
-// records for it.
+// records for it.  Under the strict tolerance a column the LP leaves past
+// a bound counts as well when it carries a row from there and its bounds
+// hold another integer: at the bound the node's integers may hold no point
+// (9.7e-9 past 0 under an entry of 6.7e4 met a row that 0 breaks by
+// 6.5e-4), and the branch away from the bound is the one way on.
 void count_value(Environment *env, Problem *lp, double feastol, double inttol, int j, double t,
                  int index, InfeasCount *acc) {
+  const double raw = t;
   t = within_bounds(lp, j, t);
   double f = t - std::floor(t + inttol);
   if (f <= inttol) {
-    if (inttol > kStrictIntegrality || !carries_a_row(env, lp, feastol, j, t)) return;
-    f = t - std::floor(t);
+    if (inttol > kStrictIntegrality) return;
+    if (carries_a_row(env, lp, feastol, j, t)) {
+      f = t - std::floor(t);
+    } else if (raw != t && has_integer_room(lp, j) && carries_a_row(env, lp, feastol, j, raw)) {
+      t = raw;
+      f = std::max(t - std::floor(t), kTiny);
+    } else {
+      return;
+    }
   }
   const double u = f > 0.5 ? 1.0 - f : f;
   const double *colscale = lp->data->colscale;
