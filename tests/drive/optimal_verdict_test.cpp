@@ -41,7 +41,14 @@
 //     at a basis whose slack of a 'L' row had a dual of 2.4e-11 of the
 //     wrong sign, inside the optimality tolerance, while the step that
 //     slack could take (to the bound of a column of -3.9e4 in its row)
-//     gained 0.027 of the objective: they called -7.5e-8 optimal.
+//     gained 0.027 of the objective: they called -7.5e-8 optimal;
+//   - wide_tiny_pivot: both simplex methods, presolve off, stopped 4347
+//     short of the optimum, at a basis whose slack had a reduced cost of
+//     1.7e-7 of the wrong sign (scaled) and a step of 2.5e10 to the bound
+//     of a basic column, through an entry of 8e-10: below the primal ratio
+//     test's thresholds, so the column was taken for an unbounded ray that
+//     failed its check, and set aside.  The basis after that pivot is sound
+//     (the LP relaxation of a wide random MIP).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -170,6 +177,7 @@ TEST_F(OptimalVerdictTest, AnOptimumIsReportedOnlyWithAPointThatBacksIt) {
       {"lp_false_verdict_crossover_wide_1011.sav", -260591074.57640266},
       {"lp_false_verdict_fixed_columns_wide_230.sav", 1642677.06929},
       {"lp_wide_slack_far_optimum_44872.lp", -0.026769404197286458},
+      {"lp_wide_tiny_pivot_16829.lp", -8860.663006864},
   };
   for (const auto &model : models) {
     for (const Method &method : kMethods) {
