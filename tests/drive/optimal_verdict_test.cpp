@@ -48,7 +48,12 @@
 //     of a basic column, through an entry of 8e-10: below the primal ratio
 //     test's thresholds, so the column was taken for an unbounded ray that
 //     failed its check, and set aside.  The basis after that pivot is sound
-//     (the LP relaxation of a wide random MIP).
+//     (the LP relaxation of a wide random MIP);
+//   - wide_partial_doubt: the primal simplex, presolve off, under partial
+//     pricing, which keeps no reduced costs of the columns off its lists:
+//     the final check of an optimum in doubt read the reduced costs of the
+//     first iterations, missed a slack of the wrong sign, and called a
+//     point 3.9e-3 above the optimum optimal.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -178,6 +183,7 @@ TEST_F(OptimalVerdictTest, AnOptimumIsReportedOnlyWithAPointThatBacksIt) {
       {"lp_false_verdict_fixed_columns_wide_230.sav", 1642677.06929},
       {"lp_wide_slack_far_optimum_44872.lp", -0.026769404197286458},
       {"lp_wide_tiny_pivot_16829.lp", -8860.663006864},
+      {"lp_wide_partial_doubt_16422.lp", -605.49941440308532},
   };
   for (const auto &model : models) {
     for (const Method &method : kMethods) {
