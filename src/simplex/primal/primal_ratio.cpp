@@ -265,10 +265,11 @@ int accept_choice(const PrimalRatioInput &in, const WorkVector *alpha, int c, do
 // column of reduced cost slope may pivot below the usual tolerance: the
 // column's reduced cost is within the optimality tolerance the final
 // pricing started from (which runs the primal at kSplxPolishShare of it),
-// and the step gains a visible share of the objective.
+// and the step gains a visible share of the objective.  Without an
+// environment (a test called on its own) the usual tolerance holds.
 bool gains_past_tolerance(const Environment *env, const PrimalRatioInput &in, double slope,
                           double h) {
-  if (std::fabs(slope) > run_general(env)->optimality_tol / kSplxPolishShare) return false;
+  if (!env || std::fabs(slope) > run_general(env)->optimality_tol / kSplxPolishShare) return false;
   return -h > kSplxDoubtShare * (1.0 + std::fabs(in.lp->solution->objval));
 }
 
