@@ -28,6 +28,10 @@ constexpr double kSplxPolishShare = 0.1;
 // the duals, which no pricing can tell from zero.
 constexpr double kSplxDoubtPriceShare = 0.5;
 constexpr double kSplxDoubtFloor = 1e-14;
+// The share of 1 + |objective| a column of the wrong sign may still gain
+// before the optimum is in doubt: a tenth of what a caller may see lost
+// (an optimum is held to 1e-6 of 1 + |optimum|).
+constexpr double kSplxDoubtShare = 1e-7;
 
 // Fast-finish level of runs whose caller reads only the objective and the
 // basic values (the strong-branching trials): beyond the parameter's own

@@ -41,7 +41,19 @@
 //     at a basis whose slack of a 'L' row had a dual of 2.4e-11 of the
 //     wrong sign, inside the optimality tolerance, while the step that
 //     slack could take (to the bound of a column of -3.9e4 in its row)
-//     gained 0.027 of the objective: they called -7.5e-8 optimal.
+//     gained 0.027 of the objective: they called -7.5e-8 optimal;
+//   - wide_tiny_pivot: both simplex methods, presolve off, stopped 4347
+//     short of the optimum, at a basis whose slack had a reduced cost of
+//     1.7e-7 of the wrong sign (scaled) and a step of 2.5e10 to the bound
+//     of a basic column, through an entry of 8e-10: below the primal ratio
+//     test's thresholds, so the column was taken for an unbounded ray that
+//     failed its check, and set aside.  The basis after that pivot is sound
+//     (the LP relaxation of a wide random MIP);
+//   - wide_partial_doubt: the primal simplex, presolve off, under partial
+//     pricing, which keeps no reduced costs of the columns off its lists:
+//     the final check of an optimum in doubt read the reduced costs of the
+//     first iterations, missed a slack of the wrong sign, and called a
+//     point 3.9e-3 above the optimum optimal.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -170,6 +182,8 @@ TEST_F(OptimalVerdictTest, AnOptimumIsReportedOnlyWithAPointThatBacksIt) {
       {"lp_false_verdict_crossover_wide_1011.sav", -260591074.57640266},
       {"lp_false_verdict_fixed_columns_wide_230.sav", 1642677.06929},
       {"lp_wide_slack_far_optimum_44872.lp", -0.026769404197286458},
+      {"lp_wide_tiny_pivot_16829.lp", -8860.663006864},
+      {"lp_wide_partial_doubt_16422.lp", -605.49941440308532},
   };
   for (const auto &model : models) {
     for (const Method &method : kMethods) {

@@ -17,10 +17,6 @@
 
 namespace {
 
-// The share of 1 + |objective| a column of the wrong sign may still gain
-// before the optimum is in doubt: a tenth of what a caller may see lost
-// (an optimum is held to 1e-6 of 1 + |optimum|).
-constexpr double kDoubtShare = 1e-7;
 // The columns of the wrong sign whose step is measured, largest reduced
 // cost first.
 constexpr int kDoubtCandidates = 8;
@@ -70,7 +66,7 @@ double splx_doubtful_reduced_cost(Problem *lp) {
   const Solution *sol = lp->solution;
   const double *dj = sol->dj;
   const int *cstat = sol->cstat;
-  const double significant = kDoubtShare * (1.0 + std::fabs(sol->objval));
+  const double significant = kSplxDoubtShare * (1.0 + std::fabs(sol->objval));
   // Columns of the wrong sign whose range alone could gain that much.
   std::vector<std::pair<double, int>> wrong;
   for (int j = 0; j < d->ncols_slk; ++j) {

@@ -614,6 +614,32 @@ int primal_restore_tolerances(Environment *env, Problem *lp, int *count, int sta
   return 1;
 }
 
+namespace {
+
+// The reduced costs of the nonbasic columns from the duals in the
+// solution, signed for the side each column sits at (a free or superbasic
+// column keeps the sign of its own).
+void signed_reduced_costs(Problem *lp, double *dj) {
+  const ProblemData *d = lp->data;
+  const Solution *sol = lp->solution;
+  const int nR = d->ncols_rng;
+  const int *cstat = sol->cstat;
+  for (int j = 0; j < nR; ++j) {
+    if (cstat[j] == COL_BASIC) continue;
+    const double v = column_reduced_cost(lp, j, lp->primal->phase);
+    dj[j] = cstat[j] == COL_AT_UPPER ? -v : v;
+  }
+  // Slacks are priced from the duals of their rows.
+  for (int j = nR; j < d->ncols_slk; ++j) {
+    if (cstat[j] == COL_BASIC) continue;
+    const int k = j - nR;
+    const double v = -d->slackcoef[k] * sol->pi[d->slackrow[k]];
+    dj[j] = cstat[j] == COL_AT_UPPER ? -v : v;
+  }
+}
+
+}  // namespace
+
 int primal_polish_optimality(Problem *lp, int *done) {
   PrimalSimplexState *ps = lp->primal;
   if (*done || !ps || !lp->splx || !lp->solution || lp->solstat != ZLV_STAT_OPTIMAL ||
@@ -626,6 +652,8 @@ int primal_polish_optimality(Problem *lp, int *done) {
     // Within the tolerance still, a reduced cost of the wrong sign whose
     // column can move far enough gains a visible share of the objective:
     // priced below it, the column enters.
+    // Partial pricing keeps no reduced costs of the columns off its lists.
+    if (ps->partial) signed_reduced_costs(lp, lp->solution->dj);
     const double doubt = lp->lu && lp->lu->valid ? splx_doubtful_reduced_cost(lp) : 0.0;
     if (doubt == 0.0) return 0;
     tol = std::min(tol, kSplxDoubtPriceShare * doubt);
@@ -692,24 +720,13 @@ void primal_final_reduced_costs(Problem *lp, double *dj, int fixed_only) {
   int *cstat = sol->cstat;
   if (ps->partial || (lp->solstat != ZLV_STAT_OPTIMAL && !fixed_only)) {
     for (int i = 0; i < m; ++i) dj[sol->head[i]] = ps->phase == 1 ? -sol->cost_b[i] : 0.0;
+    signed_reduced_costs(lp, dj);
     for (int j = 0; j < nR; ++j) {
-      if (cstat[j] == COL_BASIC) continue;
-      double v = column_reduced_cost(lp, j, ps->phase);
-      if (cstat[j] == COL_AT_UPPER) v = -v;
-      // A free or superbasic column keeps the sign of its reduced cost.
-      dj[j] = v;
-      if (st->colmark[j] == kMarkFixed && v < 0.0 &&
+      if (st->colmark[j] == kMarkFixed && dj[j] < 0.0 &&
           (cstat[j] == COL_AT_LOWER || cstat[j] == COL_AT_UPPER)) {
         cstat[j] = 2 - cstat[j];
-        dj[j] = -v;
+        dj[j] = -dj[j];
       }
-    }
-    // Slacks are priced from the duals of their rows.
-    for (int j = nR; j < d->ncols_slk; ++j) {
-      if (cstat[j] == COL_BASIC) continue;
-      const int k = j - nR;
-      double v = -d->slackcoef[k] * sol->pi[d->slackrow[k]];
-      dj[j] = cstat[j] == COL_AT_UPPER ? -v : v;
     }
     return;
   }

@@ -12,6 +12,14 @@
 //   once where it becomes feasible (its near bound) and once where it would
 //   become infeasible on the other side (its far bound).
 //
+// A column priced only by the final pricing of an optimal basis (reduced
+// cost within the caller's optimality tolerance; that pricing runs the
+// primal at kSplxPolishShare of it) whose step gains a visible share of the
+// objective may pivot on an entry far below the usual pivot tolerance:
+// on wide rows such a step (a slack's dual of 1e-12 times a move of 1e15)
+// is the optimum's last stretch, and the factor's condition check
+// (primal_ratio_and_pivot) still refuses a basis it cannot hold.
+//
 // Conventions: s = +1 for direction 'I' and -1 for 'D'; the basic value at
 // position i moves as x_i - t s a_i for a step t of the entering column, so
 // b = s a_i is the rate at which it falls.  A falling value blocks at its
@@ -19,9 +27,12 @@
 // negative) step at which that happens and the magnitude is |a_i|.  The
 // slope g is the objective change per unit step (negative while the step
 // improves).  Nothing here allocates.
+#include <algorithm>
 #include <cmath>
 
 #include "env/error.h"
+#include "env/param.h"
+#include "env/run_options.h"
 #include "env/workvec.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
@@ -50,6 +61,9 @@ constexpr double kInfiniteBound = 1e20;
 constexpr double kFiniteSide = 1e17;
 
 constexpr int kStatusUnbounded = 3;
+// Smallest pivot of a step that gains a visible share of the objective
+// (see the file's head): ten times the entries the tests never consider.
+constexpr double kGainingPivotTol = 10.0 * kSplxZeroEntry;
 
 // What the tests read from the problem, gathered once per call.
 struct PrimalRatioInput {
@@ -224,7 +238,7 @@ int nothing_leaves(const PrimalRatioInput &in, double max_step, double obj_chang
 // (cand_max: the largest candidate magnitude).  Leaves the results in the
 // workspace; 0, 3 or kStatusNumericalTrouble.
 int accept_choice(const PrimalRatioInput &in, const WorkVector *alpha, int c, double r, double h,
-                  double cand_max) {
+                  double cand_max, double pivot_tol) {
   RatioTestWork *w = in.w;
   const double q = w->cand_mag[c];
   w->result = w->cand_index[c];
@@ -244,7 +258,19 @@ int accept_choice(const PrimalRatioInput &in, const WorkVector *alpha, int c, do
   }
   const int conditions =
       h <= kObjSlack && h <= 10.0 * in.tol && r >= -10.0 * in.tol;
-  return ratio_pivot_status(w, q, m, kSplxPivotTol, conditions);
+  return ratio_pivot_status(w, q, m, pivot_tol, conditions);
+}
+
+// Whether a step of objective change h (negative while it gains) by a
+// column of reduced cost slope may pivot below the usual tolerance: the
+// column's reduced cost is within the optimality tolerance the final
+// pricing started from (which runs the primal at kSplxPolishShare of it),
+// and the step gains a visible share of the objective.  Without an
+// environment (a test called on its own) the usual tolerance holds.
+bool gains_past_tolerance(const Environment *env, const PrimalRatioInput &in, double slope,
+                          double h) {
+  if (!env || std::fabs(slope) > run_general(env)->optimality_tol / kSplxPolishShare) return false;
+  return -h > kSplxDoubtShare * (1.0 + std::fabs(in.lp->solution->objval));
 }
 
 // Common start of both tests: reset, candidate-limit check and collection.
@@ -366,12 +392,19 @@ int largest_within(const RatioTestWork *w, double t) {
 
 // ---- Phase 2 --------------------------------------------------------------------
 
-int primal_ratio_test(Environment *, Problem *lp, RatioTestWork *work, char direction,
+int primal_ratio_test(Environment *env, Problem *lp, RatioTestWork *work, char direction,
                       double slope, double max_step, WorkVector *alpha, int entering) {
   PrimalRatioInput in;
   input_init(&in, work, lp, direction);
   const double cand_max = start_test(in, lp, alpha);
-  if (cand_max < kNoCandidateMag) return no_candidate(in, alpha, entering, false, slope, max_step);
+  // A column whose entries all fall below the candidate threshold still
+  // meets a bound when its gaining step is taken (by its first blocking
+  // ratio, before any shift).
+  if (cand_max < kNoCandidateMag &&
+      (cand_max == 0.0 ||
+       !gains_past_tolerance(env, in, slope,
+                             slope * std::min(clamped_bound(work, kCandPassed), max_step))))
+    return no_candidate(in, alpha, entering, false, slope, max_step);
 
   int c;
   double r, h;
@@ -397,7 +430,9 @@ int primal_ratio_test(Environment *, Problem *lp, RatioTestWork *work, char dire
     if (!primal_shift_basic(&in.ps->perturb, lp, p)) break;
     work->cand_ratio[c] = ratio_after_shift(in, alpha, p, to_upper);
   }
-  const int status = accept_choice(in, alpha, c, r, h, cand_max);
+  const double pivot_tol =
+      gains_past_tolerance(env, in, slope, h) ? kGainingPivotTol : kSplxPivotTol;
+  const int status = accept_choice(in, alpha, c, r, h, cand_max, pivot_tol);
   set_destination(in, alpha, entering, false);
   return status;
 }
@@ -462,7 +497,7 @@ int primal_ratio_test_phase1(Environment *, Problem *lp, RatioTestWork *work, ch
     if (next < 0) break;
   }
   const double h = (r - walk.base) * walk.slope + walk.obj;
-  const int status = accept_choice(in, alpha, choice, r, h, cand_max);
+  const int status = accept_choice(in, alpha, choice, r, h, cand_max, kSplxPivotTol);
   set_destination(in, alpha, entering, true);
   return status;
 }
