@@ -75,7 +75,16 @@
 //     finds the optimum that entry makes (the column at -6e8);
 //   - 16537: an LP of the root's dive heuristic (or the repair of its
 //     point) ended with numerical errors, and that failure ended the
-//     search as the root LP's would have.
+//     search as the root LP's would have;
+//   - the repairs short of the bound (17855, 31560, 46013; lazy rows, the
+//     objective bounded at the optimum by a user cut): on the cut's face
+//     the LP bought objective with an integer column past its bound (-4e-7
+//     on a column fixed at 0 under a cost of 6701), the node counted
+//     integral and its repaired point, which kept the other integers as
+//     rounded (x2 = -1 where the optimum has 1), fell short of the bound;
+//     the node ended with it.  In 46013 the point offered after a repair
+//     had a column 7.6e-7 past its bound of 4 and a continuous column at
+//     the wrong end of its range, and the node ended with that one.
 // Each must end integer optimal at the optimum the open solvers find.
 #include <gtest/gtest.h>
 
@@ -214,7 +223,13 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"mip_past_bound_carries_row_9980.lp", 4.9781948115709556, 0.0,
                     kObjectiveTolerance},
         VerdictCase{"mip_past_bound_carries_row_9980.lp", 4.9781948115709556, 4.9781948115709556,
-                    kObjectiveTolerance}),
+                    kObjectiveTolerance},
+        VerdictCase{"mip_repair_short_of_bound_17855.lp", -48.198352744739452, 0.0,
+                    kObjectiveTolerance, true},
+        VerdictCase{"mip_repair_short_of_bound_31560.lp", 0.00015226800227800878, 0.0,
+                    kObjectiveTolerance, true},
+        VerdictCase{"mip_repair_short_of_bound_46013.lp", 2131.1075899416523, 0.0,
+                    kObjectiveTolerance, true}),
     [](const testing::TestParamInfo<VerdictCase> &info) {
       std::string name = info.param.file;
       name = name.substr(0, name.find('.'));

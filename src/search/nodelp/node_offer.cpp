@@ -28,6 +28,11 @@ constexpr int kScalingOff = -1;  // ZLV_PARAM_SCALING: no scaling
 // basis, then from scratch by the primal simplex (a basis that a scaled run
 // left may hold the unscaled one at the same infeasible vertex).
 constexpr int kSolvesAfterRefusal = 2;
+// Repairs of one integral node's point that falls short of its bound: the
+// node LP solved again after a repair may sit at a new integral point that
+// uses the tolerance once more, whose own repair then reaches the bound;
+// the count bounds the work of a node whose points never reach it.
+constexpr int kRepairsOfANode = 2;
 
 bool integer_column(const char *ctype, int j) {
   return ctype && (ctype[j] == 'B' || ctype[j] == 'I');
@@ -129,6 +134,16 @@ int repair_by(Environment *env, const IntegralOffer &o, std::initializer_list<Fi
   return solve_to_the_end(env, o.node, o.limits, o.status, o.objective, o.x, kFromBasis);
 }
 
+// Whether an integral node with LP bound `bound`, whose point was offered
+// (taken is incumbent_update's answer, z the point's objective), is done:
+// the incumbent's cutoff excludes the bound, or the point is as good as
+// the bound within the LP tolerance (the store's caller_tol: a node bound
+// may miss a value it equals by that much).
+bool reaches_bound(const IntegralOffer &o, double bound, int taken, double z) {
+  if (cutoff_excludes(bound, incumbent_cutoff_of_thread(o.store, o.thread))) return true;
+  return taken >= 0 && z <= bound + o.store->caller_tol * (1.0 + std::fabs(bound));
+}
+
 // The end of an integral node once its point was offered: taken is
 // incumbent_update's answer and z the objective of the point offered.  It
 // ends when the incumbent's cutoff now excludes its LP bound, or when that
@@ -155,19 +170,31 @@ int repair_by(Environment *env, const IntegralOffer &o, std::initializer_list<Fi
 // what the rounding cost: a degenerate optimal face, as the objective
 // bounded by a user cut makes it, lets the LP stop at an integer column
 // 5.7e-6 off its value, which under a cost of 0.46 and a row that pins a
-// continuous column to it lost 2.6e-6 of an optimum of 1.19.  Unless the
-// point came of a repair already, the LP over the continuous columns with
-// the integers fixed gives the point offered then, solved first under the
-// node LPs' scaling (unscaled, a column whose cost reached the objective
-// through a row of 2.5e4 had a reduced cost of 4.7e-9, under the optimality
-// tolerance, and stayed at its bound, 2.5e-5 short over its range of
-// 5263), and unscaled when that point is refused; *accepted is set when it
-// becomes the incumbent.
+// continuous column to it lost 2.6e-6 of an optimum of 1.19.  While the
+// node has had fewer than kRepairsOfANode repairs, the LP over the
+// continuous columns with the integers fixed gives the point offered then,
+// solved first under the node LPs' scaling (unscaled, a column whose cost
+// reached the objective through a row of 2.5e4 had a reduced cost of
+// 4.7e-9, under the optimality tolerance, and stayed at its bound, 2.5e-5
+// short over its range of 5263), and unscaled when that point is refused;
+// *accepted is set when it becomes the incumbent.
+//
+// A repair that falls short of the bound in turn settles the node once more
+// on the node LP's new solve (the repair solves it again from its basis):
+// the column's tolerance on that face bought objective that the other
+// integers have to give (a column fixed at 0 stood at -4e-7 under a cost
+// of 6701, and the rounded point kept x2 = -1 where the optimum, on the
+// same face, has x2 = 1).  Solved again the node LP may sit at the optimum
+// itself, which is offered, or be fractional and branch; ending the node
+// with the repaired point lost the optimum.  And a point offered after a
+// repair may itself fall short (a column 7.6e-7 past its bound of 4 under a
+// cost of 4439, while a continuous column on the cut's face paid for it):
+// the second repair puts the continuous columns where the integers want
+// them.
 int settle_node(Environment *env, const IntegralOffer &o, const NodeReclassify &reclassify,
-                int taken, double z, bool repaired, int *accepted) {
+                int taken, double z, int repairs, int *accepted) {
   const double bound = *o.objective;
-  if (cutoff_excludes(bound, incumbent_cutoff_of_thread(o.store, o.thread))) return 0;
-  if (taken >= 0 && z <= bound + o.store->caller_tol * (1.0 + std::fabs(bound))) return 0;
+  if (reaches_bound(o, bound, taken, z)) return 0;
   NodeWork *work = o.node.mip->settings;
   work->strict_integrality = 1;
   bool integral = false;
@@ -175,15 +202,17 @@ int settle_node(Environment *env, const IntegralOffer &o, const NodeReclassify &
   work->strict_integrality = 0;
   if (st || !integral) return st;
   int again = 0;
+  double again_z = kSearchNone;
   st = incumbent_update(o.store, o.thread, o.node_number, o.context,
-                        {env, o.node.nodelp, *o.objective}, &again);
+                        {env, o.node.nodelp, *o.objective}, &again, &again_z);
   if (again == 1) *accepted = 1;
-  if (st || again == 1 || repaired) return st;
+  if (st || repairs >= kRepairsOfANode || reaches_bound(o, *o.objective, again, again_z))
+    return st;
   int fixed = kOfferRefused;
   double fixed_z = kSearchNone;
   st = repair_by(env, o, {kScaledFromScratch, kFromScratch}, &fixed, &fixed_z);
   if (fixed == 1) *accepted = 1;
-  return st;
+  return st ? st : settle_node(env, o, reclassify, fixed, fixed_z, repairs + 1, accepted);
 }
 
 }  // namespace
@@ -214,13 +243,13 @@ int node_offer_integral(Environment *env, const IntegralOffer &o, const NodeRecl
                               {env, o.node.nodelp, *o.objective}, &taken, &z);
     *accepted = taken == 1;
     if (st) return st;
-    if (taken >= 0) return settle_node(env, o, reclassify, taken, z, false, accepted);
+    if (taken >= 0) return settle_node(env, o, reclassify, taken, z, 0, accepted);
     // Rounding broke a row the LP's point met: solving the LP again would
     // find that point again; the repair starts from its basis.
     if (taken == kOfferRounded || pass == kSolvesAfterRefusal) {
       st = node_offer_repair(env, o, taken == kOfferRounded, &taken, &z);
       *accepted = taken == 1;
-      return st ? st : settle_node(env, o, reclassify, taken, z, true, accepted);
+      return st ? st : settle_node(env, o, reclassify, taken, z, 1, accepted);
     }
     st = node_lp_solve_exact(env, o.node, o.limits, o.status, o.objective, o.x, pass == 0);
     if (st) return st;

@@ -30,11 +30,15 @@
 // of the same bound) offers its point once more.  A node that
 // stays integral so (no column off beyond the roundoff and the LP's scaled
 // tolerance, or off only past a bound it reaches) while its point falls
-// short of its bound is repaired once: a degenerate optimal face, as a
-// user cut that bounds the objective makes, lets the LP stop with an
-// integer column a tolerance off, and the rounding costs what the bound
-// had; the LP over the continuous columns with the integers fixed, solved
-// under scaling and, when that point is refused, without, gives the point.
+// short of its bound is repaired: a degenerate optimal face, as a user
+// cut that bounds the objective makes, lets the LP stop with an integer
+// column a tolerance off, and the rounding costs what the bound had; the
+// LP over the continuous columns with the integers fixed, solved under
+// scaling and, when that point is refused, without, gives the point.  A
+// repair that falls short of the bound too settles the node again on the
+// node LP solved anew after it (fractional, it branches; integral, its
+// point is offered and, short once more, repaired a second time): the
+// integers the rounding kept may not be those of the face's optimum.
 #pragma once
 
 #include <functional>
