@@ -26,8 +26,8 @@
 // The objective-shift LP without presolve has an optimum of least norm with
 // entries of 1.3e8 beside costs of 1e2: the cut took delta to 1e-20, where
 // the free columns' scaling 1/delta drowned two rows of the normal matrix
-// and the run stalled; the run centred at the first one's point ends
-// optimal at -1481.
+// and the run stalled; the run centred at the first one's point ends at
+// the optimum.
 #pragma once
 
 struct Environment;
