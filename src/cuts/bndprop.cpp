@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr double kTightSlack = 1e-10;      // a side this tight fixes its columns
+constexpr double kTightSlack = 1e-10;      // a column with this little room is fixed
 constexpr double kInfeasFactor = 1000.0;   // times the feasibility tolerance
 constexpr double kBinaryFactor = 1.00001;  // a binary beyond slack times this is fixed
 constexpr double kIntStep = 1e-5;          // integer bounds: least move, rounding slack
@@ -80,15 +80,27 @@ struct Step {
   }
 };
 
-// Every column at the bound that gives the minimum activity.
-void fix_tight(Step &t, const Side &r, double s) {
+// Every column at the bound that gives the minimum activity whose room in
+// the side, the slack (with its rounding) over its entry, is below
+// kTightSlack.  A slack of 8.6e-11 leaves an entry of 1e-5 a room of 8.5e-6,
+// which the exact row allows (fixed there, a column of a wide model lost
+// the point of its optimum): such a column is left to the general rule.
+// True when every column of the side was fixed.
+bool fix_tight(Step &t, const Side &r, double s, double slack) {
   double *l = t.c->lower, *u = t.c->upper;
+  const double room = std::max(slack, 0.0);
+  bool all = true;
   for (int k = 0; k < r.count; ++k) {
     const int j = r.ind[k];
     const double v = s * r.val[k];
+    if (room >= kTightSlack * std::fabs(v)) {
+      all = false;
+      continue;
+    }
     if (v > 0 && u[j] > l[j]) t.upper(j, l[j]);
     if (v < 0 && l[j] < u[j]) t.lower(j, u[j]);
   }
+  return all;
 }
 
 // The one continuous column with an infinite term of the minimum, whose
@@ -196,10 +208,7 @@ int side_body(Step &t, const Side &r, double *work) {
   const double slack = inf > 0 ? kPropInfinite : r.rhs - minimum;
   if (slack < -kInfeasFactor * c->feas_tol - rounding) return 1;
   const double s = r.negate ? -1.0 : 1.0;
-  if (slack + rounding < kTightSlack) {
-    fix_tight(t, r, s);
-    return 0;
-  }
+  if (slack + rounding < kTightSlack && fix_tight(t, r, s, slack + rounding)) return 0;
   if (inf == 1) {
     tighten_unbounded(t, r, s, minimum, rounding);
     return 0;

@@ -85,6 +85,16 @@
 //     the node ended with it.  In 46013 the point offered after a repair
 //     had a column 7.6e-7 past its bound of 4 and a continuous column at
 //     the wrong end of its range, and the node ended with that one.
+//   - 18777: the root's bound propagation fixed every column of a side
+//     whose slack, 8.6e-11, was below the tight-side threshold, though the
+//     side's entry of 1e-5 gave its column a room of 8.5e-6 that the
+//     optimum uses; the fixing then made the binary's other value the only
+//     one and the rows infeasible;
+//   - 13004 (maximized): the root LP's free column, of entries 1.9e-6
+//     beside 3.3e4 in its row and 474, has its optimum at -2.7e9; both
+//     simplex methods set it aside as a ray their tolerances pass over and
+//     ended with status 11 at an objective 8.8e8 short, which the cutoff at
+//     the optimum then pruned.
 // Each must end integer optimal at the optimum the open solvers find.
 #include <gtest/gtest.h>
 
@@ -229,7 +239,15 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"mip_repair_short_of_bound_31560.lp", 0.00015226800227800878, 0.0,
                     kObjectiveTolerance, true},
         VerdictCase{"mip_repair_short_of_bound_46013.lp", 2131.1075899416523, 0.0,
-                    kObjectiveTolerance, true}),
+                    kObjectiveTolerance, true},
+        VerdictCase{"mip_wide_tight_side_room_18777.lp", -125.30162983286566, 0.0,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_wide_tight_side_room_18777.lp", -125.30162983286566,
+                    -125.30162983286566, kObjectiveTolerance},
+        VerdictCase{"mip_wide_set_aside_free_column_13004.lp", 883680614.10889208, 0.0,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_wide_set_aside_free_column_13004.lp", 883680614.10889208,
+                    883680614.10889208, kObjectiveTolerance}),
     [](const testing::TestParamInfo<VerdictCase> &info) {
       std::string name = info.param.file;
       name = name.substr(0, name.find('.'));

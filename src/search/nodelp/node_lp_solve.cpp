@@ -30,6 +30,11 @@ constexpr int kScalingOff = -1;  // ZLV_PARAM_SCALING: no scaling
 // below the parameter's least value: the reduced costs that hid the
 // optimum were 1.5e-9 and less.
 constexpr double kDoubtOptimalityTol = 1e-14;
+// The box a column with a wrong-signed reduced cost and no end to its room
+// gets, this far beyond its value (and 0), when the exact solve still ends
+// short of the optimum; a column this share of the box short of it is off it.
+constexpr double kFarBox = 1e12;
+constexpr double kOffFarBox = 1e-6;
 
 int run_recipe(Environment *env, Problem *nodelp, int algorithm, NodeStatus *status,
                int *iterations) {
@@ -176,6 +181,64 @@ bool optimum_in_doubt(Environment *env, Problem *nodelp, double z) {
   return loss > kLossTolerance * (1.0 + std::fabs(z));
 }
 
+// The bounds a box gave: column, side ('L' or 'U'), value.
+struct FarBox {
+  std::vector<int> cols;
+  std::vector<char> sides;
+  std::vector<double> bounds;
+};
+
+// Gives each column whose reduced cost has the wrong sign toward an
+// infinite bound a finite one there, kFarBox beyond its value; true when
+// some column got one.
+bool far_box(Environment *env, Problem *nodelp, FarBox *box) {
+  const int n = nodelp->data->ncols;
+  std::vector<int> cstat(static_cast<size_t>(n)), rstat(static_cast<size_t>(nodelp->data->nrows));
+  std::vector<double> dj(cstat.size()), x(cstat.size()), lb(cstat.size()), ub(cstat.size());
+  if (n <= 0 || ZLVgetbase(env, nodelp, cstat.data(), rstat.data()) ||
+      ZLVgetdj(env, nodelp, dj.data(), 0, n - 1) || ZLVgetx(env, nodelp, x.data(), 0, n - 1) ||
+      ZLVgetlb(env, nodelp, lb.data(), 0, n - 1) || ZLVgetub(env, nodelp, ub.data(), 0, n - 1))
+    return false;
+  const double sign = nodelp->data->objsen < 0 ? -1.0 : 1.0;
+  for (int j = 0; j < n; ++j) {
+    const double d = sign * dj[j];
+    const bool up = d < 0.0 && (cstat[j] == COL_AT_LOWER || cstat[j] == COL_FREE);
+    const bool down = d > 0.0 && (cstat[j] == COL_AT_UPPER || cstat[j] == COL_FREE);
+    if (up && ub[j] >= ZLV_INFBOUND) {
+      box->cols.push_back(j);
+      box->sides.push_back('U');
+      box->bounds.push_back(std::fmax(x[j], 0.0) + kFarBox);
+    } else if (down && lb[j] <= -ZLV_INFBOUND) {
+      box->cols.push_back(j);
+      box->sides.push_back('L');
+      box->bounds.push_back(std::fmin(x[j], 0.0) - kFarBox);
+    }
+  }
+  const int count = static_cast<int>(box->cols.size());
+  return count > 0 && ZLVchgbds(env, nodelp, count, box->cols.data(), box->sides.data(),
+                                box->bounds.data()) == 0;
+}
+
+// Whether every boxed column of the node LP's solution stands off its box.
+bool far_box_idle(Environment *env, Problem *nodelp, const FarBox &box) {
+  for (size_t k = 0; k < box.cols.size(); ++k) {
+    double x = 0.0;
+    if (ZLVgetx(env, nodelp, &x, box.cols[k], box.cols[k])) return false;
+    if (std::fabs(x - box.bounds[k]) <= kOffFarBox * kFarBox) return false;
+  }
+  return true;
+}
+
+// Puts the infinite bounds back; 0 or the error of the change.
+int far_unbox(Environment *env, Problem *nodelp, const FarBox &box) {
+  const int count = static_cast<int>(box.cols.size());
+  if (count == 0) return 0;
+  std::vector<double> infinite(box.cols.size());
+  for (size_t k = 0; k < box.cols.size(); ++k)
+    infinite[k] = box.sides[k] == 'U' ? ZLV_INFBOUND : -ZLV_INFBOUND;
+  return ZLVchgbds(env, nodelp, count, box.cols.data(), box.sides.data(), infinite.data());
+}
+
 // Solves the node LP with the limits in place and the time the search has
 // left (for this solve only); the mapped status.
 int solve_timed(Environment *env, const NodeLpRef &node, const NodeSolveLimits &limits,
@@ -193,6 +256,40 @@ int read_optimum(Environment *env, Problem *nodelp, double *objective, double *x
   int stat = 0;
   const int st = ZLVsolution(env, nodelp, &stat, z, x, nullptr, nullptr, nullptr);
   if (!st && objective) *objective = *z * nodelp->data->objsen;
+  return st;
+}
+
+// An optimum in doubt that the exact solve leaves with unscaled
+// infeasibilities (status 11): the simplex set aside a column whose ray an
+// entry below its tolerances blocks (a free column of entries 1.9e-6 and
+// 474 whose optimum lies at -2.7e9, the dual's reduced cost 0.32 of the
+// wrong sign), and its objective is no bound.  With the far columns boxed,
+// an optimum off the box is the LP's, and from its basis the LP without the
+// box is solved again.  Otherwise the node LP keeps its point but gives no
+// bound (*objective -kSearchNone), so that no cutoff prunes it.
+int settle_far_optimum(Environment *env, const NodeLpRef &node, const NodeSolveLimits &limits,
+                       NodeStatus *status, int *iterations, double *objective, double *x) {
+  Problem *nodelp = node.nodelp;
+  FarBox box;
+  bool settled = false;
+  if (far_box(env, nodelp, &box)) {
+    NodeStatus boxed;
+    node_status_init(&boxed);
+    int st = solve_timed(env, node, limits, &boxed, iterations);
+    const bool off = st == 0 && nodelp->solstat == ZLV_STAT_OPTIMAL &&
+                     far_box_idle(env, nodelp, box);
+    st = far_unbox(env, nodelp, box);
+    if (st) return st;
+    // From the boxed LP's basis: optimal at once when its optimum was off
+    // the box, else the first solve's end again.
+    node_status_init(status);
+    st = solve_timed(env, node, limits, status, iterations);
+    if (st || !node_status_optimal(status)) return st;
+    settled = off && nodelp->solstat == ZLV_STAT_OPTIMAL;
+  }
+  double z = 0.0;
+  const int st = read_optimum(env, nodelp, objective, x, &z);
+  if (!st && !settled && objective) *objective = -kSearchNone;
   return st;
 }
 
@@ -245,7 +342,9 @@ int node_lp_solve_at(Environment *env, const NodeLpRef &node, double cutoff,
   node_status_init(status);
   st = solve_timed(env, node, limits, status, iterations);
   if (st || !node_status_optimal(status)) return st;
-  return read_optimum(env, nodelp, objective, x, &z);
+  st = read_optimum(env, nodelp, objective, x, &z);
+  if (st || nodelp->solstat == ZLV_STAT_OPTIMAL || !optimum_in_doubt(env, nodelp, z)) return st;
+  return settle_far_optimum(env, node, limits, status, iterations, objective, x);
 }
 
 int node_lp_confirm_unbounded(Environment *env, Problem *nodelp, NodeStatus *status,
