@@ -183,10 +183,9 @@ void tighten_entry(Step &t, int j, double v, double slack, double rounding) {
   }
 }
 
-// A bound on the rounding of the side's slack b - m: a unit of rounding of
-// the magnitudes of b and the minimum's finite terms for each step of the
-// sum.
-double slack_rounding(const PropagationContext *c, const Side &r) {
+// The size of the side's slack b - m: the magnitudes of b and of the
+// minimum's finite terms.
+double slack_size(const PropagationContext *c, const Side &r) {
   const double a = r.negate ? -1.0 : 1.0;
   double size = std::fabs(r.rhs);
   for (int k = 0; k < r.count; ++k) {
@@ -194,8 +193,12 @@ double slack_rounding(const PropagationContext *c, const Side &r) {
     const double bound = a * r.val[k] > 0 ? c->lower[j] : c->upper[j];
     if (std::fabs(bound) < kPropInfinite) size += std::fabs(r.val[k] * bound);
   }
-  return kRoundUnit * (r.count + 2) * size;
+  return size;
 }
+
+// A bound on the rounding of a slack of that size: a unit of rounding for
+// each step of the sum.
+double slack_rounding(const Side &r, double size) { return kRoundUnit * (r.count + 2) * size; }
 
 int side_body(Step &t, const Side &r, double *work) {
   const PropagationContext *c = t.c;
@@ -204,11 +207,17 @@ int side_body(Step &t, const Side &r, double *work) {
   const double minimum =
       row_activity_bounds(r.count, r.ind, r.val, c->lower, c->upper, r.negate, &inf);
   if (inf > 1) return 0;
-  const double rounding = slack_rounding(c, r);
+  const double size = slack_size(c, r);
+  const double rounding = slack_rounding(r, size);
   const double slack = inf > 0 ? kPropInfinite : r.rhs - minimum;
   if (slack < -kInfeasFactor * c->feas_tol - rounding) return 1;
   const double s = r.negate ? -1.0 : 1.0;
-  if (slack + rounding < kTightSlack && fix_tight(t, r, s, slack + rounding)) return 0;
+  // A tight side of a small row is tight at its own size: fixed at their
+  // bounds, the columns would leave the other side of an equality of
+  // entries near 1e-5 short by its slack of 9.8e-11, which that row's
+  // scaled LP reads as infeasible.
+  if (slack + rounding < kTightSlack * std::min(1.0, size) && fix_tight(t, r, s, slack + rounding))
+    return 0;
   if (inf == 1) {
     tighten_unbounded(t, r, s, minimum, rounding);
     return 0;

@@ -90,6 +90,10 @@
 //     side's entry of 1e-5 gave its column a room of 8.5e-6 that the
 //     optimum uses; the fixing then made the binary's other value the only
 //     one and the rows infeasible;
+//   - 13542 (likewise, a row of entries near 1e-5 and an integer point
+//     that meets it with a slack column of range 7.2e-10 at 9.8e-11): the
+//     tight side fixed that column at 0, and the scaled LP read the
+//     equality short by 9.8e-11 as infeasible;
 //   - 13004 (maximized): the root LP's free column, of entries 1.9e-6
 //     beside 3.3e4 in its row and 474, has its optimum at -2.7e9; both
 //     simplex methods set it aside as a ray their tolerances pass over and
@@ -244,6 +248,10 @@ INSTANTIATE_TEST_SUITE_P(
                     kObjectiveTolerance},
         VerdictCase{"mip_wide_tight_side_room_18777.lp", -125.30162983286566,
                     -125.30162983286566, kObjectiveTolerance},
+        VerdictCase{"mip_wide_small_row_tight_side_13542.lp", 83.472415191404878, 0.0,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_wide_small_row_tight_side_13542.lp", 83.472415191404878,
+                    83.472415191404878, kObjectiveTolerance},
         VerdictCase{"mip_wide_set_aside_free_column_13004.lp", 883680614.10889208, 0.0,
                     kObjectiveTolerance},
         VerdictCase{"mip_wide_set_aside_free_column_13004.lp", 883680614.10889208,
