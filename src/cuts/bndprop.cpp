@@ -216,7 +216,7 @@ int side_body(Step &t, const Side &r, double *work) {
   // bounds, the columns would leave the other side of an equality of
   // entries near 1e-5 short by its slack of 9.8e-11, which that row's
   // scaled LP reads as infeasible.
-  if (slack + rounding < kTightSlack * std::min(1.0, size) && fix_tight(t, r, s, slack + rounding))
+  if (slack + rounding <= kTightSlack * std::min(1.0, size) && fix_tight(t, r, s, slack + rounding))
     return 0;
   if (inf == 1) {
     tighten_unbounded(t, r, s, minimum, rounding);
