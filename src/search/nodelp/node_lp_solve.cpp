@@ -18,6 +18,7 @@
 #include "search/callbacks/callback.h"
 #include "search/core/incumbent.h"
 #include "search/core/search.h"
+#include "search/nodelp/lp_box.h"
 #include "zolva.h"
 
 namespace {
@@ -30,11 +31,6 @@ constexpr int kScalingOff = -1;  // ZLV_PARAM_SCALING: no scaling
 // below the parameter's least value: the reduced costs that hid the
 // optimum were 1.5e-9 and less.
 constexpr double kDoubtOptimalityTol = 1e-14;
-// The box a column with a wrong-signed reduced cost and no end to its room
-// gets, this far beyond its value (and 0), when the exact solve still ends
-// short of the optimum; a column this share of the box short of it is off it.
-constexpr double kFarBox = 1e12;
-constexpr double kOffFarBox = 1e-6;
 
 int run_recipe(Environment *env, Problem *nodelp, int algorithm, NodeStatus *status,
                int *iterations) {
@@ -181,17 +177,9 @@ bool optimum_in_doubt(Environment *env, Problem *nodelp, double z) {
   return loss > kLossTolerance * (1.0 + std::fabs(z));
 }
 
-// The bounds a box gave: column, side ('L' or 'U'), value.
-struct FarBox {
-  std::vector<int> cols;
-  std::vector<char> sides;
-  std::vector<double> bounds;
-};
-
-// Gives each column whose reduced cost has the wrong sign toward an
-// infinite bound a finite one there, kFarBox beyond its value; true when
-// some column got one.
-bool far_box(Environment *env, Problem *nodelp, FarBox *box) {
+// Boxes each column whose reduced cost has the wrong sign toward an
+// infinite bound (search/nodelp/lp_box.h); true when some column got one.
+bool far_box(Environment *env, Problem *nodelp, LpBox *box) {
   const int n = nodelp->data->ncols;
   std::vector<int> cstat(static_cast<size_t>(n)), rstat(static_cast<size_t>(nodelp->data->nrows));
   std::vector<double> dj(cstat.size()), x(cstat.size()), lb(cstat.size()), ub(cstat.size());
@@ -204,39 +192,10 @@ bool far_box(Environment *env, Problem *nodelp, FarBox *box) {
     const double d = sign * dj[j];
     const bool up = d < 0.0 && (cstat[j] == COL_AT_LOWER || cstat[j] == COL_FREE);
     const bool down = d > 0.0 && (cstat[j] == COL_AT_UPPER || cstat[j] == COL_FREE);
-    if (up && ub[j] >= ZLV_INFBOUND) {
-      box->cols.push_back(j);
-      box->sides.push_back('U');
-      box->bounds.push_back(std::fmax(x[j], 0.0) + kFarBox);
-    } else if (down && lb[j] <= -ZLV_INFBOUND) {
-      box->cols.push_back(j);
-      box->sides.push_back('L');
-      box->bounds.push_back(std::fmin(x[j], 0.0) - kFarBox);
-    }
+    if (up && ub[j] >= ZLV_INFBOUND) lp_box_add(box, j, 'U', x[j]);
+    else if (down && lb[j] <= -ZLV_INFBOUND) lp_box_add(box, j, 'L', x[j]);
   }
-  const int count = static_cast<int>(box->cols.size());
-  return count > 0 && ZLVchgbds(env, nodelp, count, box->cols.data(), box->sides.data(),
-                                box->bounds.data()) == 0;
-}
-
-// Whether every boxed column of the node LP's solution stands off its box.
-bool far_box_idle(Environment *env, Problem *nodelp, const FarBox &box) {
-  for (size_t k = 0; k < box.cols.size(); ++k) {
-    double x = 0.0;
-    if (ZLVgetx(env, nodelp, &x, box.cols[k], box.cols[k])) return false;
-    if (std::fabs(x - box.bounds[k]) <= kOffFarBox * kFarBox) return false;
-  }
-  return true;
-}
-
-// Puts the infinite bounds back; 0 or the error of the change.
-int far_unbox(Environment *env, Problem *nodelp, const FarBox &box) {
-  const int count = static_cast<int>(box.cols.size());
-  if (count == 0) return 0;
-  std::vector<double> infinite(box.cols.size());
-  for (size_t k = 0; k < box.cols.size(); ++k)
-    infinite[k] = box.sides[k] == 'U' ? ZLV_INFBOUND : -ZLV_INFBOUND;
-  return ZLVchgbds(env, nodelp, count, box.cols.data(), box.sides.data(), infinite.data());
+  return lp_box_apply(env, nodelp, *box);
 }
 
 // Solves the node LP with the limits in place and the time the search has
@@ -270,15 +229,15 @@ int read_optimum(Environment *env, Problem *nodelp, double *objective, double *x
 int settle_far_optimum(Environment *env, const NodeLpRef &node, const NodeSolveLimits &limits,
                        NodeStatus *status, int *iterations, double *objective, double *x) {
   Problem *nodelp = node.nodelp;
-  FarBox box;
+  LpBox box;
   bool settled = false;
   if (far_box(env, nodelp, &box)) {
     NodeStatus boxed;
     node_status_init(&boxed);
     int st = solve_timed(env, node, limits, &boxed, iterations);
     const bool off = st == 0 && nodelp->solstat == ZLV_STAT_OPTIMAL &&
-                     far_box_idle(env, nodelp, box);
-    st = far_unbox(env, nodelp, box);
+                     lp_box_idle(env, nodelp, box);
+    st = lp_box_remove(env, nodelp, box);
     if (st) return st;
     // From the boxed LP's basis: optimal at once when its optimum was off
     // the box, else the first solve's end again.

@@ -382,13 +382,13 @@ int root_solve_boxed(Environment *env, Problem *lp, NodeStatus *ns, int *iterati
   NodeWork *s = lp->mip->settings;
   const NodeLpRef node{state, lp->nodelp, lp->mip, lp->data->ctype};
   const NodeSolveLimits limits{s->par->start_time, s->par->time_limit, NODE_ALG_DUAL};
-  RayBox box;
-  if (!root_ray_box(env, lp->nodelp, &box)) return root_ray_unbox(env, lp->nodelp, box);
+  LpBox box;
+  if (!root_ray_box(env, lp->nodelp, &box)) return lp_box_remove(env, lp->nodelp, box);
   NodeStatus boxed;
   const int r = node_lp_solve(env, node, limits, &boxed, iterations, &s->node_objective, s->x);
   const bool optimum =
-      r == 0 && node_status_optimal(&boxed) && root_ray_box_idle(env, lp->nodelp, box);
-  int st = root_ray_unbox(env, lp->nodelp, box);
+      r == 0 && node_status_optimal(&boxed) && lp_box_idle(env, lp->nodelp, box);
+  int st = lp_box_remove(env, lp->nodelp, box);
   if (st || !optimum) return st;
   NodeStatus unboxed;
   st = node_lp_solve(env, node, limits, &unboxed, iterations, &s->node_objective, s->x);

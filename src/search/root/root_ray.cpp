@@ -18,12 +18,6 @@ constexpr double kRayRowShare = 1e-9;
 // The objective must fall along the ray by more than this share of the
 // size of its terms.
 constexpr double kRayCostShare = 1e-9;
-// The distance from the point to the bound a failed ray's column gets: far
-// beyond the optima such rays hid (a free column at -6e8 and -1.5e9),
-// within the range where a bound still reads as finite.
-constexpr double kRayBox = 1e12;
-// A boxed column this share of kRayBox short of its box is off it.
-constexpr double kOffBox = 1e-6;
 
 // The LP's columns and rows in the caller's units.
 struct LpView {
@@ -104,10 +98,8 @@ bool root_unbounded_stands(Environment *env, Problem *lp, bool with_point) {
   return !point_missed(miss);
 }
 
-bool root_ray_box(Environment *env, Problem *lp, RayBox *box) {
-  box->cols.clear();
-  box->sides.clear();
-  box->bounds.clear();
+bool root_ray_box(Environment *env, Problem *lp, LpBox *box) {
+  *box = LpBox{};
   const int n = ZLVgetnumcols(env, lp);
   if (n <= 0) return false;
   std::vector<double> d(n), x(n), lb(n), ub(n);
@@ -115,36 +107,8 @@ bool root_ray_box(Environment *env, Problem *lp, RayBox *box) {
       ZLVgetlb(env, lp, lb.data(), 0, n - 1) || ZLVgetub(env, lp, ub.data(), 0, n - 1))
     return false;
   for (int j = 0; j < n; ++j) {
-    if (d[j] > 0.0 && ub[j] >= ZLV_INFBOUND) {
-      box->cols.push_back(j);
-      box->sides.push_back('U');
-      box->bounds.push_back(std::fmax(x[j], 0.0) + kRayBox);
-    } else if (d[j] < 0.0 && lb[j] <= -ZLV_INFBOUND) {
-      box->cols.push_back(j);
-      box->sides.push_back('L');
-      box->bounds.push_back(std::fmin(x[j], 0.0) - kRayBox);
-    }
+    if (d[j] > 0.0 && ub[j] >= ZLV_INFBOUND) lp_box_add(box, j, 'U', x[j]);
+    else if (d[j] < 0.0 && lb[j] <= -ZLV_INFBOUND) lp_box_add(box, j, 'L', x[j]);
   }
-  const int cnt = static_cast<int>(box->cols.size());
-  return cnt > 0 &&
-         ZLVchgbds(env, lp, cnt, box->cols.data(), box->sides.data(), box->bounds.data()) == 0;
-}
-
-bool root_ray_box_idle(Environment *env, Problem *lp, const RayBox &box) {
-  for (size_t k = 0; k < box.cols.size(); ++k) {
-    double x = 0.0;
-    const int j = box.cols[k];
-    if (ZLVgetx(env, lp, &x, j, j)) return false;
-    if (std::fabs(x - box.bounds[k]) <= kOffBox * kRayBox) return false;
-  }
-  return true;
-}
-
-int root_ray_unbox(Environment *env, Problem *lp, const RayBox &box) {
-  const int cnt = static_cast<int>(box.cols.size());
-  if (cnt == 0) return 0;
-  std::vector<double> infinite(box.cols.size());
-  for (size_t k = 0; k < box.cols.size(); ++k)
-    infinite[k] = box.sides[k] == 'U' ? ZLV_INFBOUND : -ZLV_INFBOUND;
-  return ZLVchgbds(env, lp, cnt, box.cols.data(), box.sides.data(), infinite.data());
+  return lp_box_apply(env, lp, *box);
 }

@@ -13,7 +13,7 @@
 //     solution meets (search/core/point_check.h).
 #pragma once
 
-#include <vector>
+#include "search/nodelp/lp_box.h"
 
 struct Environment;
 struct Problem;
@@ -27,21 +27,8 @@ bool root_unbounded_stands(Environment *env, Problem *lp, bool with_point);
 
 // A ray that fails the check rests on an entry the simplex's tolerances
 // pass over (2.1e-9 of a free column in an equality row whose other
-// entries reach 3.5e3); with the ray's columns boxed, the same simplex
-// finds the optimum the entry makes (the column at -6e8, no bound near).
-// The bounds given: column, side ('L' or 'U'), value.
-struct RayBox {
-  std::vector<int> cols;
-  std::vector<char> sides;
-  std::vector<double> bounds;
-};
-
-// Gives each column of lp's ray that moves toward an infinite bound a
-// finite one there, 1e12 beyond the simplex's point (and 0); true when
-// some column got one.
-bool root_ray_box(Environment *env, Problem *lp, RayBox *box);
-// Whether every boxed column of lp's solution stands off its box: an
-// optimum of the boxed LP is then one of the LP without the box.
-bool root_ray_box_idle(Environment *env, Problem *lp, const RayBox &box);
-// Puts the infinite bounds back; 0 or the error of the change.
-int root_ray_unbox(Environment *env, Problem *lp, const RayBox &box);
+// entries reach 3.5e3); with the ray's columns boxed (search/nodelp/lp_box.h),
+// the same simplex finds the optimum the entry makes (the column at -6e8,
+// no bound near).  Gives each column of lp's ray that moves toward an
+// infinite bound a box there; true when some column got one.
+bool root_ray_box(Environment *env, Problem *lp, LpBox *box);
