@@ -91,6 +91,20 @@ void fix_tight(Step &t, const Side &r, double s) {
   }
 }
 
+// Whether a tight side decides its open columns: each may still lie off
+// the bound that gives the minimum by room / |a| (room the slack and its
+// rounding), which a small entry makes large.  A slack of 2.3e-12 left a
+// column of entry 3.4e-6 its whole range of 6.7e-7; fixing it, and its row
+// partner of entry 1 with it, cut off the optimum.  Such a side goes by the
+// general rule instead.
+bool side_decides(const Step &t, const Side &r, double room) {
+  for (int k = 0; k < r.count; ++k) {
+    const int j = r.ind[k];
+    if (t.c->upper[j] > t.c->lower[j] && room > kTightSlack * std::fabs(r.val[k])) return false;
+  }
+  return true;
+}
+
 // The one continuous column with an infinite term of the minimum, whose
 // slack carries the given rounding.
 void tighten_unbounded(Step &t, const Side &r, double s, double minimum, double rounding) {
@@ -196,7 +210,7 @@ int side_body(Step &t, const Side &r, double *work) {
   const double slack = inf > 0 ? kPropInfinite : r.rhs - minimum;
   if (slack < -kInfeasFactor * c->feas_tol - rounding) return 1;
   const double s = r.negate ? -1.0 : 1.0;
-  if (slack + rounding < kTightSlack) {
+  if (slack + rounding < kTightSlack && side_decides(t, r, std::max(slack, 0.0) + rounding)) {
     fix_tight(t, r, s);
     return 0;
   }

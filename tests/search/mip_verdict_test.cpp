@@ -84,7 +84,16 @@
 //     rounded (x2 = -1 where the optimum has 1), fell short of the bound;
 //     the node ended with it.  In 46013 the point offered after a repair
 //     had a column 7.6e-7 past its bound of 4 and a continuous column at
-//     the wrong end of its range, and the node ended with that one.
+//     the wrong end of its range, and the node ended with that one;
+//   - 14798 (the cutoff at the optimum): with the integers fixed,
+//     propagation left an equality row a slack of 2.3e-12, which fixed its
+//     columns at their bounds, one of entry 3.4e-6 whose range was 6.7e-7,
+//     off the optimum by its whole range (1.2e-5 of objective);
+//   - 26765 (user cuts, primal reductions only): the dual simplex's
+//     unscaled re-solve ended with a slack of reduced cost -2.9e-8 and 578
+//     units of room, whose optimum was never priced again; once it was,
+//     the primal finish scaled the problem again and started from the
+//     basis the re-solve had left.
 // Each must end integer optimal at the optimum the open solvers find.
 #include <gtest/gtest.h>
 
@@ -229,7 +238,13 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"mip_repair_short_of_bound_31560.lp", 0.00015226800227800878, 0.0,
                     kObjectiveTolerance, true},
         VerdictCase{"mip_repair_short_of_bound_46013.lp", 2131.1075899416523, 0.0,
-                    kObjectiveTolerance, true}),
+                    kObjectiveTolerance, true},
+        VerdictCase{"mip_tight_side_small_entry_14798.lp", 10.892170192286095, 0.0,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_tight_side_small_entry_14798.lp", 10.892170192286095,
+                    10.892170192286095, kObjectiveTolerance},
+        VerdictCase{"mip_resolve_doubt_26765.lp", -3.5646794577555116, 0.0, kObjectiveTolerance,
+                    true}),
     [](const testing::TestParamInfo<VerdictCase> &info) {
       std::string name = info.param.file;
       name = name.substr(0, name.find('.'));
