@@ -98,7 +98,16 @@
 //     beside 3.3e4 in its row and 474, has its optimum at -2.7e9; both
 //     simplex methods set it aside as a ray their tolerances pass over and
 //     ended with status 11 at an objective 8.8e8 short, which the cutoff at
-//     the optimum then pruned.
+//     the optimum then pruned;
+//   - 14798 (the cutoff at the optimum): with the integers fixed,
+//     propagation left an equality row a slack of 2.3e-12, which fixed its
+//     columns at their bounds, one of entry 3.4e-6 whose range was 6.7e-7,
+//     off the optimum by its whole range (1.2e-5 of objective);
+//   - 26765 (user cuts, primal reductions only): the dual simplex's
+//     unscaled re-solve ended with a slack of reduced cost -2.9e-8 and 578
+//     units of room, whose optimum was never priced again; once it was,
+//     the primal finish scaled the problem again and started from the
+//     basis the re-solve had left.
 // Each must end integer optimal at the optimum the open solvers find.
 #include <gtest/gtest.h>
 
@@ -255,7 +264,13 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"mip_wide_set_aside_free_column_13004.lp", 883680614.10889208, 0.0,
                     kObjectiveTolerance},
         VerdictCase{"mip_wide_set_aside_free_column_13004.lp", 883680614.10889208,
-                    883680614.10889208, kObjectiveTolerance}),
+                    883680614.10889208, kObjectiveTolerance},
+        VerdictCase{"mip_tight_side_small_entry_14798.lp", 10.892170192286095, 0.0,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_tight_side_small_entry_14798.lp", 10.892170192286095,
+                    10.892170192286095, kObjectiveTolerance},
+        VerdictCase{"mip_resolve_doubt_26765.lp", -3.5646794577555116, 0.0, kObjectiveTolerance,
+                    true}),
     [](const testing::TestParamInfo<VerdictCase> &info) {
       std::string name = info.param.file;
       name = name.substr(0, name.find('.'));

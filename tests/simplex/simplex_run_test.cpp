@@ -492,7 +492,12 @@ TEST_P(SimplexRunTest, TinyScaleFactorKeepsTheRangeOfAColumn) {
 // infeasibility, and the primal the multipliers of its phase 1, because
 // their check measured each column's share of yᵀA against the largest
 // multiplier (1.8e13) and left out columns whose share reached past the
-// gap.  Each ends optimal, or optimal with unscaled infeasibilities, at the
+// gap.  On the sixth (a presolved MIP's relaxation, no presolve) the dual's
+// unscaled re-solve ended with a slack of reduced cost -2.9e-8 and 578
+// units of room, 1.7e-5 short of the optimum: its last pricing went
+// unchecked, and the primal finish that the check asks for, once it ran,
+// scaled the problem again and started from the basis the re-solve had
+// left.  Each ends optimal, or optimal with unscaled infeasibilities, at the
 // optimum.
 TEST_P(SimplexRunTest, WideModelsReachTheirOptima) {
   const struct {
@@ -504,6 +509,7 @@ TEST_P(SimplexRunTest, WideModelsReachTheirOptima) {
       {"lp_false_unbounded_155.mps", -20605064.4524},
       {"lp_optimal_wide_302.sav", -39422132.813982397},
       {"lp_false_infeasible_2027.sav", 319518.08072662354},
+      {"lp_resolve_doubt_26765.lp", -3.5646794577555116},
   };
   for (const int presolve : {0, 1}) {
     ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);

@@ -59,7 +59,7 @@ struct Loop : SimplexRun {
   int resolve_start[kRunCounters] = {};     // counters before the unscaled re-solve
   double phase1_tols[3] = {0.0, 0.0, 0.0};  // feasibility, entry and current phase-1 tolerances
   int restart_kind = 0;
-  int polished = 0;  // the optimal basis was priced once more in this call
+  int polished = 0;  // the optimal basis was priced once more in this pass
 };
 
 void raise_refresh(DualSimplexState *ds) {
@@ -368,10 +368,14 @@ bool push_superbasics(Loop &L) {
 Next hand_over(Loop &L, double opt_tol = 0.0) {
   Environment *env = L.env;
   Problem *lp = L.lp;
-  // The primal finish runs from this basis at the dual run's tolerance.
+  // The primal finish runs from this basis at the dual run's tolerance, and
+  // with the pass's scaling: scaled again in the unscaled re-solve, the
+  // problem would drop the basis and start from the one the re-solve
+  // started from, an optimum the re-solve had left.
   RunScope finish(env);
   GeneralParamBlock *g = finish.general();
   g->advanced_start = 1;
+  g->scaling = L.scaling;
   g->feasibility_tol = lp->dual->feas_tol;
   if (opt_tol > 0.0) g->optimality_tol = opt_tol;
   dual_release_set_aside(lp);
@@ -509,6 +513,11 @@ void end_call(Loop &L) {
 
 void restart(Loop &L) {
   Problem *lp = L.lp;
+  // The unscaled re-solve ends at an optimum of its own, whose last pricing
+  // is checked as the first pass's was: unchecked, a slack of reduced cost
+  // -2.9e-8 with 578 units of room kept a zero-cost column at the bound
+  // that held it and lost 1.7e-5 of the objective.
+  L.polished = 0;
   if (lp->dual) {
     L.pricing = lp->dual->pricing_mode;
     L.phase1_tols[0] = lp->dual->phase1_feas_tol;

@@ -338,10 +338,12 @@ Step hand_over(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
   SimplexState *kept = splx_hand_over_begin(lp);
-  // The dual finish runs from this basis.
+  // The dual finish runs from this basis, with the pass's scaling (as the
+  // dual's hand-over does).
   RunScope finish(env);
   const GeneralParamBlock *g = finish.general();
   finish.general()->advanced_start = 1;
+  finish.general()->scaling = L.scaling;
   PrimalSimplexState *primal = nullptr;
   if (L.pricing_arg != kPriceSteep) {
     primal = lp->primal;
@@ -536,6 +538,7 @@ int primal_simplex(Environment *env, Problem *lp, int start_iterations, int star
     splx_finish_pass(L);
     if (plan_restart(L)) {
       splx_restart(L, CHG_PRIMAL_WORK);
+      L.polished = 0;  // the new pass's optimum is priced once more too
       step = Step::kSetup;
       continue;
     }
