@@ -84,7 +84,17 @@
 //     rounded (x2 = -1 where the optimum has 1), fell short of the bound;
 //     the node ended with it.  In 46013 the point offered after a repair
 //     had a column 7.6e-7 past its bound of 4 and a continuous column at
-//     the wrong end of its range, and the node ended with that one.
+//     the wrong end of its range, and the node ended with that one;
+//   - 7117 (costs of 4e-4): a Gomory cut of the root dropped a tableau
+//     multiplier of 4.8e-17 as zero, on a row whose slack reaches 9e15 at
+//     the optimum, and cut the optimum off; and the root LP with a rounding
+//     cut stopped at -1e-5, its slack's reduced cost of the wrong sign
+//     (7.5e-15, with a step of 2.8e11) under the floor of the final
+//     pricing's doubt: the root ended at once with -1e-5;
+//   - 40716 (the cutoff at the optimum, which the root LP reaches): the
+//     dual simplex stopped at the objective limit on a dual objective whose
+//     terms of 1.7e12 summed to 4.56 with an error of 1.3e-4, and the
+//     search ended infeasible.
 // Each must end integer optimal at the optimum the open solvers find.
 #include <gtest/gtest.h>
 
@@ -229,7 +239,11 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"mip_repair_short_of_bound_31560.lp", 0.00015226800227800878, 0.0,
                     kObjectiveTolerance, true},
         VerdictCase{"mip_repair_short_of_bound_46013.lp", 2131.1075899416523, 0.0,
-                    kObjectiveTolerance, true}),
+                    kObjectiveTolerance, true},
+        VerdictCase{"mip_wide_tiny_multiplier_7117.lp", -0.0020708911325664891, 0.0,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_cutoff_dual_limit_roundoff_40716.lp", 4.5629815892546217,
+                    4.5629815892546217, kObjectiveTolerance}),
     [](const testing::TestParamInfo<VerdictCase> &info) {
       std::string name = info.param.file;
       name = name.substr(0, name.find('.'));
