@@ -257,6 +257,7 @@ int run(GomoryRun &R, int candidate_limit) {
   if (st) return st;
   gomory_lp_slack_bounds(&R.g);
   gomory_work_init(R.g, &R.w);
+  R.w.wide = R.state->wide_rows != 0;
   const int candidates = std::min(R.a->cands.count, R.a->par->cand_capacity);
   penalties_and_scores(R, candidates);
   R.vub = impltable_controlling_binaries(R.state);

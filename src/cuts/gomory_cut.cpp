@@ -51,6 +51,19 @@ bool unbounded(const GomoryLp &g, int k) {
   return g.ub[k] >= kGomoryInfinite || g.lb[k] <= -kGomoryInfinite;
 }
 
+// A nonbasic column without one of its bounds.
+bool open_nonbasic(const GomoryLp &g, int k) {
+  return (g.status[k] == kGomoryAtLower || g.status[k] == kGomoryAtUpper) && unbounded(g, k);
+}
+
+// Whether row i holds a nonbasic column without one of its bounds (its
+// slack included).
+bool row_reaches_open(const GomoryLp &g, int i) {
+  for (int q = g.rbeg[i]; q < g.rend[i]; ++q)
+    if (open_nonbasic(g, g.rind[q])) return true;
+  return false;
+}
+
 // Continuous structural column k at its lower bound 0 with z = 0 forcing
 // it to 0 and z at 0 now: k becomes x' = ub(k) z - x(k), also at 0 now.
 void substitute_vubs(const GomoryLp &g, const int *vub, GomoryWork *w) {
@@ -222,13 +235,25 @@ int gomory_tableau_row(Environment *env, Problem *nodelp, const GomoryLp &g, int
   const int st = ZLVbtran(env, nodelp, w->y.data());
   if (st) return -st;
   std::fill(w->alpha.begin(), w->alpha.end(), 0.0);
+  // On wide rows a tiny multiplier may be real: 4.8e-17 on a row whose
+  // slack reaches 9e15 at the optimum (entries of 1.1e-6 and 8.5e5 in the
+  // row that made it) weighs 0.4 there, and the cut made without it cut the
+  // optimum off.  Kept, such terms make cuts of their own that hold only to
+  // the roundoff times the far column's range: the row is refused instead.
+  w->hidden = false;
   for (int i = 0; i < g.m; ++i) {
     const double yi = w->y[i];
-    if (std::fabs(yi) <= kZero) continue;
+    if (std::fabs(yi) <= kZero) {
+      if (yi != 0.0 && w->wide && !w->hidden) w->hidden = row_reaches_open(g, i);
+      continue;
+    }
     for (int q = g.rbeg[i]; q < g.rend[i]; ++q) w->alpha[g.rind[q]] += yi * g.rval[q];
   }
-  for (int k = 0; k < g.N; ++k)
-    if (std::fabs(w->alpha[k]) <= kZero) w->alpha[k] = 0.0;
+  for (int k = 0; k < g.N; ++k) {
+    if (std::fabs(w->alpha[k]) > kZero) continue;
+    if (w->alpha[k] != 0.0 && w->wide && open_nonbasic(g, k)) w->hidden = true;
+    w->alpha[k] = 0.0;
+  }
   return 0;
 }
 
@@ -236,6 +261,7 @@ GomoryOutcome gomory_cut_from_row(const GomoryLp &g, int j, const int *vub, int 
                                   GomoryWork *w) {
   const double f0 = g.x[j] - std::floor(g.x[j]);
   if (f0 < kNearIntegral || 1.0 - f0 < kNearIntegral) return GOMORY_NEAR_INTEGRAL;
+  if (w->hidden) return GOMORY_RANGE;
   substitute_vubs(g, vub, w);
   Reach reach;
   if (!coefficients(g, j, f0, w, &reach)) return GOMORY_ABANDONED;

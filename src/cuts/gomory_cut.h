@@ -44,6 +44,12 @@ struct GomoryWork {
   std::vector<int> ind;       // the cut handed out
   std::vector<double> val;
   double rhs = 0.0;
+  // The problem has wide rows (search/core/wide_rows.h), and the tableau
+  // row dropped as zero a tiny multiplier or entry that reaches a nonbasic
+  // column without one of its bounds: such a column may go far enough to
+  // make the tiny term weigh, and the row gives no cut.
+  bool wide = false;
+  bool hidden = false;
 };
 
 void gomory_work_init(const GomoryLp &g, GomoryWork *w);

@@ -53,7 +53,13 @@
 //     pricing, which keeps no reduced costs of the columns off its lists:
 //     the final check of an optimum in doubt read the reduced costs of the
 //     first iterations, missed a slack of the wrong sign, and called a
-//     point 3.9e-3 above the optimum optimal.
+//     point 3.9e-3 above the optimum optimal;
+//   - wide_tiny_costs_far_slack: costs of 4e-4 (an objective of 2e-3) and
+//     a slack whose reduced cost of 7.5e-15 (scaled) has the wrong sign
+//     while its step of 2.8e11 gains the whole optimum: below the absolute
+//     floor of reduced costs taken for roundoff, the final pricing of both
+//     simplex methods saw no doubt and called -1e-5 optimal (the root LP,
+//     with a mixed-integer rounding cut, of a wide random MIP).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -184,6 +190,7 @@ TEST_F(OptimalVerdictTest, AnOptimumIsReportedOnlyWithAPointThatBacksIt) {
       {"lp_wide_slack_far_optimum_44872.lp", -0.026769404197286458},
       {"lp_wide_tiny_pivot_16829.lp", -8860.663006864},
       {"lp_wide_partial_doubt_16422.lp", -605.49941440308532},
+      {"lp_wide_tiny_costs_far_slack_7117.lp", -0.0020708911325664891},
   };
   for (const auto &model : models) {
     for (const Method &method : kMethods) {

@@ -107,7 +107,17 @@
 //     unscaled re-solve ended with a slack of reduced cost -2.9e-8 and 578
 //     units of room, whose optimum was never priced again; once it was,
 //     the primal finish scaled the problem again and started from the
-//     basis the re-solve had left.
+//     basis the re-solve had left;
+//   - 7117 (costs of 4e-4): a Gomory cut of the root dropped a tableau
+//     multiplier of 4.8e-17 as zero, on a row whose slack reaches 9e15 at
+//     the optimum, and cut the optimum off; and the root LP with a rounding
+//     cut stopped at -1e-5, its slack's reduced cost of the wrong sign
+//     (7.5e-15, with a step of 2.8e11) under the floor of the final
+//     pricing's doubt: the root ended at once with -1e-5;
+//   - 40716 (the cutoff at the optimum, which the root LP reaches): the
+//     dual simplex stopped at the objective limit on a dual objective whose
+//     terms of 1.7e12 summed to 4.56 with an error of 1.3e-4, and the
+//     search ended infeasible.
 // Each must end integer optimal at the optimum the open solvers find.
 #include <gtest/gtest.h>
 
@@ -270,7 +280,11 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"mip_tight_side_small_entry_14798.lp", 10.892170192286095,
                     10.892170192286095, kObjectiveTolerance},
         VerdictCase{"mip_resolve_doubt_26765.lp", -3.5646794577555116, 0.0, kObjectiveTolerance,
-                    true}),
+                    true},
+        VerdictCase{"mip_wide_tiny_multiplier_7117.lp", -0.0020708911325664891, 0.0,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_cutoff_dual_limit_roundoff_40716.lp", 4.5629815892546217,
+                    4.5629815892546217, kObjectiveTolerance}),
     [](const testing::TestParamInfo<VerdictCase> &info) {
       std::string name = info.param.file;
       name = name.substr(0, name.find('.'));

@@ -59,6 +59,17 @@ double gaining_step(Problem *lp, int j, double dir, std::vector<double> &col) {
   return step;
 }
 
+// The least reduced cost that may cast a doubt: the duals' roundoff grows
+// with the costs they are solved from, so below costs of 1 the floor
+// shrinks with the largest of them (a model whose costs are 4e-4 hid 2e-3,
+// a share of 2 of its objective, behind a slack's reduced cost of 7.5e-15
+// with a step of 2.8e11).  Larger costs keep the floor at kSplxDoubtFloor.
+double doubt_floor(const ProblemData *d) {
+  double largest = 0.0;
+  for (int j = 0; j < d->ncols; ++j) largest = std::max(largest, std::fabs(d->obj[j]));
+  return kSplxDoubtFloor * std::min(1.0, largest);
+}
+
 }  // namespace
 
 double splx_doubtful_reduced_cost(Problem *lp) {
@@ -67,12 +78,13 @@ double splx_doubtful_reduced_cost(Problem *lp) {
   const double *dj = sol->dj;
   const int *cstat = sol->cstat;
   const double significant = kSplxDoubtShare * (1.0 + std::fabs(sol->objval));
+  const double floor = doubt_floor(d);
   // Columns of the wrong sign whose range alone could gain that much.
   std::vector<std::pair<double, int>> wrong;
   for (int j = 0; j < d->ncols_slk; ++j) {
     if (cstat[j] == COL_BASIC || left_out(lp, j)) continue;
     const double size = cstat[j] == COL_FREE ? std::fabs(dj[j]) : -dj[j];
-    if (size < kSplxDoubtFloor || size * working_range(d, j) <= significant) continue;
+    if (size < floor || size * working_range(d, j) <= significant) continue;
     wrong.emplace_back(size, j);
   }
   if (wrong.empty()) return 0.0;

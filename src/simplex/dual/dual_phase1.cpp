@@ -40,6 +40,10 @@ inline bool set_aside(const Problem *lp, int j) {
 // Markowitz threshold used when no SimplexState holds one.
 constexpr double kDefaultMarkowitz = 0.01;
 
+// Share of the size of the dual objective's terms that its sum may be off
+// by: a few roundings of each term (and of the duals they are made of).
+constexpr double kDualObjectiveRoundoff = 1e-14;
+
 inline bool excluded(const Problem *lp, int j) {
   const SimplexState *st = lp->splx;
   return st && st->colmark && j < lp->data->ncols_slk && st->colmark[j] == kMarkFixed;
@@ -383,13 +387,29 @@ double dual_bound_loss(const Problem *lp) {
   return loss;
 }
 
+double dual_objective_roundoff(const Problem *lp) {
+  const ProblemData *d = lp->data;
+  const Solution *sol = lp->solution;
+  double size = 0.0;
+  for (int i = 0; i < d->nrows; ++i) size += std::fabs(sol->pi[i] * d->rhs[i]);
+  if (d->general) {
+    for (int j = 0; j < d->ncols_rng; ++j) {
+      if (excluded(lp, j)) continue;
+      if (sol->cstat[j] == COL_AT_UPPER) size += std::fabs(sol->dj[j] * d->ub[j]);
+      if (sol->cstat[j] == COL_AT_LOWER) size += std::fabs(sol->dj[j] * d->lb[j]);
+    }
+  }
+  return kDualObjectiveRoundoff * size;
+}
+
 bool dual_limit_stands(const Problem *lp, double change) {
   const double objsen = lp->data->objsen;
   const double objval = lp->solution->objval;
   if (!splx_objective_past_limit(lp, objval + objsen * change, true)) return true;
   const double loss = dual_bound_loss(lp);
-  if (loss == 0.0) return true;
-  return loss < kSplxInfinity && splx_objective_past_limit(lp, objval + objsen * (change - loss), true);
+  if (loss >= kSplxInfinity) return false;
+  const double doubt = loss + dual_objective_roundoff(lp);
+  return splx_objective_past_limit(lp, objval + objsen * (change - doubt), true);
 }
 
 // ---- Duals and reduced costs --------------------------------------------------------

@@ -43,9 +43,15 @@ double dual_infeas_sum(Problem *lp, int scaled, int phase);
 // cost times the column's range, infinite for a range without an end.  The
 // dual objective bounds the optimum only up to this loss.
 double dual_bound_loss(const Problem *lp);
-// Whether the dual objective plus change, less its loss, still lies past
-// the objective limit; true too when the objective plus change does not
-// reach the limit at all (the loss is computed only when it does).
+// The roundoff of the phase-2 dual objective: a share of the sum of its
+// terms' sizes (duals times right-hand sides, reduced costs times bounds),
+// which on wide rows cancel far below their size (terms of 1.7e12 summed
+// to 4.56 with an error of 1.3e-4).
+double dual_objective_roundoff(const Problem *lp);
+// Whether the dual objective plus change, less its loss and its roundoff,
+// still lies past the objective limit; true too when the objective plus
+// change does not reach the limit at all (loss and roundoff are computed
+// only when it does).
 bool dual_limit_stands(const Problem *lp, double change);
 // out (m values) = minus the matrix times the phase-1 column values.
 void dual_phase1_rhs(Problem *lp, double *out);
