@@ -428,4 +428,30 @@ TEST(MipVerdictUnbounded, FreeColumnLeftWithASmallCostByPresolve) {
   ZLVfreeprob(fx.env, &lp);
 }
 
+// The same model with primal reductions only (dual reductions off, as lazy
+// rows ask), and 43871 (a free column in one equation beside a column with
+// a cost of 9.8e-4): no presolve step proves them unbounded, and the root
+// LP's free column keeps a cost of 3.5e-7 once scaled, past a tenth of the
+// tolerance but within it.  The dual simplex handed the basis to the
+// primal one, which proved the LP unbounded; priced again at its own
+// tolerance, the dual called the basis optimal and the search ended there
+// (225.5, -17.95).  The root must end unbounded, presolve on and off.
+TEST(MipVerdictUnbounded, RootLpUnboundedWithinTheToleranceKeepsTheVerdict) {
+  for (const char *name :
+       {"mip_free_column_small_cost_6549.lp", "mip_small_cost_free_ray_43871.lp"}) {
+    for (int presolve : {0, 1}) {
+      SCOPED_TRACE(std::string(name) + " presolve " + std::to_string(presolve));
+      EnvFixture fx;
+      ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, presolve), 0);
+      ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_REDUCE, 1), 0);
+      ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_TIME_LIMIT, kTimeLimit), 0);
+      ZLVlp lp = read_model(fx.env, name);
+      ASSERT_NE(lp, nullptr);
+      EXPECT_EQ(ZLVmipopt(fx.env, lp), ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM);
+      EXPECT_EQ(ZLVgetstat(fx.env, lp), ZLV_STAT_ERROR_TERMINATION_NO_INTEGER_SOLUTION);
+      ZLVfreeprob(fx.env, &lp);
+    }
+  }
+}
+
 }  // namespace

@@ -371,6 +371,23 @@ TEST_P(SimplexRunTest, BasisOptimalOnlyWithinTheToleranceGoesOn) {
   }
 }
 
+// An LP unbounded by a reduced cost inside the optimality tolerance (1e-6)
+// but past a tenth of it: min 1.5e-7 x0 over x1 <= 1, x0 <= 0.  The dual's
+// last pricing hands the basis to the primal simplex, which proves it
+// unbounded; the dual then priced the basis again at its own tolerance and
+// called it optimal.  Each method ends unbounded (the dual: its dual
+// infeasible) with a ray along x0.
+TEST_P(SimplexRunTest, UnboundedWithinTheToleranceEndsUnbounded) {
+  const DenseLp p = {1, {1.5e-7, 0}, {{0, 1}}, {1}, "L", {-kInf, 0}, {0, kInf}, {}};
+  const Solved s = solve(p);
+  EXPECT_EQ(s.status, 0);
+  EXPECT_EQ(s.stat, GetParam().unbounded_lp_stat);
+  double ray[2] = {0.0, 0.0};
+  ASSERT_EQ(ZLVgetray(env(), lp, ray), 0);
+  EXPECT_LT(ray[0], 0.0);
+  EXPECT_EQ(ray[1], 0.0);
+}
+
 int stop_at_once(ZLVenv, void *, int where, void *handle) {
   auto *calls = static_cast<std::vector<int> *>(handle);
   calls->push_back(where);

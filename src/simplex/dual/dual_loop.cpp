@@ -25,6 +25,7 @@
 #include "simplex/dual/dual_phase1.h"
 #include "simplex/dual/dual_pricing.h"
 #include "simplex/dual/dual_state.h"
+#include "simplex/run_certificate.h"
 #include "simplex/common/pricing.h"
 #include "simplex/common/ratio.h"
 #include "simplex/common/rowwise.h"
@@ -361,10 +362,41 @@ bool push_superbasics(Loop &L) {
   return ran;
 }
 
+// The primal finish's unboundedness as the dual's own verdict, an infeasible
+// dual: the primal's ray (column q moved by one, the basic entries it
+// moves) is the nonbasic part of a phase-1 direction, so it goes into the
+// phase-1 values, where the dual's certificate (run_certificate.h) and
+// ZLVgetray read it.  True when it holds on the problem (the sign that
+// lowers the objective); else the phase-1 values stay as they were.
+bool take_primal_ray(Problem *lp, int q) {
+  DualSimplexState *ds = lp->dual;
+  const ProblemData *d = lp->data;
+  if (!ds || q < 0 || q >= d->ncols_slk || lp->solution->cstat[q] == COL_BASIC) return false;
+  const size_t cols = static_cast<size_t>(ds->cols_alloc);
+  const size_t n = static_cast<size_t>(d->ncols_next);
+  double *kept = mem_alloc_n<double>(cols + n + 1);
+  if (!kept) return false;
+  double *dir = kept + cols;
+  std::memcpy(kept, ds->phase1_value, sizeof(double) * cols);
+  std::memset(ds->phase1_value, 0, sizeof(double) * cols);
+  bool holds = false;
+  for (const double sign : {1.0, -1.0}) {
+    ds->phase1_value[q] = sign;
+    if (splx_run_ray(lp, dir, &holds) && holds) break;
+    holds = false;
+  }
+  if (!holds) std::memcpy(ds->phase1_value, kept, sizeof(double) * cols);
+  mem_free(kept);
+  return holds;
+}
+
 // The primal simplex finishes a run whose perturbation removal left the
 // basis dual infeasible, or whose optimal basis the last pricing found short
 // of the optimum (opt_tol then the primal's optimality tolerance, else 0.0:
-// the parameter's); the dual loop then goes on from its result.
+// the parameter's); the dual loop then goes on from its result.  An
+// unbounded end whose ray holds ends the run: priced again at the dual's
+// own tolerance, the basis would read as optimal, the primal's proof lost
+// (the search then took the root of an unbounded MIP for its optimum).
 Next hand_over(Loop &L, double opt_tol = 0.0) {
   Environment *env = L.env;
   Problem *lp = L.lp;
@@ -388,6 +420,7 @@ Next hand_over(Loop &L, double opt_tol = 0.0) {
   const Solution *sol = lp->solution;
   const int status = primal_simplex(env, lp, sol->itcnt, sol->phase1cnt, L.start_time,
                                     g->primal_pricing, &detached->markowitz, L.skip, 1, L.allow);
+  const bool unbounded = status == 0 && lp->solstat == ZLV_STAT_UNBOUNDED;
   primal_state_free(lp);
   splx_hand_over_end(lp, detached, kMethodDual);
   if (dual) {
@@ -398,7 +431,12 @@ Next hand_over(Loop &L, double opt_tol = 0.0) {
   dual_price_rebuild(lp->dual, lp);
   L.status = status;
   if (L.status == 0) L.status = splx_choose_pivot_row_copy(env, lp);
-  return L.status != 0 ? Next::kExit : Next::kMain;
+  if (L.status != 0) return Next::kExit;
+  if (unbounded && take_primal_ray(lp, sol->rayvar)) {
+    lp->solstat = ZLV_STAT_INFEASIBLE;
+    return Next::kEnd;
+  }
+  return Next::kMain;
 }
 
 Next exit_check(Loop &L) {
