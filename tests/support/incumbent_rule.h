@@ -123,12 +123,19 @@ struct RowBatch {
 
 // Cuts that every point of p meets: each 'L' and 'G' row doubled (exact in
 // doubles), and, where `bound` is given (bounded), the objective no better
-// than it.
+// than it.  A row without an entry is no cut (the library refuses one), so
+// an objective of zeros gives none.
 inline RowBatch valid_cuts(const DenseLp &p, bool bounded, double bound) {
   RowBatch cuts;
+  const auto empty = [](const std::vector<double> &row) {
+    for (double a : row)
+      if (a != 0.0) return false;
+    return true;
+  };
   for (int i = 0; i < p.m(); ++i)
-    if (p.sense[i] == 'L' || p.sense[i] == 'G') cuts.add(p.rows[i], 2.0, 2.0 * p.rhs[i], p.sense[i]);
-  if (bounded) cuts.add(p.obj, 1.0, bound, p.objsen > 0 ? 'G' : 'L');
+    if ((p.sense[i] == 'L' || p.sense[i] == 'G') && !empty(p.rows[i]))
+      cuts.add(p.rows[i], 2.0, 2.0 * p.rhs[i], p.sense[i]);
+  if (bounded && !empty(p.obj)) cuts.add(p.obj, 1.0, bound, p.objsen > 0 ? 'G' : 'L');
   return cuts;
 }
 
