@@ -30,6 +30,12 @@ constexpr double kLeastViolation = 1e-5;
 // A coefficient whose terms cancelled to below this share of their sum is
 // rounding noise.
 constexpr double kCancelled = 1e-12;
+// Terms left out of a cut worth no more than this together (against its
+// right-hand side of 1 over the nonbasic moves, or the cut's own scale)
+// are below the rounding of the cut itself and need no relaxing; relaxing
+// the cuts of ordinary models by such amounts only shuffles which cuts
+// the later passes find.
+constexpr double kNegligibleWorth = 1e-11;
 
 // What the split needs of the nonbasic columns: the largest moves towards
 // the down and the up side over the bounded columns, and the count of
@@ -72,6 +78,7 @@ void substitute_vubs(const GomoryLp &g, const int *vub, GomoryWork *w) {
 bool coefficients(const GomoryLp &g, int j, double f0, GomoryWork *w, Reach *reach) {
   std::fill(w->g.begin(), w->g.end(), 0.0);
   std::fill(w->mag.begin(), w->mag.end(), 0.0);
+  w->dropped = 0.0;
   for (int k = 0; k < g.T; ++k) {
     const double alpha = w->alpha[k];
     if (alpha == 0.0) continue;
@@ -102,6 +109,9 @@ bool coefficients(const GomoryLp &g, int j, double f0, GomoryWork *w, Reach *rea
     if (c >= kZero) {
       w->g[k] = at_upper ? -c : c;
       w->mag[k] = c;
+    } else if (!open) {
+      // Left out, it still counts over the column's width.
+      w->dropped += c * width;
     }
   }
   return true;
@@ -115,7 +125,7 @@ double right_hand_side(const GomoryLp &g, const int *vub, GomoryWork *w) {
     w->mag[vub[k]] += std::fabs(w->g[k] * g.ub[k]);
     w->g[k] = -w->g[k];
   }
-  double r = 1.0;
+  double r = w->dropped > kNegligibleWorth ? 1.0 - w->dropped : 1.0;
   for (int k = 0; k < g.T; ++k) {
     if (w->g[k] == 0.0) continue;
     r += w->g[k] * (g.status[k] == kGomoryAtUpper ? g.ub[k] : g.lb[k]);
@@ -154,6 +164,14 @@ bool unbounded_noise(const GomoryWork &w, int k) {
   return std::fabs(w.g[k]) <= kCancelled * w.mag[k];
 }
 
+// Whether the term g x(k) of a bounded column is worth nothing anywhere in
+// its box, so that it may go without relaxing the cut.
+bool negligible_term(const GomoryLp &g, const GomoryWork &w, int k) {
+  if (w.g[k] == 0.0) return true;
+  if (unbounded(g, k)) return false;
+  return std::fabs(w.g[k]) * std::max(std::fabs(g.lb[k]), std::fabs(g.ub[k])) <= kNegligibleWorth;
+}
+
 // Drops the term h x(k) of a cut  sum h x <= rhs  by moving its least value
 // over the bounds of column k to the right-hand side; false when that bound
 // is infinite.
@@ -169,9 +187,13 @@ GomoryOutcome normalise(const GomoryLp &g, double r, double tol, GomoryWork *w) 
   w->ind.clear();
   w->val.clear();
   double largest = 0.0;
+  double unscaled_rhs = -r;
   for (int k = 0; k < g.n; ++k) {
     if (std::fabs(w->g[k]) <= kZero) {
-      if (w->g[k] != 0.0 && unbounded(g, k) && !unbounded_noise(*w, k)) return GOMORY_RANGE;
+      // A bounded column's term leaves through its bound; an unbounded
+      // one's only as rounding noise.
+      if (negligible_term(g, *w, k) || relax_away(g, k, -w->g[k], &unscaled_rhs)) continue;
+      if (!unbounded_noise(*w, k)) return GOMORY_RANGE;
       continue;
     }
     w->ind.push_back(k);
@@ -180,7 +202,7 @@ GomoryOutcome normalise(const GomoryLp &g, double r, double tol, GomoryWork *w) 
   }
   if (w->ind.empty()) return GOMORY_EMPTY;
   if (largest < kLeastLargest) return GOMORY_SMALL;
-  double rhs = -r / largest;
+  double rhs = unscaled_rhs / largest;
   size_t kept = 0;
   for (size_t e = 0; e < w->ind.size(); ++e) {
     const int k = w->ind[e];
@@ -204,11 +226,31 @@ GomoryOutcome normalise(const GomoryLp &g, double r, double tol, GomoryWork *w) 
   return activity - w->rhs >= kLeastViolation ? GOMORY_CUT : GOMORY_NOT_VIOLATED;
 }
 
+// Whether multiplier y of row i adds nothing to the tableau row: below
+// kZero also times the row's largest entry (1e-12 on a row of entries near
+// 1e4 moves the tableau entries by 1e-8).
+bool negligible_multiplier(const GomoryLp &g, int i, double y) {
+  return std::fabs(y) * std::max(1.0, g.rmax[i]) <= kZero;
+}
+
+// Whether a tableau entry below kZero on column k is kept for the cut to
+// relax over the column's width rather than dropped: a nonbasic column of
+// finite bounds whose entry is more than the noise of its terms.  2e-11 on
+// a column that may move by 7 is worth 1.4e-10 of the basic column, and
+// a cut without it cut off the optimum of a model whose free column
+// turned that into an objective error of 170.
+bool small_but_real(const GomoryLp &g, const GomoryWork &w, int k) {
+  if (g.status[k] != kGomoryAtLower && g.status[k] != kGomoryAtUpper) return false;
+  if (unbounded(g, k)) return false;
+  return std::fabs(w.alpha[k]) > kCancelled * w.amag[k];
+}
+
 }  // namespace
 
 void gomory_work_init(const GomoryLp &g, GomoryWork *w) {
   w->y.assign(static_cast<size_t>(g.m) + 1, 0.0);
   w->alpha.assign(static_cast<size_t>(g.T) + 1, 0.0);
+  w->amag.assign(static_cast<size_t>(g.T) + 1, 0.0);
   w->g.assign(static_cast<size_t>(g.T) + 1, 0.0);
   w->mag.assign(static_cast<size_t>(g.T) + 1, 0.0);
   w->marked.reserve(static_cast<size_t>(g.n));
@@ -222,13 +264,18 @@ int gomory_tableau_row(Environment *env, Problem *nodelp, const GomoryLp &g, int
   const int st = ZLVbtran(env, nodelp, w->y.data());
   if (st) return -st;
   std::fill(w->alpha.begin(), w->alpha.end(), 0.0);
+  std::fill(w->amag.begin(), w->amag.end(), 0.0);
   for (int i = 0; i < g.m; ++i) {
     const double yi = w->y[i];
-    if (std::fabs(yi) <= kZero) continue;
-    for (int q = g.rbeg[i]; q < g.rend[i]; ++q) w->alpha[g.rind[q]] += yi * g.rval[q];
+    if (negligible_multiplier(g, i, yi)) continue;
+    for (int q = g.rbeg[i]; q < g.rend[i]; ++q) {
+      const double term = yi * g.rval[q];
+      w->alpha[g.rind[q]] += term;
+      w->amag[g.rind[q]] += std::fabs(term);
+    }
   }
   for (int k = 0; k < g.N; ++k)
-    if (std::fabs(w->alpha[k]) <= kZero) w->alpha[k] = 0.0;
+    if (std::fabs(w->alpha[k]) <= kZero && !small_but_real(g, *w, k)) w->alpha[k] = 0.0;
   return 0;
 }
 

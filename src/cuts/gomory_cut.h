@@ -38,12 +38,16 @@ enum GomoryOutcome {
 struct GomoryWork {
   std::vector<double> y;      // one per row
   std::vector<double> alpha;  // tableau row, one per column
+  std::vector<double> amag;   // per column, the sum of |terms| its tableau entry came of
   std::vector<double> g;      // cut coefficients, one per column
   std::vector<double> mag;    // per column, the sum of |terms| its coefficient came of
   std::vector<int> marked;    // structural columns replaced by ub * z - x
   std::vector<int> ind;       // the cut handed out
   std::vector<double> val;
   double rhs = 0.0;
+  // What the terms left out of  sum g t >= 1  for their smallness are
+  // worth at the far ends of their columns: the 1 relaxes by as much.
+  double dropped = 0.0;
 };
 
 void gomory_work_init(const GomoryLp &g, GomoryWork *w);

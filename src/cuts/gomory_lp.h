@@ -38,6 +38,7 @@ struct GomoryLp {
   // Row-wise copy: entries rbeg[i] .. rend[i]-1 of row i, a slack last.
   std::vector<int> rbeg, rend, rind, rlen;
   std::vector<double> rval;
+  std::vector<double> rmax;  // per row, the largest |entry|
   std::vector<double> lb, ub, rhs;
   std::vector<char> sense, type;
   std::vector<double> x;        // values of all T columns

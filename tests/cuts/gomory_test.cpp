@@ -442,4 +442,27 @@ TEST(GomoryRow, SmallCoefficientsAreRelaxedOverTheirBounds) {
   EXPECT_NEAR(w.rhs, -0.5 + 1e-7, 1e-15);
 }
 
+// A tableau entry below the zero tolerance still counts over its column's
+// width.  The row x0 + x1 + 2e-11 x2 = 0.5 (x1, x2 at 0, x2 within
+// [0, 1e4]) reaches x0 = 0 at x1 = 0.5 - 2e-7, x2 = 1e4: the cut without
+// the tiny term, -x1 <= -0.5, would cut that point off; it relaxes to
+// -x1 <= -0.5 + 2e-7.
+TEST(GomoryRow, TinyEntriesCountOverTheirColumnsWidth) {
+  GomoryLp g;
+  g.n = g.N = g.T = 3;
+  g.rbeg = g.rend = {0};
+  g.lb = {0, 0, 0};
+  g.ub = {10, 10, 1e4};
+  g.type = {'I', 'C', 'C'};
+  g.x = {0.5, 0, 0};
+  g.status = {kGomoryBasic, kGomoryAtLower, kGomoryAtLower};
+  GomoryWork w;
+  gomory_work_init(g, &w);
+  w.alpha = {1.0, 1.0, 2e-11, 0.0};
+  ASSERT_EQ(gomory_cut_from_row(g, 0, nullptr, 0, &w), GOMORY_CUT);
+  ASSERT_EQ(w.ind, std::vector<int>{1});
+  EXPECT_DOUBLE_EQ(w.val[0], -1.0);
+  EXPECT_NEAR(w.rhs, -0.5 + 2e-7, 1e-15);
+}
+
 }  // namespace
