@@ -251,6 +251,7 @@ int candidate_loop(GomoryRun &R, int candidate_limit) {
 
 int run(GomoryRun &R, int candidate_limit) {
   gomory_lp_build(R.nodelp, R.lp->data->ctype, &R.g);
+  R.g.wide = R.state->wide_rows != 0;
   R.budget = nonzero_budget(R);
   if (R.budget < 1) return 0;
   int st = gomory_lp_read_solution(R.env, R.nodelp, &R.g);

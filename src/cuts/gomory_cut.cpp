@@ -73,6 +73,25 @@ void substitute_vubs(const GomoryLp &g, const int *vub, GomoryWork *w) {
   }
 }
 
+// Whether the tableau entry of column k is the rounding noise of its terms.
+bool tableau_noise(const GomoryWork &w, int k) {
+  return std::fabs(w.alpha[k]) <= kCancelled * w.amag[k];
+}
+
+// Whether coefficient c of column k stays in the cut.  On a bounded column
+// a tableau entry below kZero leaves, its worth over the column's width
+// relaxing the cut (kept, the cut's face would rest on its rounding).  On
+// an unbounded column a small coefficient stays unless it is the noise of
+// its terms, for the later steps to weigh: a slack's goes into its row's
+// columns, and a cut that needs a tiny one on a structural column is
+// refused.  2e-14 on the slack of a row whose slack reaches 2e8 at the
+// optimum is worth 5e-6 of the cut there.
+bool keeps_coefficient(const GomoryLp &g, const GomoryWork &w, int k, double c, bool open) {
+  if (!g.wide) return c >= kZero;
+  if (open) return c >= kZero || (c > 0.0 && !tableau_noise(w, k));
+  return c >= kZero && std::fabs(w.alpha[k]) > kZero;
+}
+
 // g(k) on x(k) for every column; false when the row needs a free nonbasic
 // column or a basic column other than j.
 bool coefficients(const GomoryLp &g, int j, double f0, GomoryWork *w, Reach *reach) {
@@ -106,10 +125,10 @@ bool coefficients(const GomoryLp &g, int j, double f0, GomoryWork *w, Reach *rea
       c = a > 0 ? a / f0 : -a / (1.0 - f0);
       reach->add(open, width * std::fabs(a), a > 0);
     }
-    if (c >= kZero) {
+    if (keeps_coefficient(g, *w, k, c, open)) {
       w->g[k] = at_upper ? -c : c;
       w->mag[k] = c;
-    } else if (!open) {
+    } else if (!open && g.wide) {
       // Left out, it still counts over the column's width.
       w->dropped += c * width;
     }
@@ -192,8 +211,9 @@ GomoryOutcome normalise(const GomoryLp &g, double r, double tol, GomoryWork *w) 
     if (std::fabs(w->g[k]) <= kZero) {
       // A bounded column's term leaves through its bound; an unbounded
       // one's only as rounding noise.
-      if (negligible_term(g, *w, k) || relax_away(g, k, -w->g[k], &unscaled_rhs)) continue;
-      if (!unbounded_noise(*w, k)) return GOMORY_RANGE;
+      if (negligible_term(g, *w, k)) continue;
+      if (g.wide && relax_away(g, k, -w->g[k], &unscaled_rhs)) continue;
+      if (unbounded(g, k) && !unbounded_noise(*w, k)) return GOMORY_RANGE;
       continue;
     }
     w->ind.push_back(k);
@@ -230,7 +250,7 @@ GomoryOutcome normalise(const GomoryLp &g, double r, double tol, GomoryWork *w) 
 // kZero also times the row's largest entry (1e-12 on a row of entries near
 // 1e4 moves the tableau entries by 1e-8).
 bool negligible_multiplier(const GomoryLp &g, int i, double y) {
-  return std::fabs(y) * std::max(1.0, g.rmax[i]) <= kZero;
+  return std::fabs(y) * (g.wide ? std::max(1.0, g.rmax[i]) : 1.0) <= kZero;
 }
 
 // Whether a tableau entry below kZero on column k is kept for the cut to
@@ -240,9 +260,10 @@ bool negligible_multiplier(const GomoryLp &g, int i, double y) {
 // a cut without it cut off the optimum of a model whose free column
 // turned that into an objective error of 170.
 bool small_but_real(const GomoryLp &g, const GomoryWork &w, int k) {
+  if (!g.wide) return false;
   if (g.status[k] != kGomoryAtLower && g.status[k] != kGomoryAtUpper) return false;
   if (unbounded(g, k)) return false;
-  return std::fabs(w.alpha[k]) > kCancelled * w.amag[k];
+  return !tableau_noise(w, k);
 }
 
 }  // namespace
@@ -268,11 +289,9 @@ int gomory_tableau_row(Environment *env, Problem *nodelp, const GomoryLp &g, int
   for (int i = 0; i < g.m; ++i) {
     const double yi = w->y[i];
     if (negligible_multiplier(g, i, yi)) continue;
-    for (int q = g.rbeg[i]; q < g.rend[i]; ++q) {
-      const double term = yi * g.rval[q];
-      w->alpha[g.rind[q]] += term;
-      w->amag[g.rind[q]] += std::fabs(term);
-    }
+    for (int q = g.rbeg[i]; q < g.rend[i]; ++q) w->alpha[g.rind[q]] += yi * g.rval[q];
+    if (g.wide)
+      for (int q = g.rbeg[i]; q < g.rend[i]; ++q) w->amag[g.rind[q]] += std::fabs(yi * g.rval[q]);
   }
   for (int k = 0; k < g.N; ++k)
     if (std::fabs(w->alpha[k]) <= kZero && !small_but_real(g, *w, k)) w->alpha[k] = 0.0;

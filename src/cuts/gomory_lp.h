@@ -46,6 +46,11 @@ struct GomoryLp {
   std::vector<int> row_of;      // row of column n + k (range and slack columns)
   std::vector<double> coef_of;  // the entry of column n + k in its row
   std::vector<int> head;        // basic column of each basis position
+  // Some row spans more than kWideRowSpan: the tableau row and the cut
+  // weigh their small terms (by their rows' entries, over their columns'
+  // bounds) rather than drop them, since rounding there can carry a cut
+  // past the optimum.  Other problems keep the cuts as they were.
+  bool wide = false;
 };
 
 // Steps of building the copy; each returns 0 or the negated status of the
