@@ -253,16 +253,18 @@ bool negligible_multiplier(const GomoryLp &g, int i, double y) {
   return std::fabs(y) * (g.wide ? std::max(1.0, g.rmax[i]) : 1.0) <= kZero;
 }
 
-// Whether a tableau entry below kZero on column k is kept for the cut to
-// relax over the column's width rather than dropped: a nonbasic column of
-// finite bounds whose entry is more than the noise of its terms.  2e-11 on
-// a column that may move by 7 is worth 1.4e-10 of the basic column, and
-// a cut without it cut off the optimum of a model whose free column
-// turned that into an objective error of 170.
+// Whether a tableau entry below kZero on column k stays for the cut to
+// weigh rather than being dropped: a nonbasic column at a finite bound
+// whose entry is more than the noise of its terms.  A bounded column's
+// relaxes the cut over its width (2e-11 on a column that may move by 7 is
+// worth 1.4e-10 of the basic column, and a cut without it cut off the
+// optimum of a model whose free column turned that into an objective
+// error of 170); a column unbounded the other way keeps it as a
+// coefficient or has the cut refused (1e-13 on a column at -4.6e9 at the
+// optimum is worth 4.6e-4 there).
 bool small_but_real(const GomoryLp &g, const GomoryWork &w, int k) {
   if (!g.wide) return false;
   if (g.status[k] != kGomoryAtLower && g.status[k] != kGomoryAtUpper) return false;
-  if (unbounded(g, k)) return false;
   return !tableau_noise(w, k);
 }
 
