@@ -251,13 +251,13 @@ int candidate_loop(GomoryRun &R, int candidate_limit) {
 
 int run(GomoryRun &R, int candidate_limit) {
   gomory_lp_build(R.nodelp, R.lp->data->ctype, &R.g);
+  R.g.wide = R.state->wide_rows != 0;
   R.budget = nonzero_budget(R);
   if (R.budget < 1) return 0;
   int st = gomory_lp_read_solution(R.env, R.nodelp, &R.g);
   if (st) return st;
   gomory_lp_slack_bounds(&R.g);
   gomory_work_init(R.g, &R.w);
-  R.w.wide = R.state->wide_rows != 0;
   const int candidates = std::min(R.a->cands.count, R.a->par->cand_capacity);
   penalties_and_scores(R, candidates);
   R.vub = impltable_controlling_binaries(R.state);

@@ -30,6 +30,12 @@ constexpr double kLeastViolation = 1e-5;
 // A coefficient whose terms cancelled to below this share of their sum is
 // rounding noise.
 constexpr double kCancelled = 1e-12;
+// Terms left out of a cut worth no more than this together (against its
+// right-hand side of 1 over the nonbasic moves, or the cut's own scale)
+// are below the rounding of the cut itself and need no relaxing; relaxing
+// the cuts of ordinary models by such amounts only shuffles which cuts
+// the later passes find.
+constexpr double kNegligibleWorth = 1e-11;
 
 // What the split needs of the nonbasic columns: the largest moves towards
 // the down and the up side over the bounded columns, and the count of
@@ -80,11 +86,31 @@ void substitute_vubs(const GomoryLp &g, const int *vub, GomoryWork *w) {
   }
 }
 
+// Whether the tableau entry of column k is the rounding noise of its terms.
+bool tableau_noise(const GomoryWork &w, int k) {
+  return std::fabs(w.alpha[k]) <= kCancelled * w.amag[k];
+}
+
+// Whether coefficient c of column k stays in the cut.  On a bounded column
+// a tableau entry below kZero leaves, its worth over the column's width
+// relaxing the cut (kept, the cut's face would rest on its rounding).  On
+// an unbounded column a small coefficient stays unless it is the noise of
+// its terms, for the later steps to weigh: a slack's goes into its row's
+// columns, and a cut that needs a tiny one on a structural column is
+// refused.  2e-14 on the slack of a row whose slack reaches 2e8 at the
+// optimum is worth 5e-6 of the cut there.
+bool keeps_coefficient(const GomoryLp &g, const GomoryWork &w, int k, double c, bool open) {
+  if (!g.wide) return c >= kZero;
+  if (open) return c >= kZero || (c > 0.0 && !tableau_noise(w, k));
+  return c >= kZero && std::fabs(w.alpha[k]) > kZero;
+}
+
 // g(k) on x(k) for every column; false when the row needs a free nonbasic
 // column or a basic column other than j.
 bool coefficients(const GomoryLp &g, int j, double f0, GomoryWork *w, Reach *reach) {
   std::fill(w->g.begin(), w->g.end(), 0.0);
   std::fill(w->mag.begin(), w->mag.end(), 0.0);
+  w->dropped = 0.0;
   for (int k = 0; k < g.T; ++k) {
     const double alpha = w->alpha[k];
     if (alpha == 0.0) continue;
@@ -112,9 +138,12 @@ bool coefficients(const GomoryLp &g, int j, double f0, GomoryWork *w, Reach *rea
       c = a > 0 ? a / f0 : -a / (1.0 - f0);
       reach->add(open, width * std::fabs(a), a > 0);
     }
-    if (c >= kZero) {
+    if (keeps_coefficient(g, *w, k, c, open)) {
       w->g[k] = at_upper ? -c : c;
       w->mag[k] = c;
+    } else if (!open && g.wide) {
+      // Left out, it still counts over the column's width.
+      w->dropped += c * width;
     }
   }
   return true;
@@ -128,7 +157,7 @@ double right_hand_side(const GomoryLp &g, const int *vub, GomoryWork *w) {
     w->mag[vub[k]] += std::fabs(w->g[k] * g.ub[k]);
     w->g[k] = -w->g[k];
   }
-  double r = 1.0;
+  double r = w->dropped > kNegligibleWorth ? 1.0 - w->dropped : 1.0;
   for (int k = 0; k < g.T; ++k) {
     if (w->g[k] == 0.0) continue;
     r += w->g[k] * (g.status[k] == kGomoryAtUpper ? g.ub[k] : g.lb[k]);
@@ -167,6 +196,14 @@ bool unbounded_noise(const GomoryWork &w, int k) {
   return std::fabs(w.g[k]) <= kCancelled * w.mag[k];
 }
 
+// Whether the term g x(k) of a bounded column is worth nothing anywhere in
+// its box, so that it may go without relaxing the cut.
+bool negligible_term(const GomoryLp &g, const GomoryWork &w, int k) {
+  if (w.g[k] == 0.0) return true;
+  if (unbounded(g, k)) return false;
+  return std::fabs(w.g[k]) * std::max(std::fabs(g.lb[k]), std::fabs(g.ub[k])) <= kNegligibleWorth;
+}
+
 // Drops the term h x(k) of a cut  sum h x <= rhs  by moving its least value
 // over the bounds of column k to the right-hand side; false when that bound
 // is infinite.
@@ -182,9 +219,14 @@ GomoryOutcome normalise(const GomoryLp &g, double r, double tol, GomoryWork *w) 
   w->ind.clear();
   w->val.clear();
   double largest = 0.0;
+  double unscaled_rhs = -r;
   for (int k = 0; k < g.n; ++k) {
     if (std::fabs(w->g[k]) <= kZero) {
-      if (w->g[k] != 0.0 && unbounded(g, k) && !unbounded_noise(*w, k)) return GOMORY_RANGE;
+      // A bounded column's term leaves through its bound; an unbounded
+      // one's only as rounding noise.
+      if (negligible_term(g, *w, k)) continue;
+      if (g.wide && relax_away(g, k, -w->g[k], &unscaled_rhs)) continue;
+      if (unbounded(g, k) && !unbounded_noise(*w, k)) return GOMORY_RANGE;
       continue;
     }
     w->ind.push_back(k);
@@ -193,7 +235,7 @@ GomoryOutcome normalise(const GomoryLp &g, double r, double tol, GomoryWork *w) 
   }
   if (w->ind.empty()) return GOMORY_EMPTY;
   if (largest < kLeastLargest) return GOMORY_SMALL;
-  double rhs = -r / largest;
+  double rhs = unscaled_rhs / largest;
   size_t kept = 0;
   for (size_t e = 0; e < w->ind.size(); ++e) {
     const int k = w->ind[e];
@@ -217,11 +259,34 @@ GomoryOutcome normalise(const GomoryLp &g, double r, double tol, GomoryWork *w) 
   return activity - w->rhs >= kLeastViolation ? GOMORY_CUT : GOMORY_NOT_VIOLATED;
 }
 
+// Whether multiplier y of row i adds nothing to the tableau row: below
+// kZero also times the row's largest entry (1e-12 on a row of entries near
+// 1e4 moves the tableau entries by 1e-8).
+bool negligible_multiplier(const GomoryLp &g, int i, double y) {
+  return std::fabs(y) * (g.wide ? std::max(1.0, g.rmax[i]) : 1.0) <= kZero;
+}
+
+// Whether a tableau entry below kZero on column k stays for the cut to
+// weigh rather than being dropped: a nonbasic column at a finite bound
+// whose entry is more than the noise of its terms.  A bounded column's
+// relaxes the cut over its width (2e-11 on a column that may move by 7 is
+// worth 1.4e-10 of the basic column, and a cut without it cut off the
+// optimum of a model whose free column turned that into an objective
+// error of 170); a column unbounded the other way keeps it as a
+// coefficient or has the cut refused (1e-13 on a column at -4.6e9 at the
+// optimum is worth 4.6e-4 there).
+bool small_but_real(const GomoryLp &g, const GomoryWork &w, int k) {
+  if (!g.wide) return false;
+  if (g.status[k] != kGomoryAtLower && g.status[k] != kGomoryAtUpper) return false;
+  return !tableau_noise(w, k);
+}
+
 }  // namespace
 
 void gomory_work_init(const GomoryLp &g, GomoryWork *w) {
   w->y.assign(static_cast<size_t>(g.m) + 1, 0.0);
   w->alpha.assign(static_cast<size_t>(g.T) + 1, 0.0);
+  w->amag.assign(static_cast<size_t>(g.T) + 1, 0.0);
   w->g.assign(static_cast<size_t>(g.T) + 1, 0.0);
   w->mag.assign(static_cast<size_t>(g.T) + 1, 0.0);
   w->marked.reserve(static_cast<size_t>(g.n));
@@ -235,25 +300,26 @@ int gomory_tableau_row(Environment *env, Problem *nodelp, const GomoryLp &g, int
   const int st = ZLVbtran(env, nodelp, w->y.data());
   if (st) return -st;
   std::fill(w->alpha.begin(), w->alpha.end(), 0.0);
-  // On wide rows a tiny multiplier may be real: 4.8e-17 on a row whose
-  // slack reaches 9e15 at the optimum (entries of 1.1e-6 and 8.5e5 in the
-  // row that made it) weighs 0.4 there, and the cut made without it cut the
-  // optimum off.  Kept, such terms make cuts of their own that hold only to
-  // the roundoff times the far column's range: the row is refused instead.
+  // On wide rows a tiny multiplier may be real even beside its row's
+  // entries: 4.8e-17 on a row whose slack reaches 9e15 at the optimum
+  // (entries of 1.1e-6 and 8.5e5 in the row that made it) weighs 0.4 there,
+  // and the cut made without it cut the optimum off.  Kept, such terms make
+  // cuts of their own that hold only to the roundoff times the far column's
+  // range: the row is refused instead.
   w->hidden = false;
+  std::fill(w->amag.begin(), w->amag.end(), 0.0);
   for (int i = 0; i < g.m; ++i) {
     const double yi = w->y[i];
-    if (std::fabs(yi) <= kZero) {
-      if (yi != 0.0 && w->wide && !w->hidden) w->hidden = row_reaches_open(g, i);
+    if (negligible_multiplier(g, i, yi)) {
+      if (yi != 0.0 && g.wide && !w->hidden) w->hidden = row_reaches_open(g, i);
       continue;
     }
     for (int q = g.rbeg[i]; q < g.rend[i]; ++q) w->alpha[g.rind[q]] += yi * g.rval[q];
+    if (g.wide)
+      for (int q = g.rbeg[i]; q < g.rend[i]; ++q) w->amag[g.rind[q]] += std::fabs(yi * g.rval[q]);
   }
-  for (int k = 0; k < g.N; ++k) {
-    if (std::fabs(w->alpha[k]) > kZero) continue;
-    if (w->alpha[k] != 0.0 && w->wide && open_nonbasic(g, k)) w->hidden = true;
-    w->alpha[k] = 0.0;
-  }
+  for (int k = 0; k < g.N; ++k)
+    if (std::fabs(w->alpha[k]) <= kZero && !small_but_real(g, *w, k)) w->alpha[k] = 0.0;
   return 0;
 }
 

@@ -38,17 +38,20 @@ enum GomoryOutcome {
 struct GomoryWork {
   std::vector<double> y;      // one per row
   std::vector<double> alpha;  // tableau row, one per column
+  std::vector<double> amag;   // per column, the sum of |terms| its tableau entry came of
   std::vector<double> g;      // cut coefficients, one per column
   std::vector<double> mag;    // per column, the sum of |terms| its coefficient came of
   std::vector<int> marked;    // structural columns replaced by ub * z - x
   std::vector<int> ind;       // the cut handed out
   std::vector<double> val;
   double rhs = 0.0;
-  // The problem has wide rows (search/core/wide_rows.h), and the tableau
-  // row dropped as zero a tiny multiplier or entry that reaches a nonbasic
-  // column without one of its bounds: such a column may go far enough to
-  // make the tiny term weigh, and the row gives no cut.
-  bool wide = false;
+  // What the terms left out of  sum g t >= 1  for their smallness are
+  // worth at the far ends of their columns: the 1 relaxes by as much.
+  double dropped = 0.0;
+  // On a problem with wide rows, the tableau row skipped a tiny multiplier
+  // of a row that holds a nonbasic column without one of its bounds: that
+  // column may go far enough to make the skipped term weigh, and the row
+  // gives no cut.
   bool hidden = false;
 };
 

@@ -4,6 +4,7 @@
 // range and slack columns.
 #include "cuts/gomory_lp.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "presolve/record.h"
@@ -74,6 +75,10 @@ void transpose(GomoryLp *g) {
   pre_sparse_transpose(g->m, g->T, g->rlen.data(), g->cbeg.data(), g->cbeg.data() + 1,
                        g->cind.data(), g->cval.data(), g->rbeg.data(), g->rend.data(),
                        g->rind.data(), g->rval.data(), kKeepAll);
+  g->rmax.assign(m + 1, 0.0);
+  for (int i = 0; i < g->m; ++i)
+    for (int p = g->rbeg[i]; p < g->rend[i]; ++p)
+      g->rmax[i] = std::max(g->rmax[i], std::fabs(g->rval[p]));
 }
 
 // Whether every entry of row i but the last (its range or slack column)

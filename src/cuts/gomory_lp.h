@@ -38,6 +38,7 @@ struct GomoryLp {
   // Row-wise copy: entries rbeg[i] .. rend[i]-1 of row i, a slack last.
   std::vector<int> rbeg, rend, rind, rlen;
   std::vector<double> rval;
+  std::vector<double> rmax;  // per row, the largest |entry|
   std::vector<double> lb, ub, rhs;
   std::vector<char> sense, type;
   std::vector<double> x;        // values of all T columns
@@ -45,6 +46,11 @@ struct GomoryLp {
   std::vector<int> row_of;      // row of column n + k (range and slack columns)
   std::vector<double> coef_of;  // the entry of column n + k in its row
   std::vector<int> head;        // basic column of each basis position
+  // Some row spans more than kWideRowSpan: the tableau row and the cut
+  // weigh their small terms (by their rows' entries, over their columns'
+  // bounds) rather than drop them, since rounding there can carry a cut
+  // past the optimum.  Other problems keep the cuts as they were.
+  bool wide = false;
 };
 
 // Steps of building the copy; each returns 0 or the negated status of the

@@ -391,12 +391,16 @@ TEST(GomoryRow, OutcomesOfTheNumericalTests) {
        "CC",
        {10, 10},
        GOMORY_CUT},
+      // 2e-11 on a column that may go to infinity (a problem with wide
+      // rows): no bound relaxes it away.
+      {"tiny entry on an unbounded column", 0.5, {1, 2e-11}, {0, 0}, "CC", {10, inf}, GOMORY_RANGE},
       {"largest coefficient below 1e-5", 0.5, {1e-6}, {0}, "C", {inf}, GOMORY_SMALL},
       {"violation below 1e-5", 0.5, {1e6}, {0}, "C", {10}, GOMORY_NOT_VIOLATED},
   };
   for (const RowCase &c : cases) {
     SCOPED_TRACE(c.what);
     GomoryLp g;
+    g.wide = true;
     const int n = static_cast<int>(c.alpha.size()) + 1;
     g.n = g.N = g.T = n;
     g.rbeg = g.rend = {0};
@@ -440,6 +444,30 @@ TEST(GomoryRow, SmallCoefficientsAreRelaxedOverTheirBounds) {
   ASSERT_EQ(w.ind, std::vector<int>{1});
   EXPECT_DOUBLE_EQ(w.val[0], -1.0);
   EXPECT_NEAR(w.rhs, -0.5 + 1e-7, 1e-15);
+}
+
+// A tableau entry below the zero tolerance still counts over its column's
+// width (on a problem with wide rows).  The row x0 + x1 + 2e-11 x2 = 0.5 (x1, x2 at 0, x2 within
+// [0, 1e4]) reaches x0 = 0 at x1 = 0.5 - 2e-7, x2 = 1e4: the cut without
+// the tiny term, -x1 <= -0.5, would cut that point off; it relaxes to
+// -x1 <= -0.5 + 2e-7.
+TEST(GomoryRow, TinyEntriesCountOverTheirColumnsWidth) {
+  GomoryLp g;
+  g.wide = true;
+  g.n = g.N = g.T = 3;
+  g.rbeg = g.rend = {0};
+  g.lb = {0, 0, 0};
+  g.ub = {10, 10, 1e4};
+  g.type = {'I', 'C', 'C'};
+  g.x = {0.5, 0, 0};
+  g.status = {kGomoryBasic, kGomoryAtLower, kGomoryAtLower};
+  GomoryWork w;
+  gomory_work_init(g, &w);
+  w.alpha = {1.0, 1.0, 2e-11, 0.0};
+  ASSERT_EQ(gomory_cut_from_row(g, 0, nullptr, 0, &w), GOMORY_CUT);
+  ASSERT_EQ(w.ind, std::vector<int>{1});
+  EXPECT_DOUBLE_EQ(w.val[0], -1.0);
+  EXPECT_NEAR(w.rhs, -0.5 + 2e-7, 1e-15);
 }
 
 }  // namespace

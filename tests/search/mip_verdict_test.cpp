@@ -63,6 +63,13 @@
 //   - 46104 (likewise): a Gomory cut dropped a coefficient of about 1e-11 on
 //     a free column of entries below 1e-2, taken for rounding noise, where
 //     the column sits at 9.9e7 at the optimum, and cut the optimum off;
+//   - 46455 and 35471: Gomory cuts built from tableau rows that left out
+//     small terms as zeros: a multiplier of 2.9e-12 on a row of entries up
+//     to 7.2e3 (its share of the row 2e-8, 1e-4 of the entry that made the
+//     cut), and an entry of 2.1e-11 on a column that may move by 6.6; each
+//     cut passed its column's far end by 1e-8 of itself, and a free column
+//     of large cost in a row beside an entry of 3.6e5 made that 3 (170)
+//     units of objective;
 //   - 1995: the root LP was called unbounded along a free column whose ray
 //     an entry of 2.8e-6 blocks in an equality row beside one of 3.6e5 on a
 //     column bounded both ways (the optimum puts the free column at
@@ -240,6 +247,10 @@ INSTANTIATE_TEST_SUITE_P(
                     kObjectiveTolerance, true},
         VerdictCase{"mip_wide_gomory_free_column_46104.lp", -41.641220384609689, 0.0,
                     kObjectiveTolerance, true},
+        VerdictCase{"mip_wide_gomory_small_multiplier_46455.lp", -109.41178083838734, 0.0,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_wide_gomory_small_entry_35471.lp", -21415835.527201526, 0.0,
+                    kObjectiveTolerance},
         VerdictCase{"mip_root_ray_blocked_1995.lp", 151390392300.53418, 0.0, kObjectiveTolerance},
         VerdictCase{"mip_root_ray_blocked_1995.lp", 151390392300.53418, 151390392300.53418,
                     kObjectiveTolerance},
