@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr double kTightSlack = 1e-10;      // a column with this little room is fixed
+constexpr double kTightSlack = 1e-10;      // a side this tight fixes its columns
 constexpr double kInfeasFactor = 1000.0;   // times the feasibility tolerance
 constexpr double kBinaryFactor = 1.00001;  // a binary beyond slack times this is fixed
 constexpr double kIntStep = 1e-5;          // integer bounds: least move, rounding slack
@@ -80,27 +80,29 @@ struct Step {
   }
 };
 
-// Every column at the bound that gives the minimum activity whose room in
-// the side, the slack (with its rounding) over its entry, is below
-// kTightSlack.  A slack of 8.6e-11 leaves an entry of 1e-5 a room of 8.5e-6,
-// which the exact row allows (fixed there, a column of a wide model lost
-// the point of its optimum): such a column is left to the general rule.
-// True when every column of the side was fixed.
-bool fix_tight(Step &t, const Side &r, double s, double slack) {
+// Every column at the bound that gives the minimum activity.
+void fix_tight(Step &t, const Side &r, double s) {
   double *l = t.c->lower, *u = t.c->upper;
-  const double room = std::max(slack, 0.0);
-  bool all = true;
   for (int k = 0; k < r.count; ++k) {
     const int j = r.ind[k];
     const double v = s * r.val[k];
-    if (room >= kTightSlack * std::fabs(v)) {
-      all = false;
-      continue;
-    }
     if (v > 0 && u[j] > l[j]) t.upper(j, l[j]);
     if (v < 0 && l[j] < u[j]) t.lower(j, u[j]);
   }
-  return all;
+}
+
+// Whether a tight side decides its open columns: each may still lie off
+// the bound that gives the minimum by room / |a| (room the slack and its
+// rounding), which a small entry makes large.  A slack of 2.3e-12 left a
+// column of entry 3.4e-6 its whole range of 6.7e-7; fixing it, and its row
+// partner of entry 1 with it, cut off the optimum.  Such a side goes by the
+// general rule instead.
+bool side_decides(const Step &t, const Side &r, double room) {
+  for (int k = 0; k < r.count; ++k) {
+    const int j = r.ind[k];
+    if (t.c->upper[j] > t.c->lower[j] && room > kTightSlack * std::fabs(r.val[k])) return false;
+  }
+  return true;
 }
 
 // The one continuous column with an infinite term of the minimum, whose
@@ -183,9 +185,10 @@ void tighten_entry(Step &t, int j, double v, double slack, double rounding) {
   }
 }
 
-// The size of the side's slack b - m: the magnitudes of b and of the
-// minimum's finite terms.
-double slack_size(const PropagationContext *c, const Side &r) {
+// A bound on the rounding of the side's slack b - m: a unit of rounding of
+// the magnitudes of b and the minimum's finite terms for each step of the
+// sum.
+double slack_rounding(const PropagationContext *c, const Side &r) {
   const double a = r.negate ? -1.0 : 1.0;
   double size = std::fabs(r.rhs);
   for (int k = 0; k < r.count; ++k) {
@@ -193,12 +196,8 @@ double slack_size(const PropagationContext *c, const Side &r) {
     const double bound = a * r.val[k] > 0 ? c->lower[j] : c->upper[j];
     if (std::fabs(bound) < kPropInfinite) size += std::fabs(r.val[k] * bound);
   }
-  return size;
+  return kRoundUnit * (r.count + 2) * size;
 }
-
-// A bound on the rounding of a slack of that size: a unit of rounding for
-// each step of the sum.
-double slack_rounding(const Side &r, double size) { return kRoundUnit * (r.count + 2) * size; }
 
 int side_body(Step &t, const Side &r, double *work) {
   const PropagationContext *c = t.c;
@@ -207,17 +206,14 @@ int side_body(Step &t, const Side &r, double *work) {
   const double minimum =
       row_activity_bounds(r.count, r.ind, r.val, c->lower, c->upper, r.negate, &inf);
   if (inf > 1) return 0;
-  const double size = slack_size(c, r);
-  const double rounding = slack_rounding(r, size);
+  const double rounding = slack_rounding(c, r);
   const double slack = inf > 0 ? kPropInfinite : r.rhs - minimum;
   if (slack < -kInfeasFactor * c->feas_tol - rounding) return 1;
   const double s = r.negate ? -1.0 : 1.0;
-  // A tight side of a small row is tight at its own size: fixed at their
-  // bounds, the columns would leave the other side of an equality of
-  // entries near 1e-5 short by its slack of 9.8e-11, which that row's
-  // scaled LP reads as infeasible.
-  if (slack + rounding <= kTightSlack * std::min(1.0, size) && fix_tight(t, r, s, slack + rounding))
+  if (slack + rounding < kTightSlack && side_decides(t, r, std::max(slack, 0.0) + rounding)) {
+    fix_tight(t, r, s);
     return 0;
+  }
   if (inf == 1) {
     tighten_unbounded(t, r, s, minimum, rounding);
     return 0;
