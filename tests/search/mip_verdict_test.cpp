@@ -295,7 +295,11 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"mip_wide_tiny_multiplier_7117.lp", -0.0020708911325664891, 0.0,
                     kObjectiveTolerance},
         VerdictCase{"mip_cutoff_dual_limit_roundoff_40716.lp", 4.5629815892546217,
-                    4.5629815892546217, kObjectiveTolerance}),
+                    4.5629815892546217, kObjectiveTolerance},
+        VerdictCase{"mip_cutoff_limit_far_column_9814.lp", -1897.7298744456184,
+                    -1897.7298744456184, kObjectiveTolerance},
+        VerdictCase{"mip_cutoff_limit_far_column_13396.lp", -1.3465737040673351,
+                    -1.3465737040673351, kObjectiveTolerance}),
     [](const testing::TestParamInfo<VerdictCase> &info) {
       std::string name = info.param.file;
       name = name.substr(0, name.find('.'));

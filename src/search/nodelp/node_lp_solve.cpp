@@ -252,6 +252,27 @@ int settle_far_optimum(Environment *env, const NodeLpRef &node, const NodeSolveL
   return st;
 }
 
+// A dual stop at the objective limit on a problem with wide rows: its dual
+// objective may stand above the LP's optimum (a node LP whose optimum
+// 1.862510 lies at the cutoff, its column of entries 1.3e-5 and 152 far off
+// at -2.6e8, stopped at 1.862644).  The LP is solved again to the end,
+// unscaled, without the limit and priced as an optimum in doubt is; the
+// caller's comparison with the cutoff then judges its objective.
+int settle_objective_limit(Environment *env, const NodeLpRef &node, const NodeSolveLimits &limits,
+                           NodeStatus *status, int *iterations) {
+  RunScope exact(env);
+  GeneralParamBlock *g = exact.general();
+  g->scaling = kScalingOff;
+  g->fast_finish = 0;
+  g->advanced_start = 1;
+  g->optimality_tol = kDoubtOptimalityTol;
+  g->obj_upper_limit = HUGE_VAL;
+  g->obj_lower_limit = -HUGE_VAL;
+  lp_invalidate(env, node.nodelp, CHG_BOUNDS);
+  node_status_init(status);
+  return solve_timed(env, node, limits, status, iterations);
+}
+
 }  // namespace
 
 int node_lp_solve(Environment *env, const NodeLpRef &node, const NodeSolveLimits &limits,
@@ -281,6 +302,10 @@ int node_lp_solve_at(Environment *env, const NodeLpRef &node, double cutoff,
       g->obj_lower_limit = -cutoff_limit(cutoff);
     const int r = solve_timed(env, node, limits, status, iterations);
     if (r) return r;
+  }
+  if (node.state && node.state->wide_rows && node_status_objlimit(status)) {
+    const int r = settle_objective_limit(env, node, limits, status, iterations);
+    if (r || !node_status_optimal(status)) return r;
   }
   if (!node_status_optimal(status)) return 0;
   double z = 0.0;
