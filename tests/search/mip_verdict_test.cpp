@@ -124,7 +124,13 @@
 //   - 40716 (the cutoff at the optimum, which the root LP reaches): the
 //     dual simplex stopped at the objective limit on a dual objective whose
 //     terms of 1.7e12 summed to 4.56 with an error of 1.3e-4, and the
-//     search ended infeasible.
+//     search ended infeasible;
+//   - 48554 (maximized, presolved): the root LP's free column, of entries
+//     6.8e-6 beside 5.6e4 in its row and 0.1, has its optimum at -3.6e9;
+//     the exact re-solve set it aside again, and the LP with the column
+//     boxed, solved from the basis that hid the optimum, met the box
+//     through the same small entry and ended with status 11: the root took
+//     no bound and ended at once with the objective 3.33.
 // Each must end integer optimal at the optimum the open solvers find.
 #include <gtest/gtest.h>
 
@@ -299,7 +305,9 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"mip_cutoff_limit_far_column_9814.lp", -1897.7298744456184,
                     -1897.7298744456184, kObjectiveTolerance},
         VerdictCase{"mip_cutoff_limit_far_column_13396.lp", -1.3465737040673351,
-                    -1.3465737040673351, kObjectiveTolerance}),
+                    -1.3465737040673351, kObjectiveTolerance},
+        VerdictCase{"mip_wide_boxed_cold_start_48554.lp", 7071613254.3009834, 0.0,
+                    kObjectiveTolerance}),
     [](const testing::TestParamInfo<VerdictCase> &info) {
       std::string name = info.param.file;
       name = name.substr(0, name.find('.'));

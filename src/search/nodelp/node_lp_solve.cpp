@@ -218,6 +218,23 @@ int read_optimum(Environment *env, Problem *nodelp, double *objective, double *x
   return st;
 }
 
+// Solves the LP with the far box in place, from the basis it holds or, cold,
+// from none: from the basis that hid the far optimum, the dual simplex meets
+// the box's bound through the same entry below its tolerances (a free column
+// of entries 6.8e-6 and 0.1 beside 5.6e4 left its row's basic column at -118
+// under a bound of 2.9), while a start of its own reaches the optimum.
+// *off is whether the boxed optimum stands off the box.
+int solve_boxed(Environment *env, const NodeLpRef &node, const NodeSolveLimits &limits,
+                const LpBox &box, bool cold, int *iterations, bool *off) {
+  RunScope start(env);
+  if (cold) start.general()->advanced_start = 0;
+  NodeStatus boxed;
+  node_status_init(&boxed);
+  const int st = solve_timed(env, node, limits, &boxed, iterations);
+  *off = st == 0 && node.nodelp->solstat == ZLV_STAT_OPTIMAL && lp_box_idle(env, node.nodelp, box);
+  return st;
+}
+
 // An optimum in doubt that the exact solve leaves with unscaled
 // infeasibilities (status 11): the simplex set aside a column whose ray an
 // entry below its tolerances blocks (a free column of entries 1.9e-6 and
@@ -232,11 +249,9 @@ int settle_far_optimum(Environment *env, const NodeLpRef &node, const NodeSolveL
   LpBox box;
   bool settled = false;
   if (far_box(env, nodelp, &box)) {
-    NodeStatus boxed;
-    node_status_init(&boxed);
-    int st = solve_timed(env, node, limits, &boxed, iterations);
-    const bool off = st == 0 && nodelp->solstat == ZLV_STAT_OPTIMAL &&
-                     lp_box_idle(env, nodelp, box);
+    bool off = false;
+    int st = solve_boxed(env, node, limits, box, false, iterations, &off);
+    if (st == 0 && !off) st = solve_boxed(env, node, limits, box, true, iterations, &off);
     st = lp_box_remove(env, nodelp, box);
     if (st) return st;
     // From the boxed LP's basis: optimal at once when its optimum was off
