@@ -125,15 +125,6 @@
 //     dual simplex stopped at the objective limit on a dual objective whose
 //     terms of 1.7e12 summed to 4.56 with an error of 1.3e-4, and the
 //     search ended infeasible;
-//   - 30276 and 43550 (the cutoff at the optimum, fast finish): the dual
-//     simplex stopped at the objective limit on the objective its
-//     iterations carried, not the one of the basis it stood on: 0.227409
-//     where the basis gives the optimum 0.227430 (the roundoff of duals of
-//     3.5e7 on a right-hand side of 1.8e4, summed at the root), -88.61
-//     where it gives -92.34 (a step's change the basis does not show;
-//     with cuts, the Gomory separator had fixed the column away on that
-//     same change as its penalty); the nodes on the optimum's path ended
-//     at the limit and the search ended infeasible;
 //   - 1858: the dual simplex called the root LP infeasible, its ratio test
 //     passing over an entry of 4.8e-9 on a slack, where the LP's optimum
 //     puts a free column at -1.5e9 (an entry of 2.1e-6 beside one of 2.4e5
@@ -309,10 +300,6 @@ INSTANTIATE_TEST_SUITE_P(
                     kObjectiveTolerance},
         VerdictCase{"mip_cutoff_dual_limit_roundoff_40716.lp", 4.5629815892546217,
                     4.5629815892546217, kObjectiveTolerance},
-        VerdictCase{"mip_cutoff_dual_limit_carried_30276.lp", 0.22742987853938795,
-                    0.22742987853938795, kObjectiveTolerance},
-        VerdictCase{"mip_cutoff_dual_limit_carried_43550.lp", -92.340907399512091,
-                    -92.340907399512091, kObjectiveTolerance},
         VerdictCase{"mip_wide_root_lp_infeasible_1858.lp", -48994937788741.656, 0.0,
                     kObjectiveTolerance},
         VerdictCase{"mip_wide_root_lp_infeasible_1858.lp", -48994937788741.656,

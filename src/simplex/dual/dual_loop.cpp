@@ -272,18 +272,6 @@ bool objective_limit_reached(Loop &L) {
   Solution *sol = lp->solution;
   if (!splx_objective_past_limit(lp, sol->objval, true) || !dual_limit_stands(lp, 0.0)) return false;
   if (run_general(env)->fast_finish > 0 && simplex_within_limits(env, lp)) {
-    // The objective the iterations carried is not the basis's own: it
-    // keeps the roundoff of the terms it was once summed from (duals of
-    // 3.5e7 on a right-hand side of 1.8e4 left 2e-5 in an objective of
-    // 0.23) and each step's change as the ratio test foresaw it (3.73 on an
-    // objective of -92.34 that the basis reached does not show), either of
-    // which took it past a cutoff at the optimum.  Summed afresh from the
-    // basis, it must pass the limit still.
-    if (lp->dual->phase == 2) {
-      sol->objval = dual_infeas_sum(lp, 1, 2);
-      if (!splx_objective_past_limit(lp, sol->objval, true) || !dual_limit_stands(lp, 0.0))
-        return false;
-    }
     lp->solstat = ZLV_STAT_OBJECTIVE_LIMIT_EXCEEDED;
     return true;
   }
