@@ -130,7 +130,11 @@
 //     the exact re-solve set it aside again, and the LP with the column
 //     boxed, solved from the basis that hid the optimum, met the box
 //     through the same small entry and ended with status 11: the root took
-//     no bound and ended at once with the objective 3.33.
+//     no bound and ended at once with the objective 3.33;
+//   - 1858: the dual simplex called the root LP infeasible, its ratio test
+//     passing over an entry of 4.8e-9 on a slack, where the LP's optimum
+//     puts a free column at -1.5e9 (an entry of 2.1e-6 beside one of 2.4e5
+//     in its row) and the MIP's at -1.1e11; the search ended at once.
 // Each must end integer optimal at the optimum the open solvers find.
 #include <gtest/gtest.h>
 
@@ -307,7 +311,11 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"mip_cutoff_limit_far_column_13396.lp", -1.3465737040673351,
                     -1.3465737040673351, kObjectiveTolerance},
         VerdictCase{"mip_wide_boxed_cold_start_48554.lp", 7071613254.3009834, 0.0,
-                    kObjectiveTolerance}),
+                    kObjectiveTolerance},
+        VerdictCase{"mip_wide_root_lp_infeasible_1858.lp", -48994937788741.656, 0.0,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_wide_root_lp_infeasible_1858.lp", -48994937788741.656,
+                    -48994937788741.656, kObjectiveTolerance}),
     [](const testing::TestParamInfo<VerdictCase> &info) {
       std::string name = info.param.file;
       name = name.substr(0, name.find('.'));
