@@ -134,7 +134,12 @@
 //   - 1858: the dual simplex called the root LP infeasible, its ratio test
 //     passing over an entry of 4.8e-9 on a slack, where the LP's optimum
 //     puts a free column at -1.5e9 (an entry of 2.1e-6 beside one of 2.4e5
-//     in its row) and the MIP's at -1.1e11; the search ended at once.
+//     in its row) and the MIP's at -1.1e11; the search ended at once;
+//   - 9814 and 13396 (the cutoff at the optimum): after the first round of
+//     cuts the node LP, solved again from its basis, stopped at the
+//     objective limit although its optimum lies within the cutoff (solved
+//     from scratch under the same limit it ends optimal there), and the
+//     root was cut off.
 // Each must end integer optimal at the optimum the open solvers find.
 #include <gtest/gtest.h>
 
