@@ -267,6 +267,15 @@ int settle_far_optimum(Environment *env, const NodeLpRef &node, const NodeSolveL
   return st;
 }
 
+// The parameters of a node LP solved again to the end: unscaled, from its
+// basis, and with reduced costs priced to kDoubtOptimalityTol.
+void exact_parameters(GeneralParamBlock *g) {
+  g->scaling = kScalingOff;
+  g->fast_finish = 0;
+  g->advanced_start = 1;
+  g->optimality_tol = kDoubtOptimalityTol;
+}
+
 // A dual stop at the objective limit on a problem with wide rows: its dual
 // objective may stand above the LP's optimum (a node LP whose optimum
 // 1.862510 lies at the cutoff, its column of entries 1.3e-5 and 152 far off
@@ -277,10 +286,7 @@ int settle_objective_limit(Environment *env, const NodeLpRef &node, const NodeSo
                            NodeStatus *status, int *iterations) {
   RunScope exact(env);
   GeneralParamBlock *g = exact.general();
-  g->scaling = kScalingOff;
-  g->fast_finish = 0;
-  g->advanced_start = 1;
-  g->optimality_tol = kDoubtOptimalityTol;
+  exact_parameters(g);
   g->obj_upper_limit = HUGE_VAL;
   g->obj_lower_limit = -HUGE_VAL;
   lp_invalidate(env, node.nodelp, CHG_BOUNDS);
@@ -332,11 +338,7 @@ int node_lp_solve_at(Environment *env, const NodeLpRef &node, double cutoff,
   // costs priced to kDoubtOptimalityTol: the pass from there takes the
   // columns the first run left at the wrong sign.
   RunScope exact(env);
-  GeneralParamBlock *g = exact.general();
-  g->scaling = kScalingOff;
-  g->fast_finish = 0;
-  g->advanced_start = 1;
-  g->optimality_tol = kDoubtOptimalityTol;
+  exact_parameters(exact.general());
   lp_invalidate(env, nodelp, CHG_BOUNDS);
   node_status_init(status);
   st = solve_timed(env, node, limits, status, iterations);
