@@ -59,7 +59,13 @@
 //     while its step of 2.8e11 gains the whole optimum: below the absolute
 //     floor of reduced costs taken for roundoff, the final pricing of both
 //     simplex methods saw no doubt and called -1e-5 optimal (the root LP,
-//     with a mixed-integer rounding cut, of a wide random MIP).
+//     with a mixed-integer rounding cut, of a wide random MIP);
+//   - wide_lone_entry (maximized, the LP relaxation of a wide random MIP):
+//     the free column that gains has entries 5632 and 1.5e-5, and the
+//     column basic in the second row the entry 3.3e-11 along it, below the
+//     thresholds of both ratio tests: the primal simplex read a ray, the
+//     dual an unbounded phase-1 row, and both ended unbounded (or set the
+//     column aside) where the optimum is 3.2e16.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -191,6 +197,7 @@ TEST_F(OptimalVerdictTest, AnOptimumIsReportedOnlyWithAPointThatBacksIt) {
       {"lp_wide_tiny_pivot_16829.lp", -8860.663006864},
       {"lp_wide_partial_doubt_16422.lp", -605.49941440308532},
       {"lp_wide_tiny_costs_far_slack_7117.lp", -0.0020708911325664891},
+      {"lp_wide_lone_entry_1000396.lp", 3.1525437904906876e16},
   };
   for (const auto &model : models) {
     for (const Method &method : kMethods) {

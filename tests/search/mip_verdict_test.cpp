@@ -139,7 +139,12 @@
 //     cuts the node LP, solved again from its basis, stopped at the
 //     objective limit although its optimum lies within the cutoff (solved
 //     from scratch under the same limit it ends optimal there), and the
-//     root was cut off.
+//     root was cut off;
+//   - 1000396 (maximized, exact data): the root LP's free column gains
+//     along entries of 5632 and 1.5e-5, and the column basic in the row of
+//     1.5e-5 (beside 458752) meets it with 3.3e-11, below both ratio
+//     tests' thresholds: the root LP read as unbounded and the search
+//     ended with 110 (no presolve), where the optimum is 3.2e16.
 // Each must end integer optimal at the optimum the open solvers find.
 #include <gtest/gtest.h>
 
@@ -320,7 +325,9 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"mip_wide_root_lp_infeasible_1858.lp", -48994937788741.656, 0.0,
                     kObjectiveTolerance},
         VerdictCase{"mip_wide_root_lp_infeasible_1858.lp", -48994937788741.656,
-                    -48994937788741.656, kObjectiveTolerance}),
+                    -48994937788741.656, kObjectiveTolerance},
+        VerdictCase{"mip_false_unbounded_1000396.lp", 3.1525437904906876e16, 0.0,
+                    kObjectiveTolerance}),
     [](const testing::TestParamInfo<VerdictCase> &info) {
       std::string name = info.param.file;
       name = name.substr(0, name.find('.'));

@@ -272,7 +272,15 @@ int finish_no_candidate(RatioTestWork *w, double slope, double max_step, double 
   return max_step >= kSplxInfinity ? kStatusUnbounded : 0;
 }
 
-// ---- Phase 1 ------------------------------------------------------------------
+// Whether the largest candidate magnitude m leaves the row without a
+// candidate: 0, or below kNoCandidateMag off the lone-entry path (on it
+// the walk goes on, and the result is marked as the path's).
+bool below_thresholds(RatioTestWork *w, double m) {
+  if (m >= kNoCandidateMag) return false;
+  if (m == 0.0 || !w->lone_allowed) return true;
+  w->lone = 1;
+  return false;
+}
 
 // Clears the taken marks through the taken lists.
 void clear_taken_marks(RatioTestWork *w) {
@@ -282,6 +290,17 @@ void clear_taken_marks(RatioTestWork *w) {
     }
   }
 }
+
+// The verdict the test gives off the lone-entry path when the walk on it
+// chose nothing that may enter: no candidate (slope the leaving row's
+// infeasibility, m the largest candidate magnitude), nothing taken (the
+// phase-1 walk clears its marks first).
+int plain_verdict(RatioTestWork *w, double slope, double max_step, double m) {
+  ratio_work_reset(w);
+  return finish_no_candidate(w, slope, max_step, m);
+}
+
+// ---- Phase 1 ------------------------------------------------------------------
 
 // Slot with the largest magnitude among the part choices (earlier part on
 // ties), or -1.
@@ -535,11 +554,13 @@ int dual_ratio_test_phase1(RatioTestWork *w, Problem *lp, char direction, double
   double m = 0.0, t = kSplxInfinity;
   int status = start_test<true>(&in, w, lp, direction, rho, pivot_row, &m, &t);
   if (status != 0) return status;
-  if (m < kNoCandidateMag) return finish_no_candidate(w, slope, max_step, m);
+  if (below_thresholds(w, m)) return finish_no_candidate(w, slope, max_step, m);
+  const double slope0 = slope;
 
   // Long-step walk.
   double b = 0.0, obj = 0.0;
   int choice = -1;
+  bool stopped = false;  // a pass ended the slope
   while (t < kSplxInfinity && t <= max_step) {
     double decrease = 0.0, next_t = kSplxInfinity;
     const int pass_choice = phase1_take(in, t, &decrease, &next_t);
@@ -547,6 +568,7 @@ int dual_ratio_test_phase1(RatioTestWork *w, Problem *lp, char direction, double
     const double next_slope = slope - decrease;
     if (next_slope <= kSlopeEps) {
       choice = pass_choice;
+      stopped = true;
       break;
     }
     choice = pass_choice;
@@ -554,6 +576,10 @@ int dual_ratio_test_phase1(RatioTestWork *w, Problem *lp, char direction, double
     b = t;
     slope = next_slope;
     t = next_t;
+  }
+  if (w->lone && !stopped) {
+    clear_taken_marks(w);
+    return plain_verdict(w, slope0, max_step, m);
   }
   w->bound = t;
   w->max_mag = m;
@@ -574,10 +600,17 @@ int dual_ratio_test_phase1(RatioTestWork *w, Problem *lp, char direction, double
   const double r = w->cand_ratio[choice];
   const double change = (r - b) * slope + obj;
   const double p = w->cand_mag[choice];
-  if (!ratio_keep_candidate_max(1, change, p, m)) m = pvec_max_abs(pivot_row);
+  if (!ratio_keep_candidate_max(1, change, p, m)) {
+    const double whole = pvec_max_abs(pivot_row);
+    if (w->lone && m < kRelativeZero * whole) {
+      clear_taken_marks(w);
+      return plain_verdict(w, slope0, max_step, m);
+    }
+    m = whole;
+  }
   const double tol = in.tol;
   const bool holds = change >= kObjSlack && change >= -10.0 * tol && r >= -10.0 * tol;
-  status = ratio_pivot_status(w, p, m, w->pivot_tol, holds);
+  status = ratio_pivot_status(w, p, m, w->lone ? 0.0 : w->pivot_tol, holds);
   w->result = w->cand_index[choice];
   w->step = r;
   w->obj_change = change;
@@ -595,7 +628,8 @@ int dual_ratio_test(RatioTestWork *w, Problem *lp, char direction, double slope,
   double m = 0.0, t = kSplxInfinity;
   int status = start_test<false>(&in, w, lp, direction, rho, pivot_row, &m, &t);
   if (status != 0) return status;
-  if (m < kNoCandidateMag) return finish_no_candidate(w, slope, max_step, m);
+  if (below_thresholds(w, m)) return finish_no_candidate(w, slope, max_step, m);
+  const double slope0 = slope;
 
   const double tol = in.tol;
   const double *vals = pivot_row->whole.values;
@@ -674,6 +708,10 @@ int dual_ratio_test(RatioTestWork *w, Problem *lp, char direction, double slope,
     pick = WalkChoice{c, o, h};
     break;
   }
+  // On the lone-entry path only an entry at which the walk stops enters:
+  // one it passed would take the rest of the infeasibility far beyond its
+  // box (an entry of 5.4e-13 on a column of width 1 left it at -8.4e9).
+  if (w->lone && pick.slot < 0) return plain_verdict(w, slope0, max_step, m);
   w->bound = t;
 
   // Acceptance.  A tiny pivot gives way to the good choice, else to a larger
@@ -709,6 +747,7 @@ int dual_ratio_test(RatioTestWork *w, Problem *lp, char direction, double slope,
     const double whole = pvec_max_abs(pivot_row);
     const double row_max = whole > m ? whole : m;
     if (m / row_max < kRelativeZero) {
+      if (w->lone) return plain_verdict(w, slope0, max_step, m);
       w->result = -1;
       w->step = kSplxInfinity;
       w->max_mag = row_max;
@@ -718,5 +757,5 @@ int dual_ratio_test(RatioTestWork *w, Problem *lp, char direction, double slope,
   }
   w->max_mag = m;
   const bool holds = pick.h >= kObjSlack && pick.h >= -10.0 * tol && pick.o >= -10.0 * tol;
-  return ratio_pivot_status(w, p, m, w->pivot_tol, holds);
+  return ratio_pivot_status(w, p, m, w->lone ? 0.0 : w->pivot_tol, holds);
 }
