@@ -60,6 +60,13 @@
 //     floor of reduced costs taken for roundoff, the final pricing of both
 //     simplex methods saw no doubt and called -1e-5 optimal (the root LP,
 //     with a mixed-integer rounding cut, of a wide random MIP);
+//   - dual_false_optimum_wide (maximized): the dual simplex, alone and
+//     after the network method, presolve on and off, walked on past a bound
+//     flip that left the leaving row 8e-11 short of its bound, to a column
+//     whose break point lay at 1.8e16 (presolved; unscaled, after a step of
+//     3.9e8 had made the row 6.6e-3 short, to a lone pivot), and ended
+//     "optimal" 1.5e6 below the optimum that a column 6.4e-11 past its
+//     bound reaches;
 //   - wide_lone_entry (maximized, the LP relaxation of a wide random MIP):
 //     the free column that gains has entries 5632 and 1.5e-5, and the
 //     column basic in the second row the entry 3.3e-11 along it, below the
@@ -197,6 +204,7 @@ TEST_F(OptimalVerdictTest, AnOptimumIsReportedOnlyWithAPointThatBacksIt) {
       {"lp_wide_tiny_pivot_16829.lp", -8860.663006864},
       {"lp_wide_partial_doubt_16422.lp", -605.49941440308532},
       {"lp_wide_tiny_costs_far_slack_7117.lp", -0.0020708911325664891},
+      {"lp_dual_false_optimum_wide_1001.mps", 15339574.460800171},
       {"lp_wide_lone_entry_1000396.lp", 3.1525437904906876e16},
   };
   for (const auto &model : models) {

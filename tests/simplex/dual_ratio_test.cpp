@@ -493,6 +493,34 @@ TEST_F(DualRatioTest, LoneEntryEntersOnItsPathOnly) {
   w->lone_allowed = 0;
 }
 
+// The flip of column 0 (entry 1.25, box 7) leaves `rest` of the leaving
+// row's 8.75 + rest.  Column 0, entering instead, takes it rest / 1.25
+// past its bound: 6.4e-11, below the least feasibility tolerance a caller
+// can set (1e-9), and the walk stops there.  A rest of 2.5e-8 (2e-8 past
+// the bound) is an infeasibility the data can hold, and without a dual
+// state's tolerance nothing is taken in: the walk goes on to column 1,
+// whose break point at 1.8e16 makes the rest worth its whole step.
+TEST_F(DualRatioTest, Phase2StopsWhereTheChoiceTakesTheRestUnseen) {
+  struct Case {
+    double feas_tol, rest;
+    int result;
+  };
+  for (const Case &c : {Case{1e-6, 8e-11, 0}, Case{1e-6, 2.5e-8, 1}, Case{0.0, 8e-11, 1}}) {
+    SCOPED_TRACE(std::to_string(c.feas_tol) + ", rest " + std::to_string(c.rest));
+    pvec_clear(&row);
+    dual.feas_tol = c.feas_tol;
+    ub[0] = 7.0;
+    cand(0, 1.25, 1.0);
+    ub[1] = kInf;
+    cand(1, 4.4e-5, 1.8e16);
+    ASSERT_EQ(phase2(8.75 + c.rest), 0);
+    EXPECT_EQ(w->result, c.result);
+    EXPECT_DOUBLE_EQ(w->step, c.result == 0 ? 1.0 : 1.8e16);
+    EXPECT_EQ(flips(), c.result == 0 ? Cols{} : Cols{0});
+  }
+  dual.feas_tol = 0.0;
+}
+
 TEST_F(DualRatioTest, PartitionedRowGivesTheSameWalk) {
   // Candidates spread over two parts: aligned parts, a one-part row with a
   // two-part workspace, and a two-part row feeding a one-part workspace

@@ -51,6 +51,9 @@ constexpr double kObjSlack = -1e-6;
 constexpr double kRelativeZero = 1e-13;
 // Bounds of this magnitude or more are infinite.
 constexpr double kInfiniteBound = 1e20;
+// The least value of ZLV_PARAM_FEASIBILITY_TOL: a point that misses a
+// bound by less meets it under every setting.
+constexpr double kLeastFeasibilityTol = 1e-9;
 
 constexpr int kStatusUnbounded = 3;
 
@@ -68,6 +71,7 @@ struct DualRatioInput {
   int ncols_rng;             // columns below it can have a finite box
   double sign;               // +1 for 'I', -1 for 'D'
   double tol;                // Harris (working optimality) tolerance
+  double feas_tol;           // the dual state's primal feasibility tolerance, 0 without one
   bool free_present;         // free columns or primal superbasics in the run
   bool superbasics;          // primal superbasics listed in the Solution
 };
@@ -86,6 +90,7 @@ void input_init(DualRatioInput *in, RatioTestWork *w, Problem *lp, char directio
   in->ncols_rng = lp->data->ncols_rng;
   in->sign = direction == kDirDown ? -1.0 : 1.0;
   in->tol = w->harris_tol;
+  in->feas_tol = in->ds ? in->ds->feas_tol : 0.0;
   in->superbasics = sol->psb.length > 0;
   in->free_present = in->superbasics || (lp->splx && lp->splx->bound_count_b > 0);
 }
@@ -535,6 +540,22 @@ void flip_pass_final(const DualRatioInput &in, int c, double slope) {
   if (slope - flip_pass_others(in, c) >= 0.0) flip_pass_append(in, c, false, nullptr);
 }
 
+// Whether the pass's choice c takes the slope the pass's flips leave
+// (rest, the leaving row's infeasibility after them) unseen: entering
+// instead of flipping, it comes to rest / |a_c| beyond its other bound,
+// less than the least feasibility tolerance a caller can set (and than the
+// run's).  The walk then stops at this pass.  Walked on, the rest is worth
+// the whole step to the next break point, however far: after a flip that
+// left 8.4e-11 of 8.75, the next break point lay at 1.8e16, and the dual
+// objective fell by 1.5e6 (a tenth of the optimum that a column 6.7e-11
+// past its bound reaches).  A larger rest is an infeasibility the data
+// hold, and the walk goes on: one of 2.3e-8 (2.2e-8 past an integer
+// column's bound of 5) made a point whose row missed its side by 1.2e-2,
+// and the exact optimum lay on the far side of the walk.
+bool takes_the_rest(const DualRatioInput &in, int c, double rest) {
+  return rest <= std::fmin(in.feas_tol, kLeastFeasibilityTol) * in.w->cand_mag[c];
+}
+
 void save_ends(RatioTestWork *w, int *to, int c_part) {
   for (int h = 0; h < w->part_count; ++h) to[h] = w->part_taken_end[h];
   if (c_part >= 0) --to[c_part];
@@ -671,7 +692,7 @@ int dual_ratio_test(RatioTestWork *w, Problem *lp, char direction, double slope,
       // The walk ends in a plain pass and in the flip pass that leaves no
       // positive slope (or meets a column that cannot flip).
       const double next_slope = slope - decrease;
-      const bool stop = !flip || !(next_slope > 0.0);
+      const bool stop = !flip || !(next_slope > 0.0) || takes_the_rest(in, c, next_slope);
       if (stop) {
         if (flip) flip_pass_final(in, c, slope);
         pick = WalkChoice{c, o, h};
