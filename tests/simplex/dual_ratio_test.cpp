@@ -499,13 +499,15 @@ TEST_F(DualRatioTest, LoneEntryEntersOnItsPathOnly) {
 // can set (1e-9), and the walk stops there.  A rest of 2.5e-8 (2e-8 past
 // the bound) is an infeasibility the data can hold, and without a dual
 // state's tolerance nothing is taken in: the walk goes on to column 1,
-// whose break point at 1.8e16 makes the rest worth its whole step.
+// whose break point at 1.8e16 makes the rest worth its whole step.  A rest
+// of 4e-15 is the rounding of 8.75 - 1.25 * 7, and the walk goes on as ever.
 TEST_F(DualRatioTest, Phase2StopsWhereTheChoiceTakesTheRestUnseen) {
   struct Case {
     double feas_tol, rest;
     int result;
   };
-  for (const Case &c : {Case{1e-6, 8e-11, 0}, Case{1e-6, 2.5e-8, 1}, Case{0.0, 8e-11, 1}}) {
+  for (const Case &c : {Case{1e-6, 8e-11, 0}, Case{1e-6, 2.5e-8, 1}, Case{0.0, 8e-11, 1},
+                        Case{1e-6, 4e-15, 1}}) {
     SCOPED_TRACE(std::to_string(c.feas_tol) + ", rest " + std::to_string(c.rest));
     pvec_clear(&row);
     dual.feas_tol = c.feas_tol;

@@ -54,6 +54,9 @@ constexpr double kInfiniteBound = 1e20;
 // The least value of ZLV_PARAM_FEASIBILITY_TOL: a point that misses a
 // bound by less meets it under every setting.
 constexpr double kLeastFeasibilityTol = 1e-9;
+// Share of the slope below which what a pass of flips leaves of it is the
+// rounding of their sum (a few hundred units of the last place).
+constexpr double kRestRounding = 1e-13;
 
 constexpr int kStatusUnbounded = 3;
 
@@ -541,19 +544,23 @@ void flip_pass_final(const DualRatioInput &in, int c, double slope) {
 }
 
 // Whether the pass's choice c takes the slope the pass's flips leave
-// (rest, the leaving row's infeasibility after them) unseen: entering
-// instead of flipping, it comes to rest / |a_c| beyond its other bound,
-// less than the least feasibility tolerance a caller can set (and than the
-// run's).  The walk then stops at this pass.  Walked on, the rest is worth
-// the whole step to the next break point, however far: after a flip that
-// left 8.4e-11 of 8.75, the next break point lay at 1.8e16, and the dual
-// objective fell by 1.5e6 (a tenth of the optimum that a column 6.7e-11
-// past its bound reaches).  A larger rest is an infeasibility the data
-// hold, and the walk goes on: one of 2.3e-8 (2.2e-8 past an integer
-// column's bound of 5) made a point whose row missed its side by 1.2e-2,
-// and the exact optimum lay on the far side of the walk.
-bool takes_the_rest(const DualRatioInput &in, int c, double rest) {
-  return rest <= std::fmin(in.feas_tol, kLeastFeasibilityTol) * in.w->cand_mag[c];
+// (rest, the leaving row's infeasibility after them, of the slope before
+// them) unseen: entering instead of flipping, it comes to rest / |a_c|
+// beyond its other bound, less than the least feasibility tolerance a
+// caller can set (and than the run's).  The walk then stops at this pass.
+// Walked on, the rest is worth the whole step to the next break point,
+// however far: after a flip that left 8.4e-11 of 8.75, the next break
+// point lay at 1.8e16, and the dual objective fell by 1.5e6 (a tenth of
+// the optimum that a column 6.7e-11 past its bound reaches).  A larger
+// rest is an infeasibility the data hold, and the walk goes on: one of
+// 2.3e-8 (2.2e-8 past an integer column's bound of 5) made a point whose
+// row missed its side by 1.2e-2, and the exact optimum lay on the far side
+// of the walk.  A rest that is the rounding of the flips' sum (below
+// kRestRounding of the slope) is walked past as ever: either way the step
+// gains nothing, and netlib's PILOT models keep their paths.
+bool takes_the_rest(const DualRatioInput &in, int c, double rest, double slope) {
+  return rest > kRestRounding * slope &&
+         rest <= std::fmin(in.feas_tol, kLeastFeasibilityTol) * in.w->cand_mag[c];
 }
 
 void save_ends(RatioTestWork *w, int *to, int c_part) {
@@ -692,7 +699,8 @@ int dual_ratio_test(RatioTestWork *w, Problem *lp, char direction, double slope,
       // The walk ends in a plain pass and in the flip pass that leaves no
       // positive slope (or meets a column that cannot flip).
       const double next_slope = slope - decrease;
-      const bool stop = !flip || !(next_slope > 0.0) || takes_the_rest(in, c, next_slope);
+      const bool stop =
+          !flip || !(next_slope > 0.0) || takes_the_rest(in, c, next_slope, slope);
       if (stop) {
         if (flip) flip_pass_final(in, c, slope);
         pick = WalkChoice{c, o, h};
