@@ -72,7 +72,15 @@
 //     column basic in the second row the entry 3.3e-11 along it, below the
 //     thresholds of both ratio tests: the primal simplex read a ray, the
 //     dual an unbounded phase-1 row, and both ended unbounded (or set the
-//     column aside) where the optimum is 3.2e16.
+//     column aside) where the optimum is 3.2e16;
+//   - wide_set_aside_ray (maximized, the LP relaxation of a wide random
+//     MIP): the free column that gains meets a bounded basic column
+//     through an entry of 1.1e-6 beside 1.8e5 in an equality row.  The
+//     primal simplex read a ray; the dual's claim of dual infeasibility
+//     failed its check in the scaled pass, and the column, set aside, was
+//     never priced again (status 11 at -8.6e5), while unscaled the check
+//     allowed that row to miss by the error a solve with the ray's largest
+//     entry (4.3e5, in another row) could make, and the claim stood.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -206,6 +214,7 @@ TEST_F(OptimalVerdictTest, AnOptimumIsReportedOnlyWithAPointThatBacksIt) {
       {"lp_wide_tiny_costs_far_slack_7117.lp", -0.0020708911325664891},
       {"lp_dual_false_optimum_wide_1001.mps", 15339574.460800171},
       {"lp_wide_lone_entry_1000396.lp", 3.1525437904906876e16},
+      {"lp_wide_set_aside_ray_24242.lp", 44240817.573462769},
   };
   for (const auto &model : models) {
     for (const Method &method : kMethods) {
