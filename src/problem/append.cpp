@@ -632,6 +632,10 @@ int lp_add_triplet_nonzeros(Environment *env, Problem *lp, int count, const int 
     if (rowind[t] < 0 || rowind[t] >= d->nrows) return ZLV_ERR_ROW_INDEX_RANGE;
     if (colind[t] < 0 || colind[t] >= d->ncols) return ZLV_ERR_COL_INDEX_RANGE;
   }
+  // The columns of a loaded problem may be spread anew over the caller's
+  // arrays: each as those arrays hold it now.
+  const int checked = lp_check_caller_columns(lp, 0, d->ncols - 1);
+  if (checked != 0) return checked;
   TripletBuckets b;
   int st = bucket_triplets(d, count, rowind, colind, &b);
   if (st != 0) return st;

@@ -189,7 +189,9 @@ int cache_triplets(Environment *env, Problem *lp, int count, const int *rows, co
 // Room in a problem over the caller's arrays for the entries of a list that
 // are not stored yet (distinct (row, column) pairs of stored rows and
 // columns with a nonzero value), checked before anything changes: such a
-// problem cannot defer an entry to the cache (ZLV_ERR_NO_SPACE when it lacks room).
+// problem cannot defer an entry to the cache (ZLV_ERR_NO_SPACE when it lacks room), and a
+// listed column outside its nonzero space or with a row index out of range
+// is refused (lp_check_caller_columns).
 int caller_room_for_entries(Environment *env, Problem *lp, int count, const int *rows,
                             const int *cols, const double *vals, bool distinct) {
   if (!lp_is_caller_memory(lp)) return 0;
@@ -197,7 +199,11 @@ int caller_room_for_entries(Environment *env, Problem *lp, int count, const int 
   int missing = 0;
   for (int k = 0; k < count; ++k) {
     const int i = rows[k], j = cols[k];
-    if (i < 0 || j < 0 || i >= d->nrows || j >= d->ncols || vals[k] == 0.0) continue;
+    if (i < 0 || j < 0 || i >= d->nrows || j >= d->ncols) continue;
+    // The column is searched as the caller's arrays hold it now.
+    const int st = lp_check_caller_columns(lp, j, j);
+    if (st != 0) return st;
+    if (vals[k] == 0.0) continue;
     bool again = false;
     for (int q = 0; q < k && !distinct; ++q) again = again || (rows[q] == i && cols[q] == j);
     int found = 0, p = 0;
@@ -228,6 +234,9 @@ int place_new_entries(Environment *env, Problem *lp, int count, const int *rows,
 int change_coef(Environment *env, Problem *lp, int i, int j, double v) {
   ProblemData *d = lp->data;
   if (i >= d->nrows || j >= d->ncols) return cache_triplets(env, lp, 1, &i, &j, &v);
+  // A loaded problem's column is searched as the caller's arrays hold it now.
+  const int st = lp_check_caller_columns(lp, j, j);
+  if (st != 0) return st;
   int found = 0, p = 0;
   lp_find_coef(d, i, j, &found, &p);
   // While nonzeros are pending, a change of a stored entry waits behind
@@ -431,17 +440,6 @@ int check_list_args(int count, const void *a, const void *b, bool *done) {
 
 // ---- Senses ----------------------------------------------------------------------------------
 
-// The start of a row whose sense changes: a nonbasic row goes to status 0
-// (a ranged row keeps its status), the slack follows the stored sign and the
-// dual turns over between the 'L'/'E' and 'G'/'R' groups.
-void start_follow_sense(Problem *lp, int i, char old_sense, char new_sense) {
-  StartRecord *s = lp->start;
-  if (!s) return;
-  if (s->rowstat && s->rowstat[i] != COL_BASIC && old_sense != 'R') s->rowstat[i] = COL_AT_LOWER;
-  if (start_has_x(lp) && start_slack_sign(old_sense) != start_slack_sign(new_sense)) s->slack[i] = -s->slack[i];
-  if (start_has_pi(lp) && in_group_ge(old_sense) != in_group_ge(new_sense)) s->pi[i] = -s->pi[i];
-}
-
 // Counts the stored rows listed and the rows whose final sense turns 'R' or
 // stops being 'R'.  False when the work array cannot be had.
 bool count_range_changes(const ProblemData *d, int count, const int *indices, const char *sense,
@@ -496,7 +494,7 @@ int change_senses(Environment *env, Problem *lp, int count, const int *indices, 
       lp_cache_set_sense(d->cache, i, sense[k]);
       continue;
     }
-    start_follow_sense(lp, i, d->sense[i], sense[k]);
+    lp_start_follow_sense(lp, i, d->sense[i], sense[k]);
     d->sense[i] = sense[k];
   }
   if (stored == 0) return 0;
@@ -586,6 +584,15 @@ int lp_change_enter(Environment *env, Problem *lp) {
   if (!lp_is_valid_in(env, lp)) return ZLV_ERR_NO_PROBLEM;
   if (!lp_type_is_modifiable(lp)) return ZLV_ERR_NOT_SINGLE_PROBLEM;
   return 0;
+}
+
+void lp_start_follow_sense(Problem *lp, int i, char old_sense, char new_sense) {
+  StartRecord *s = lp->start;
+  if (!s) return;
+  if (s->rowstat && s->rowstat[i] != COL_BASIC && old_sense != 'R') s->rowstat[i] = COL_AT_LOWER;
+  if (start_has_x(lp) && start_slack_sign(old_sense) != start_slack_sign(new_sense))
+    s->slack[i] = -s->slack[i];
+  if (start_has_pi(lp) && in_group_ge(old_sense) != in_group_ge(new_sense)) s->pi[i] = -s->pi[i];
 }
 
 int lp_total_cols(const ProblemData *d) { return d->ncols + (d->cache ? d->cache->ncols : 0); }
