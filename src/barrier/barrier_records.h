@@ -197,6 +197,7 @@ struct BarrierIterState {
   double final_primal_step;
   double final_dual_step;
   int indicators_ready;    // crossover indicators may be computed
+  int limit_reached;       // the last run stopped at its iteration or time limit
 };
 
 // Fill-reducing order of the factor's rows: d = m + dense column count.

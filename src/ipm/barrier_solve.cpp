@@ -266,6 +266,9 @@ int barrier_object_solve(const BarrierSolveInput &in, BarrierResult *out) {
   *out->feasible = 0;
   out->indicators_ready = 0;
   out->solstat = 0;
+  out->limit_reached = 0;
+  out->iterations_run = 0;
+  const int resumed_from = in.object && in.object->point ? in.object->point->iteration : 0;
   const double start = elapsed_seconds(env);
   const double remaining_time = in.remaining_time < 0.0 ? 0.0 : in.remaining_time;
   SolveGuard g;
@@ -276,11 +279,14 @@ int barrier_object_solve(const BarrierSolveInput &in, BarrierResult *out) {
   // and the unfinished object is freed.
   if (status == kBarrierTimeUp) {
     out->solstat = ipm_time_up_status(env, nullptr);
+    out->limit_reached = 1;
     return 0;
   }
   if (status >= kFirstErrorCode) return status;
   out->solstat = status;
   BarrierObject *o = g.object;
+  out->limit_reached = o->state ? o->state->limit_reached : 0;
+  out->iterations_run = *out->iterations - resumed_from;
   barrier_solution_store(o, out->x, out->slack, out->dj, out->pi);
   g.unpermute();
   const BarrierIterState *st = o->state;
