@@ -169,7 +169,8 @@ int run_on_reduced(Run &r, bool compress) {
   CompressionRecord compression{};
   sparse_clear(&compression);
   if (compress) {
-    // Packing moves lp's arrays, which an object cached on lp borrows.
+    // The full problem is held packed while the reduced one is solved; an
+    // object cached on it is given up (a later call starts from this run).
     barrier_free_cached(lp);
     compress_matrix(env, lp, &compression);
   }
