@@ -192,8 +192,8 @@ int not_complete(Driver &d, Problem *reduced, bool *crossover) {
 int barrier_on_reduced(Driver &d, Problem *reduced) {
   Environment *env = d.env;
   if (d.compress) {
-    // Packing moves the full problem's arrays, which an object cached on it
-    // borrows: it cannot outlive the packing.
+    // The full problem is held packed while the reduced one is solved; an
+    // object cached on it is given up (a later call starts from this run).
     barrier_free_cached(d.lp);
     compress_matrix(env, d.lp, &d.compression);
   }

@@ -23,6 +23,7 @@
 #include "problem/checks.h"
 #include "problem/invalidate.h"
 #include "problem/presolved.h"
+#include "problem/scaled_values.h"
 #include "problem/simplex_hooks.h"
 #include "problem/solution.h"
 #include "problem/services.h"
@@ -58,14 +59,16 @@ double stored_coef(const Problem *lp, int i, int j, double v) {
 
 // ---- Single stored items, with the start upkeep ------------------------------------
 
-void set_stored_obj(Problem *lp, int j, double v) {
+void set_stored_obj(Environment *env, Problem *lp, int j, double v) {
+  if (!lp_takes_value(lp, v, -1, j)) lp_unscale_for_values(env, lp);
   ProblemData *d = lp->data;
   const double nv = stored_obj(lp, j, v);
   if (start_has_pi(lp)) lp->start->dj[j] += d->objsen * (nv - d->obj[j]);
   d->obj[j] = nv;
 }
 
-void set_stored_rhs(Problem *lp, int i, double v) {
+void set_stored_rhs(Environment *env, Problem *lp, int i, double v) {
+  if (!lp_takes_value(lp, v, i, -1)) lp_unscale_for_values(env, lp);
   ProblemData *d = lp->data;
   const double nv = stored_rhs(lp, i, v);
   if (start_has_x(lp)) lp->start->slack[i] += start_slack_sign(d->sense[i]) * (nv - d->rhs[i]);
@@ -244,6 +247,7 @@ int change_coef(Environment *env, Problem *lp, int i, int j, double v) {
   if (found && has_pending_nonzeros(d)) return cache_triplets(env, lp, 1, &i, &j, &v);
   double delta = 0.0;
   if (found && v != 0.0) {
+    if (!lp_takes_value(lp, v, i, j)) lp_unscale_for_values(env, lp);
     const double nv = stored_coef(lp, i, j, v);
     delta = nv - d->matval[p];
     d->matval[p] = nv;
@@ -369,8 +373,8 @@ void apply_list(Problem *lp, const ListGroups &g, const int *rows, const double 
       int found = 0, p = 0;
       if (j < d->ncols && i < d->nrows) lp_find_coef(d, i, j, &found, &p);
       if (found && !pending_nz) {
-        double nv = stored_coef(lp, i, j, v);
-        if (std::fabs(nv) < kTinyCoef) nv = 0.0;
+        // Tiny in the caller's units, whatever the scaling.
+        const double nv = std::fabs(v) < kTinyCoef ? 0.0 : stored_coef(lp, i, j, v);
         start_follow_coef(lp, i, j, nv - d->matval[p]);
         d->matval[p] = nv;
         zeroed = zeroed || nv == 0.0;
@@ -404,6 +408,14 @@ int change_coef_list(Environment *env, Problem *lp, int count, const int *rows, 
   st = t.reserve(count);
   if (st != 0) return st;
   lp_invalidate(env, lp, CHG_COEF_BASIC);
+  for (int k = 0; k < count; ++k) {
+    if (lp_takes_value(lp, vals[k], rows[k] < d->nrows ? rows[k] : -1,
+                       cols[k] < d->ncols ? cols[k] : -1)) {
+      continue;
+    }
+    lp_unscale_for_values(env, lp);
+    break;
+  }
   apply_list(lp, g, rows, vals, n, &t);
   unscale_if_empty(env, lp);
   return t.count > 0 ? place_new_entries(env, lp, t.count, t.rows, t.cols, t.vals) : 0;
@@ -557,7 +569,7 @@ int change_one(Environment *env, Problem *lp, int i, int j, double v) {
       lp_cache_set_obj(d->cache, j, v);
       return 0;
     }
-    set_stored_obj(lp, j, v);
+    set_stored_obj(env, lp, j, v);
     lp_invalidate(env, lp, CHG_OBJ_COEF);
     return 0;
   }
@@ -568,7 +580,7 @@ int change_one(Environment *env, Problem *lp, int i, int j, double v) {
       return 0;
     }
     if (j == -2) return change_stored_range(env, lp, i, v);
-    set_stored_rhs(lp, i, v);
+    set_stored_rhs(env, lp, i, v);
     lp_invalidate(env, lp, CHG_RHS_COEF);
     return 0;
   }
@@ -622,7 +634,7 @@ int lp_chgobj_reduced_form(Environment *env, Problem *lp, int cnt, const int *in
     lp_apply_listed(
         env, lp, cnt, indices, d->ncols, CHG_OBJ,
         [&](int j, int k) { lp_cache_set_obj(d->cache, j, values[k]); },
-        [&](int j, int k) { set_stored_obj(lp, j, values[k]); });
+        [&](int j, int k) { set_stored_obj(env, lp, j, values[k]); });
   }
   return lp_presolved_close(env, lp, st);
 }
@@ -688,7 +700,7 @@ ZLV_EXPORT int ZLVchgrhs(ZLVenv env, ZLVlp lp, int cnt, const int *indices, cons
       lp_apply_listed(
           env, lp, cnt, indices, d->nrows, CHG_RHS,
           [&](int i, int k) { lp_cache_set_rhs(d->cache, i, values[k]); },
-          [&](int i, int k) { set_stored_rhs(lp, i, values[k]); });
+          [&](int i, int k) { set_stored_rhs(env, lp, i, values[k]); });
     }
     st = lp_presolved_close(env, lp, st);
   }

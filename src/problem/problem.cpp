@@ -528,11 +528,17 @@ void lp_free_contents(Environment *env, Problem **lp_p, int free_self) {
   lp_free_start(lp);
   lp_free_protected(lp);
   lp_free_data(env, lp);
+  for (int t = 0; lp->clones && t < lp->nclones; ++t) {
+    if (lp->clones[t]) lp->clones[t]->clone_slot = nullptr;
+  }
   mem_free(lp->clones);
   lp->nclones = 0;
   if (free_self) {
+    // A clone of strong branching empties its place among its source's clones.
+    Problem **slot = lp->clone_slot;
     lp->self = nullptr;
     mem_free(*lp_p);
+    if (slot && *slot == lp) *slot = nullptr;
   }
 }
 

@@ -159,6 +159,11 @@ struct Problem {
   int nclones;
   Problem **clones;
   MatrixKey clones_key;  // the matrix the clones were made over
+  // For a clone of strong branching, which lives in a child environment:
+  // its slot in the clones of the problem it was made from.  The child
+  // environments may go first (a threaded search frees them), so each side
+  // clears the link when it is freed.
+  Problem **clone_slot;
   int solstat;
   int probtype;        // ZLV_PROB_...
   int memmodel;        // kMemCaller or kMemOwned

@@ -516,6 +516,7 @@ int prepare_clones(Environment *env, Problem *lp, int threads, const std::vector
       if (lp->clones[t]) ZLVfreeprob(child, &lp->clones[t]);
       lp->clones[t] = strong_narrow_clone(child, lp, *kept, kept_count, &status);
       if (!lp->clones[t]) return -status;
+      lp->clones[t]->clone_slot = &lp->clones[t];
       continue;
     }
     if (same_matrix && lp->clones[t]) {
@@ -524,6 +525,7 @@ int prepare_clones(Environment *env, Problem *lp, int threads, const std::vector
       if (lp->clones[t]) ZLVfreeprob(child, &lp->clones[t]);
       lp->clones[t] = lp_clone(child, lp, false, &status);
       if (!lp->clones[t]) return -status;
+      lp->clones[t]->clone_slot = &lp->clones[t];
     }
     if (status == 0) status = lp_copy_start(child, lp, lp->clones[t]);
     if (status != 0) return -status;
