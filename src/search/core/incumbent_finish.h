@@ -1,0 +1,87 @@
+// The finish of every solution before it becomes an incumbent: its integer
+// columns held at their integers and the LP over the continuous columns
+// solved, whichever road the solution came by (a node LP, a heuristic, the
+// MIP start, the heuristic callback, the way back from presolve).  The
+// incumbent is that LP's optimum, measured on the caller's problem
+// (search/core/point_check.h: every row and lazy row within the feasibility
+// tolerance of 1 + the size of its terms), its objective c'x of it.
+//
+// Why an LP and not the rounding alone: an LP point may hold an integer
+// column a few 1e-6 off its integer under an entry of 1255, and a
+// continuous column with an entry of 0.03 and a cost of 52381 sits where
+// only that fraction lets it; put at the integer, the column leaves the row
+// missed by 0.006 and an objective 9,371 better than the optimum.  Held at
+// the integer, the LP moves the continuous columns to where the integers
+// let them be, or finds none.
+//
+// The finishing LP: one per thread, a copy of the searched problem as an
+// LP with the caller's lazy rows as rows of it (over the searched columns:
+// a presolved search's are the original's rewritten), kept between calls.
+// A finish changes the bounds of the columns it holds and solves from a
+// basis: the node LP's where the solution has one (its columns and its
+// first rows, which are the searched problem's), else the one the last
+// finish left; held columns start nonbasic.  Solutions become incumbents
+// seldom (a few dozen per search), and each costs one warm LP.  The node
+// LP itself is not used: it holds cuts and only the lazy rows separated so
+// far, the search reads its solution, basis and norms on after the offer
+// (its bounds changed would cost a second solve to put back), and the
+// roads without a node LP need an LP of their own anyway.
+//
+// The LP is solved as node LPs are (search/nodelp: the same recipe, and
+// on wide rows the same re-solves of an optimum in doubt), without a
+// cutoff.  Its optimum meets its rows in its working (scaled) units; where
+// that point misses the measure in the caller's units, the LP is solved
+// again unscaled from its basis with the feasibility and optimality
+// tolerances at their least values, then once more from scratch by the
+// primal simplex (from a basis, a held column may stay basic a tolerance
+// off its value).  Held columns are reported at their integers exactly.
+// An LP without a point (infeasible, or none that meets the measure) gives
+// no incumbent.  An LP without an optimum otherwise (unbounded along the
+// continuous columns, stopped by a limit, failed) leaves the solution as
+// rounded, measured alike.
+#pragma once
+
+#include <vector>
+
+#include "search/core/point_check.h"
+
+struct Environment;
+struct IncumbentStore;
+struct OfferedBasis;
+struct Problem;
+struct SearchState;
+
+// A solution as finished.
+struct FinishedPoint {
+  std::vector<double> x;  // one value per column of the store
+  double objective = 0.0; // incumbent_point_objective of x
+  PointMiss miss;         // x's largest miss of the caller's problem
+  // No point came of the finish: the fixed LP has none that meets the
+  // measure (x, objective and miss are then the rounded solution's).
+  bool refused = false;
+};
+
+// Finishes solution x (one value per column of the store, its integer
+// columns within the integrality tolerance of integers) on behalf of a
+// thread, from basis (the node LP's statuses; may be null).  *out receives
+// the point to offer: refused, or point_missed(out->miss), when it may not
+// become the incumbent.  The store's searched problem must have the
+// store's columns (incumbent_settle says so).  0 or a negated status.
+int incumbent_finish(Environment *env, IncumbentStore *store, int thread, const double *x,
+                     const OfferedBasis *basis, FinishedPoint *out);
+
+// Frees the store's finishing LPs (one per thread that finished a point).
+void incumbent_finish_release(IncumbentStore *store);
+
+// ---- Routine of a later component the finish calls ---------------------------------
+// The three ways a finishing LP is solved, in the order they are tried
+// while no point meets the measure: as the node LPs are solved, from its
+// basis; unscaled with the feasibility and optimality tolerances at most
+// their least values, from its basis; and that from scratch by the primal
+// simplex.
+enum class FinishSolve { kAsNodes, kUnscaled, kUnscaledFromScratch };
+// Solves the finishing LP lp of a search (state, may be null) as `how`
+// says, as node LPs are solved but without a cutoff, quiet and in a run of
+// its own.  lp->solstat tells the outcome.  0, or the status of a solve
+// that failed.
+int incumbent_finish_solve(Environment *env, SearchState *state, Problem *lp, FinishSolve how);
