@@ -257,14 +257,15 @@ int solve_held(Environment *env, IncumbentStore *store, FinishLp *f,
                const std::vector<double> &fixed, FinishedPoint *out, bool *answered) {
   *answered = false;
   FinishedPoint point;
-  for (const FinishSolve how :
-       {FinishSolve::kAsNodes, FinishSolve::kUnscaled, FinishSolve::kUnscaledFromScratch}) {
+  for (const FinishSolve how : {FinishSolve::kAsNodes, FinishSolve::kUnscaled,
+                                FinishSolve::kUnscaledTight,
+                                FinishSolve::kUnscaledTightFromScratch}) {
     int st = incumbent_finish_solve(env, store->state, f->lp, how);
     if (std::abs(st) == ZLV_ERR_NO_MEMORY) return -ZLV_ERR_NO_MEMORY;
     const Verdict v = st ? Verdict::kNoAnswer : verdict_of(f->lp->solstat);
     // An infeasible verdict in scaled units may be the scaling's: the
     // unscaled solves judge.
-    if (v == Verdict::kNoPoint && how != FinishSolve::kAsNodes) {
+    if (v == Verdict::kNoPoint && how == FinishSolve::kUnscaled) {
       *answered = true;
       out->refused = true;
       return 0;
@@ -286,22 +287,16 @@ int solve_held(Environment *env, IncumbentStore *store, FinishLp *f,
   return 0;
 }
 
-// The rounded solution x as the point offered, measured.
+// The solution x with its integer columns at their nearest integers as the
+// point offered, measured.
 int take_as_rounded(Environment *env, IncumbentStore *store, const double *x,
                     FinishedPoint *out) {
   out->x.assign(x, x + store->ncols);
-  out->objective = incumbent_point_objective(store, x);
+  for (int j = 0; store->ctype && j < store->ncols; ++j)
+    if (integer_type(store->ctype[j])) out->x[static_cast<size_t>(j)] = std::nearbyint(x[j]);
+  out->objective = incumbent_point_objective(store, out->x.data());
   const int st = point_check_searched(env, store->searched, out->x.data(), &out->miss);
   return st ? -st : 0;
-}
-
-// Whether every integer column of x is at an integer (the offers round
-// them first); one that is not, or a problem without continuous columns,
-// leaves nothing to the LP.
-bool integral(const IncumbentStore *store, const double *x) {
-  for (int j = 0; store->ctype && j < store->ncols; ++j)
-    if (integer_type(store->ctype[j]) && x[j] != std::nearbyint(x[j])) return false;
-  return true;
 }
 
 }  // namespace
@@ -314,7 +309,7 @@ int incumbent_finish(Environment *env, IncumbentStore *store, int thread, const 
     const int st = finish_build(env, store, &f);
     if (st) return st;
   }
-  if (!f->continuous || !integral(store, x)) return take_as_rounded(env, store, x, out);
+  if (!f->continuous) return take_as_rounded(env, store, x, out);
   std::vector<double> fixed;
   int st = hold_columns(env, f, x, store->inttol, &fixed);
   if (!st) st = set_start(env, f, basis, fixed);

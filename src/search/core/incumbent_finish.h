@@ -30,11 +30,12 @@
 // The LP is solved as node LPs are (search/nodelp: the same recipe, and
 // on wide rows the same re-solves of an optimum in doubt), without a
 // cutoff.  Its optimum meets its rows in its working (scaled) units; where
-// that point misses the measure in the caller's units, the LP is solved
-// again unscaled from its basis with the feasibility and optimality
-// tolerances at their least values, then once more from scratch by the
-// primal simplex (from a basis, a held column may stay basic a tolerance
-// off its value).  Held columns are reported at their integers exactly.
+// that point misses the measure in the caller's units, or the LP calls
+// itself infeasible or optimal only in those units, it is solved again
+// unscaled from its basis, then with the feasibility and optimality
+// tolerances at their least values, then that once more from scratch by
+// the primal simplex (from a basis, a held column may stay basic a
+// tolerance off its value).  Held columns are reported at their integers exactly.
 // An LP without a point (infeasible, or none that meets the measure) gives
 // no incumbent.  An LP without an optimum otherwise (unbounded along the
 // continuous columns, stopped by a limit, failed) leaves the solution as
@@ -61,9 +62,12 @@ struct FinishedPoint {
   bool refused = false;
 };
 
-// Finishes solution x (one value per column of the store, its integer
-// columns within the integrality tolerance of integers) on behalf of a
-// thread, from basis (the node LP's statuses; may be null).  *out receives
+// Finishes solution x (one value per column of the store) on behalf of a
+// thread, from basis (the node LP's statuses; may be null), its integer
+// columns held at their nearest integers: the offers put those within the
+// integrality tolerance there first, and a node LP counts a column
+// integral further off when its distance is below the tolerance in scaled
+// units (0.061 off 0 on a column of entries below 1.3e-4).  *out receives
 // the point to offer: refused, or point_missed(out->miss), when it may not
 // become the incumbent.  The store's searched problem must have the
 // store's columns (incumbent_settle says so).  0 or a negated status.
@@ -74,12 +78,15 @@ int incumbent_finish(Environment *env, IncumbentStore *store, int thread, const 
 void incumbent_finish_release(IncumbentStore *store);
 
 // ---- Routine of a later component the finish calls ---------------------------------
-// The three ways a finishing LP is solved, in the order they are tried
-// while no point meets the measure: as the node LPs are solved, from its
-// basis; unscaled with the feasibility and optimality tolerances at most
+// The ways a finishing LP is solved, in the order they are tried while no
+// point meets the measure: as the node LPs are solved, from its basis;
+// unscaled at the run's tolerances, from its basis (its verdict of
+// infeasibility is the one that counts: the scaled one may be the
+// scaling's, a row of entries 4e-6 scaled up holds the tolerance to 4e-12
+// of it); unscaled with the feasibility and optimality tolerances at most
 // their least values, from its basis; and that from scratch by the primal
 // simplex.
-enum class FinishSolve { kAsNodes, kUnscaled, kUnscaledFromScratch };
+enum class FinishSolve { kAsNodes, kUnscaled, kUnscaledTight, kUnscaledTightFromScratch };
 // Solves the finishing LP lp of a search (state, may be null) as `how`
 // says, as node LPs are solved but without a cutoff, quiet and in a run of
 // its own.  lp->solstat tells the outcome.  0, or the status of a solve

@@ -36,18 +36,18 @@ int incumbent_finish_solve(Environment *env, SearchState *state, Problem *lp, Fi
   g->presolve = 0;  // the start from a basis is what makes the finish cheap
   g->lp_display = 0;
   g->presolve_diagnostics = 0;
-  g->advanced_start = how == FinishSolve::kUnscaledFromScratch ? 0 : 1;
+  const bool cold = how == FinishSolve::kUnscaledTightFromScratch;
+  g->advanced_start = cold ? 0 : 1;
   g->fast_finish = 0;  // the search's shortcuts of a node LP's end: the finish needs its optimum
-  if (how != FinishSolve::kAsNodes) {
-    g->scaling = kScalingOff;
+  if (how != FinishSolve::kAsNodes) g->scaling = kScalingOff;
+  if (how == FinishSolve::kUnscaledTight || cold) {
     g->feasibility_tol = std::min(g->feasibility_tol, kTightTolerance);
     g->optimality_tol = std::min(g->optimality_tol, kTightTolerance);
   }
   // A new solve: the solution's status goes, the basis stays.
   lp_invalidate(env, lp, CHG_BOUNDS);
   const NodeSolveLimits limits{elapsed_seconds(env), g->time_limit,
-                               how == FinishSolve::kUnscaledFromScratch ? NODE_ALG_PRIMAL
-                                                                        : NODE_ALG_DUAL};
+                               cold ? NODE_ALG_PRIMAL : NODE_ALG_DUAL};
   NodeStatus status;
   int iterations = 0;
   return node_lp_solve_at(env, {state, lp, nullptr, nullptr}, kSearchNone, limits, &status,
