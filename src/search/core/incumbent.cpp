@@ -102,6 +102,7 @@ int incumbent_create(Environment *env, Problem *lp, SearchState *state) {
   const double cutoff = incumbent_caller_cutoff(env, lp);
   const GeneralParamBlock *g = run_general(env);
   store->caller_tol = std::max(g->feasibility_tol, g->optimality_tol);
+  store->deadline = elapsed_seconds(env) + g->time_limit;
   store->caller_cutoff = cutoff;
   slot_init(&store->own, kSearchNone, caller_limit(store, cutoff));
   store->ncols = lp->data->ncols;

@@ -79,6 +79,9 @@ struct IncumbentStore {
   // search (incumbent_finish_release).
   FinishLp **finish;
   int finish_count;
+  // The elapsed time (elapsed_seconds) at which the time limit of the
+  // search that made the store runs out; its finishing LPs get what is left.
+  double deadline;
   // The incumbent's cutoff once more, for readers without the search lock:
   // written (under the lock) whenever the incumbent or its cutoff changes,
   // read and written only through incumbent_cutoff_unlocked / _publish.

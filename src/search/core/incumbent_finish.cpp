@@ -260,7 +260,8 @@ int solve_held(Environment *env, IncumbentStore *store, FinishLp *f,
   for (const FinishSolve how : {FinishSolve::kAsNodes, FinishSolve::kUnscaled,
                                 FinishSolve::kUnscaledTight,
                                 FinishSolve::kUnscaledTightFromScratch}) {
-    int st = incumbent_finish_solve(env, store->state, f->lp, how);
+    int st = incumbent_finish_solve(env, store->state, f->lp, how,
+                                    store->deadline - elapsed_seconds(env));
     if (std::abs(st) == ZLV_ERR_NO_MEMORY) return -ZLV_ERR_NO_MEMORY;
     const Verdict v = st ? Verdict::kNoAnswer : verdict_of(f->lp->solstat);
     // An infeasible verdict in scaled units may be the scaling's: the

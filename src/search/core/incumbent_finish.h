@@ -88,7 +88,8 @@ void incumbent_finish_release(IncumbentStore *store);
 // simplex.
 enum class FinishSolve { kAsNodes, kUnscaled, kUnscaledTight, kUnscaledTightFromScratch };
 // Solves the finishing LP lp of a search (state, may be null) as `how`
-// says, as node LPs are solved but without a cutoff, quiet and in a run of
-// its own.  lp->solstat tells the outcome.  0, or the status of a solve
-// that failed.
-int incumbent_finish_solve(Environment *env, SearchState *state, Problem *lp, FinishSolve how);
+// says, as node LPs are solved but without a cutoff, quiet, in a run of its
+// own and within time_left seconds.  lp->solstat tells the outcome.  0, or
+// the status of a solve that failed.
+int incumbent_finish_solve(Environment *env, SearchState *state, Problem *lp, FinishSolve how,
+                           double time_left);

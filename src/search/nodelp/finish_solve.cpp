@@ -28,7 +28,8 @@ constexpr double kTightTolerance = 1e-9;
 
 }  // namespace
 
-int incumbent_finish_solve(Environment *env, SearchState *state, Problem *lp, FinishSolve how) {
+int incumbent_finish_solve(Environment *env, SearchState *state, Problem *lp, FinishSolve how,
+                           double time_left) {
   // node_lp_solve_at puts its objective limits into the caller's run: this
   // run keeps them.
   RunScope run(env);
@@ -46,7 +47,7 @@ int incumbent_finish_solve(Environment *env, SearchState *state, Problem *lp, Fi
   }
   // A new solve: the solution's status goes, the basis stays.
   lp_invalidate(env, lp, CHG_BOUNDS);
-  const NodeSolveLimits limits{elapsed_seconds(env), g->time_limit,
+  const NodeSolveLimits limits{elapsed_seconds(env), std::max(time_left, 0.0),
                                cold ? NODE_ALG_PRIMAL : NODE_ALG_DUAL};
   NodeStatus status;
   int iterations = 0;
