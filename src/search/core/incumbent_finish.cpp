@@ -240,17 +240,7 @@ int read_point(Environment *env, IncumbentStore *store, FinishLp *f,
   return 0;
 }
 
-// What a solve's status says of the finish.
-enum class Verdict { kPoint, kNoPoint, kNoAnswer };
-
-Verdict verdict_of(int solstat) {
-  if (solstat == ZLV_STAT_OPTIMAL || solstat == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES)
-    return Verdict::kPoint;
-  if (solstat == ZLV_STAT_INFEASIBLE) return Verdict::kNoPoint;
-  return Verdict::kNoAnswer;
-}
-
-// Solves the held LP in the ways of Solve while no point meets the measure.
+// Solves the held LP in the ways of FinishSolve while no point meets the measure.
 // *answered is false when no solve had an answer (the rounded solution
 // stands then).
 int solve_held(Environment *env, IncumbentStore *store, FinishLp *f,
@@ -260,20 +250,21 @@ int solve_held(Environment *env, IncumbentStore *store, FinishLp *f,
   for (const FinishSolve how : {FinishSolve::kAsNodes, FinishSolve::kUnscaled,
                                 FinishSolve::kUnscaledTight,
                                 FinishSolve::kUnscaledTightFromScratch}) {
+    FinishVerdict v = FinishVerdict::kNone;
     int st = incumbent_finish_solve(env, store->state, f->lp, how,
-                                    store->deadline - elapsed_seconds(env));
+                                    store->deadline - elapsed_seconds(env), &v);
     if (std::abs(st) == ZLV_ERR_NO_MEMORY) return -ZLV_ERR_NO_MEMORY;
-    const Verdict v = st ? Verdict::kNoAnswer : verdict_of(f->lp->solstat);
     // An infeasible verdict in scaled units may be the scaling's: the
     // unscaled solves judge.
-    if (v == Verdict::kNoPoint && how == FinishSolve::kUnscaled) {
+    if (v == FinishVerdict::kInfeasible && how == FinishSolve::kUnscaled) {
       *answered = true;
       out->refused = true;
       return 0;
     }
-    if (v != Verdict::kPoint) continue;
     // Optimal only in the scaled units: the unscaled solves judge.
-    if (how == FinishSolve::kAsNodes && f->lp->solstat != ZLV_STAT_OPTIMAL) continue;
+    if (v == FinishVerdict::kNone || v == FinishVerdict::kInfeasible ||
+        (v == FinishVerdict::kScaledOptimum && how == FinishSolve::kAsNodes))
+      continue;
     *answered = true;
     st = read_point(env, store, f, fixed, &point);
     if (st) return st;
@@ -335,6 +326,18 @@ int incumbent_finish(Environment *env, IncumbentStore *store, int thread, const 
     out->refused = refused;
   }
   return 0;
+}
+
+bool incumbent_finish_basis(Environment *env, const IncumbentStore *store, int thread, int ncols,
+                            int *cstat, int nrows, int *rstat) {
+  const FinishLp *f = store->finish[std::clamp(thread, 0, store->finish_count - 1)];
+  if (!f || !f->lp || !f->lp->solution || !f->lp->solution->has_basis) return false;
+  const int n = f->lp->data->ncols, m = f->lp->data->nrows;
+  if (n != ncols) return false;
+  std::vector<int> rows(static_cast<size_t>(m) + 1);
+  if (ZLVgetbase(env, f->lp, cstat, rows.data()) != 0) return false;
+  for (int i = 0; i < nrows; ++i) rstat[i] = i < f->rows ? rows[static_cast<size_t>(i)] : COL_BASIC;
+  return true;
 }
 
 void incumbent_finish_release(IncumbentStore *store) {

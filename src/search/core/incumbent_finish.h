@@ -74,6 +74,13 @@ struct FinishedPoint {
 int incumbent_finish(Environment *env, IncumbentStore *store, int thread, const double *x,
                      const OfferedBasis *basis, FinishedPoint *out);
 
+// The basis the thread's finishing LP was left with, for a problem with
+// its columns and rows (ncols and nrows; rows past the searched problem's
+// get basic slacks): the node LP solved again from it goes another way
+// than from its own basis.  False without one.
+bool incumbent_finish_basis(Environment *env, const IncumbentStore *store, int thread, int ncols,
+                            int *cstat, int nrows, int *rstat);
+
 // Frees the store's finishing LPs (one per thread that finished a point).
 void incumbent_finish_release(IncumbentStore *store);
 
@@ -87,9 +94,13 @@ void incumbent_finish_release(IncumbentStore *store);
 // their least values, from its basis; and that from scratch by the primal
 // simplex.
 enum class FinishSolve { kAsNodes, kUnscaled, kUnscaledTight, kUnscaledTightFromScratch };
+// What a solve of the finishing LP found: an optimum, one in its working
+// units only (unscaled infeasibilities), no point, or no answer (a limit,
+// a failure, an unbounded LP).
+enum class FinishVerdict { kOptimum, kScaledOptimum, kInfeasible, kNone };
 // Solves the finishing LP lp of a search (state, may be null) as `how`
 // says, as node LPs are solved but without a cutoff, quiet, in a run of its
-// own and within time_left seconds.  lp->solstat tells the outcome.  0, or
-// the status of a solve that failed.
+// own and within time_left seconds; *verdict what it found.  0, or the
+// status of a solve that failed.
 int incumbent_finish_solve(Environment *env, SearchState *state, Problem *lp, FinishSolve how,
-                           double time_left);
+                           double time_left, FinishVerdict *verdict);

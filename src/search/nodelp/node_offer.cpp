@@ -6,6 +6,7 @@
 #include "search/nodelp/node_offer.h"
 
 #include <cmath>
+#include <vector>
 
 #include "env/env.h"
 #include "env/param.h"
@@ -14,6 +15,7 @@
 #include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "search/core/incumbent.h"
+#include "search/core/incumbent_finish.h"
 #include "search/core/search.h"
 #include "zolva.h"
 
@@ -38,6 +40,20 @@ constexpr int kResolvesOfANode = 2;
 bool reaches_bound(const IntegralOffer &o, double bound, int taken, double z) {
   if (cutoff_excludes(bound, incumbent_cutoff_of_thread(o.store, o.thread))) return true;
   return taken >= 0 && z <= bound + o.store->caller_tol * (1.0 + std::fabs(bound));
+}
+
+// The node LP solved again to the end, unscaled, from the basis the
+// finishing LP was left with (its integer columns held where the node LP
+// had them), else from scratch: from its own basis it would stop at the
+// same vertex.  0 or a status.
+int resolve_from_finish(Environment *env, const IntegralOffer &o) {
+  Problem *nodelp = o.node.nodelp;
+  const int n = nodelp->data->ncols, m = nodelp->data->nrows;
+  std::vector<int> cstat(static_cast<size_t>(n) + 1), rstat(static_cast<size_t>(m) + 1);
+  const bool warm =
+      incumbent_finish_basis(env, o.store, o.thread, n, cstat.data(), m, rstat.data()) &&
+      ZLVcopybase(env, nodelp, cstat.data(), rstat.data()) == 0;
+  return node_lp_solve_exact(env, o.node, o.limits, o.status, o.objective, o.x, warm);
 }
 
 // The end of an integral node once its point was offered: taken is
@@ -87,7 +103,7 @@ int settle_node(Environment *env, const IntegralOffer &o, const NodeReclassify &
   if (again == 1) *accepted = 1;
   if (st || resolves >= kResolvesOfANode || reaches_bound(o, *o.objective, again, again_z))
     return st;
-  st = node_lp_solve_exact(env, o.node, o.limits, o.status, o.objective, o.x, false);
+  st = resolve_from_finish(env, o);
   if (st || !node_status_optimal(o.status)) return st;
   return settle_node(env, o, reclassify, again, again_z, resolves + 1, accepted);
 }
