@@ -142,7 +142,7 @@
 //     root was cut off;
 //   - 1000178 and 79 (the incumbents at ten times the feasibility
 //     tolerance): the LP put an integer column a few 1e-6 from its integer
-//     under an entry of 1255 (1e4), the search took the point with the
+//     under an entry of 1255.5 (1e4), the search took the point with the
 //     column at its integer, where the row missed by 4.5e-6 of its terms
 //     (5.4e-6 in 79), and a continuous column of tiny entry and large cost
 //     kept the value the fraction bought: -11504.4 reported against the

@@ -7,10 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "env/env.h"
-#include "env/mem.h"
-#include "env/param.h"
 #include "mip/mip.h"
 #include "mip/mip_services.h"
 #include "presolve/presolve.h"
@@ -44,11 +43,11 @@ enum class Hold : char { kInteger, kNearZero, kValue };
 struct FinishLp {
   Environment *owner = nullptr;  // the family root that made lp
   Problem *lp = nullptr;
-  int rows = 0;                  // rows of the searched problem; the lazy rows follow
-  std::vector<int> cols;         // the columns a finish may hold
+  int rows = 0;           // rows of the searched problem; the lazy rows follow
+  std::vector<int> cols;  // the columns a finish may hold
   std::vector<Hold> hold;
-  std::vector<double> lb, ub;    // their bounds in the caller's units
-  bool continuous = false;       // any column the finish leaves to the LP
+  std::vector<double> lb, ub;  // their bounds in the caller's units
+  bool continuous = false;     // any column the finish leaves to the LP
 };
 
 namespace {
@@ -247,9 +246,9 @@ int solve_held(Environment *env, IncumbentStore *store, FinishLp *f,
                const std::vector<double> &fixed, FinishedPoint *out, bool *answered) {
   *answered = false;
   FinishedPoint point;
-  for (const FinishSolve how : {FinishSolve::kAsNodes, FinishSolve::kUnscaled,
-                                FinishSolve::kUnscaledTight,
-                                FinishSolve::kUnscaledTightFromScratch}) {
+  for (const FinishSolve how :
+       {FinishSolve::kAsNodes, FinishSolve::kUnscaled, FinishSolve::kUnscaledTight,
+        FinishSolve::kUnscaledTightFromScratch}) {
     FinishVerdict v = FinishVerdict::kNone;
     int st = incumbent_finish_solve(env, store->state, f->lp, how,
                                     store->deadline - elapsed_seconds(env), &v);
@@ -281,8 +280,7 @@ int solve_held(Environment *env, IncumbentStore *store, FinishLp *f,
 
 // The solution x with its integer columns at their nearest integers as the
 // point offered, measured.
-int take_as_rounded(Environment *env, IncumbentStore *store, const double *x,
-                    FinishedPoint *out) {
+int take_as_rounded(Environment *env, IncumbentStore *store, const double *x, FinishedPoint *out) {
   out->x.assign(x, x + store->ncols);
   for (int j = 0; store->ctype && j < store->ncols; ++j)
     if (integer_type(store->ctype[j])) out->x[static_cast<size_t>(j)] = std::nearbyint(x[j]);

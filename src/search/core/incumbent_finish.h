@@ -7,10 +7,11 @@
 // tolerance of 1 + the size of its terms), its objective c'x of it.
 //
 // Why an LP and not the rounding alone: an LP point may hold an integer
-// column a few 1e-6 off its integer under an entry of 1255, and a
+// column a few 1e-6 off its integer under an entry of 1255.5, and a
 // continuous column with an entry of 0.03 and a cost of 52381 sits where
 // only that fraction lets it; put at the integer, the column leaves the row
-// missed by 0.006 and an objective 9,371 better than the optimum.  Held at
+// missed by 0.0057 (4.5e-6 of its terms, within ten times the feasibility
+// tolerance) and an objective 9,371 better than the optimum.  Held at
 // the integer, the LP moves the continuous columns to where the integers
 // let them be, or finds none.
 //
@@ -54,9 +55,9 @@ struct SearchState;
 
 // A solution as finished.
 struct FinishedPoint {
-  std::vector<double> x;  // one value per column of the store
-  double objective = 0.0; // incumbent_point_objective of x
-  PointMiss miss;         // x's largest miss of the caller's problem
+  std::vector<double> x;   // one value per column of the store
+  double objective = 0.0;  // incumbent_point_objective of x
+  PointMiss miss;          // x's largest miss of the caller's problem
   // No point came of the finish: the fixed LP has none that meets the
   // measure (x, objective and miss are then the rounded solution's).
   bool refused = false;

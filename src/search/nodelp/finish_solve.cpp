@@ -52,13 +52,13 @@ int incumbent_finish_solve(Environment *env, SearchState *state, Problem *lp, Fi
                                cold ? NODE_ALG_PRIMAL : NODE_ALG_DUAL};
   NodeStatus status;
   int iterations = 0;
-  const int st = node_lp_solve_at(env, {state, lp, nullptr, nullptr}, kSearchNone, limits,
-                                  &status, &iterations, nullptr, nullptr);
+  const int st = node_lp_solve_at(env, {state, lp, nullptr, nullptr}, kSearchNone, limits, &status,
+                                  &iterations, nullptr, nullptr);
   if (st) return st;
   if (node_status_infeasible(&status))
     *verdict = FinishVerdict::kInfeasible;
   else if (node_status_optimal(&status))
-    *verdict = lp->solstat == ZLV_STAT_OPTIMAL ? FinishVerdict::kOptimum
-                                               : FinishVerdict::kScaledOptimum;
+    *verdict =
+        lp->solstat == ZLV_STAT_OPTIMAL ? FinishVerdict::kOptimum : FinishVerdict::kScaledOptimum;
   return 0;
 }

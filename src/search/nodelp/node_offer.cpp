@@ -26,7 +26,7 @@ constexpr int kScalingOff = -1;  // ZLV_PARAM_SCALING: no scaling
 // scratch by the primal simplex (a basis that a scaled run left may hold
 // the unscaled one at the same infeasible vertex).
 constexpr int kSolvesAfterRefusal = 2;
-// New solves from scratch of one integral node whose points fall short of
+// New solves of one integral node whose points fall short of
 // its bound: the node LP solved again may sit at a new integral point that
 // uses the tolerance once more, whose own finish then reaches the bound;
 // the count bounds the work of a node whose points never reach it.
@@ -83,10 +83,11 @@ int resolve_from_finish(Environment *env, const IntegralOffer &o) {
 // off its value within the tolerance (a column fixed at 0 stood at -4e-7
 // under a cost of 6701, and the rounded point kept x2 = -1 where the
 // optimum, on the same face, has x2 = 1).  While the node has had fewer
-// than kResolvesOfANode new solves, its node LP is solved again from
-// scratch, unscaled, and the node settled once more on that solve: it may
-// sit at the optimum itself, which is offered, or be fractional and
-// branch; ending the node with the first point lost the optimum.
+// than kResolvesOfANode new solves, its node LP is solved again, unscaled,
+// from the finishing LP's basis, and the node settled once more on that
+// solve: it may sit at the optimum itself, which is offered, or be
+// fractional and branch; ending the node with the first point lost the
+// optimum.
 int settle_node(Environment *env, const IntegralOffer &o, const NodeReclassify &reclassify,
                 int taken, double z, int resolves, int *accepted) {
   if (reaches_bound(o, *o.objective, taken, z)) return 0;

@@ -23,12 +23,13 @@
 // fractional, and branches on those; a node LP integral even so (a new
 // solve may sit at another vertex of the same bound) offers its point once
 // more.  A node that stays integral so while its point falls short of its
-// bound has its node LP solved again from scratch, unscaled: a degenerate
-// optimal face, as a user cut that bounds the objective makes, lets the LP
-// stop with an integer column a tolerance off, and the integers the
-// rounding kept may not be those of the face's optimum; solved anew, the
-// LP may sit at another vertex of the face, whose point is offered, or be
-// fractional and branch.
+// bound (or gives none) has its node LP solved again, unscaled, from the
+// basis the finishing LP was left with: a degenerate optimal face, as a
+// user cut that bounds the objective makes, lets the LP stop with an
+// integer column a tolerance off, and the integers the rounding kept may
+// not be those of the face's optimum; solved from where the integers held
+// it, the LP may sit at another vertex of the face, whose point is
+// offered, or be fractional and branch.
 #pragma once
 
 #include <functional>
