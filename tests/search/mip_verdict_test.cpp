@@ -390,12 +390,14 @@ TEST(MipVerdictInfeasible, PropagatedBoundsPastTheLimitsAreDropped) {
   }
 }
 
-// Infeasible (11327: no integer point has a continuous part that meets the
-// rows, in exact arithmetic): the search took a point whose integer columns,
-// put at their integers, left the equality row 2 missed by 1.02e-6 of its
-// terms, within ten times the feasibility tolerance, and ended optimal.  Held
-// at those integers the LP over the continuous columns has no point.
-TEST(MipVerdictInfeasible, NoIncumbentWhoseIntegersHoldNoPoint) {
+// Infeasible in exact arithmetic (11327: no integer point has a continuous
+// part that meets the rows): the search took a point whose integer
+// columns, put at their integers, left the equality row 2 missed by 1.02e-6
+// of its terms, within ten times the feasibility tolerance, and ended
+// optimal.  The search must say infeasible, or end at a point that meets
+// every row and bound to the feasibility tolerance (with a column of range
+// 4.2e-10 a tolerance past its bound, one does).
+TEST(MipVerdictInfeasible, NoIncumbentThatMissesARow) {
   for (int presolve : {0, 1}) {
     for (int threads : {1, 4}) {
       SCOPED_TRACE("presolve " + std::to_string(presolve) + " threads " +
@@ -407,9 +409,18 @@ TEST(MipVerdictInfeasible, NoIncumbentWhoseIntegersHoldNoPoint) {
       ZLVlp lp = read_model(fx.env, "mip_wide_infeasible_incumbent_11327.lp");
       ASSERT_NE(lp, nullptr);
       const int r = ZLVmipopt(fx.env, lp);
-      EXPECT_TRUE((r == 0 && ZLVgetstat(fx.env, lp) == ZLV_STAT_INTEGER_INFEASIBLE) ||
-                  r == ZLV_ERR_PRESOLVE_INF_OR_UNBD || r == ZLV_ERR_PRESOLVE_INFEASIBLE)
-          << "return " << r << " status " << ZLVgetstat(fx.env, lp);
+      const int stat = ZLVgetstat(fx.env, lp);
+      const bool infeasible = (r == 0 && stat == ZLV_STAT_INTEGER_INFEASIBLE) ||
+                              r == ZLV_ERR_PRESOLVE_INF_OR_UNBD || r == ZLV_ERR_PRESOLVE_INFEASIBLE;
+      if (!infeasible) {
+        ASSERT_EQ(r, 0);
+        EXPECT_TRUE(stat == ZLV_STAT_INTEGER_OPTIMAL_SOLUTION ||
+                    stat == ZLV_STAT_INTEGER_OPTIMAL_TOLERANCE)
+            << "status " << stat;
+        std::vector<double> x(static_cast<size_t>(ZLVgetnumcols(fx.env, lp)));
+        ASSERT_EQ(ZLVgetmipx(fx.env, lp, x.data(), 0, static_cast<int>(x.size()) - 1), 0);
+        EXPECT_LE(mip_point_miss(fx.env, lp, x), kPointTolerance);
+      }
       ZLVfreeprob(fx.env, &lp);
     }
   }

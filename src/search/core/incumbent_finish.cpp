@@ -198,27 +198,15 @@ int hold_columns(Environment *env, FinishLp *f, const double *x, double inttol,
   return st ? -st : 0;
 }
 
-// The start of the solve: the node LP's basis where given (its columns and
-// the searched problem's rows; the lazy rows' slacks basic), else the one
-// the LP holds; every held column nonbasic at its value.  A start whose
-// count of basic columns is off is completed or trimmed by the simplex's
-// advanced start.  Without either basis the LP starts as the simplex
-// chooses.
-int set_start(Environment *env, FinishLp *f, const OfferedBasis *basis,
-              const std::vector<double> &fixed) {
-  const int n = f->lp->data->ncols, m = f->lp->data->nrows;
-  std::vector<int> cstat(static_cast<size_t>(n) + 1), rstat(static_cast<size_t>(m) + 1);
-  if (basis && basis->cstat && basis->ncstat == n && basis->rstat) {
-    std::copy(basis->cstat, basis->cstat + n, cstat.begin());
-    std::fill(rstat.begin(), rstat.end(), COL_BASIC);
-    std::copy(basis->rstat, basis->rstat + std::min(basis->nrstat, f->rows), rstat.begin());
-  } else if (!f->lp->solution || !f->lp->solution->has_basis ||
-             ZLVgetbase(env, f->lp, cstat.data(), rstat.data()) != 0) {
-    return 0;
-  }
+// The start of the solve: the solution's values, the held columns at
+// theirs, from which the primal simplex builds its basis.  0 or a negated
+// status.
+int set_start(Environment *env, FinishLp *f, const double *x, const std::vector<double> &fixed) {
+  std::vector<double> start(x, x + f->lp->data->ncols);
   for (size_t p = 0; p < fixed.size(); ++p)
-    if (!std::isnan(fixed[p])) cstat[static_cast<size_t>(f->cols[p])] = COL_AT_LOWER;
-  const int st = ZLVcopybase(env, f->lp, cstat.data(), rstat.data());
+    if (!std::isnan(fixed[p])) start[static_cast<size_t>(f->cols[p])] = fixed[p];
+  const int st =
+      ZLVcopystart(env, f->lp, nullptr, nullptr, start.data(), nullptr, nullptr, nullptr);
   return st ? -st : 0;
 }
 
@@ -247,7 +235,7 @@ int solve_held(Environment *env, IncumbentStore *store, FinishLp *f,
   *answered = false;
   FinishedPoint point;
   for (const FinishSolve how :
-       {FinishSolve::kAsNodes, FinishSolve::kUnscaled, FinishSolve::kUnscaledTight,
+       {FinishSolve::kFromPoint, FinishSolve::kUnscaled, FinishSolve::kUnscaledTight,
         FinishSolve::kUnscaledTightFromScratch}) {
     FinishVerdict v = FinishVerdict::kNone;
     int st = incumbent_finish_solve(env, store->state, f->lp, how,
@@ -262,7 +250,7 @@ int solve_held(Environment *env, IncumbentStore *store, FinishLp *f,
     }
     // Optimal only in the scaled units: the unscaled solves judge.
     if (v == FinishVerdict::kNone || v == FinishVerdict::kInfeasible ||
-        (v == FinishVerdict::kScaledOptimum && how == FinishSolve::kAsNodes))
+        (v == FinishVerdict::kScaledOptimum && how == FinishSolve::kFromPoint))
       continue;
     *answered = true;
     st = read_point(env, store, f, fixed, &point);
@@ -292,7 +280,7 @@ int take_as_rounded(Environment *env, IncumbentStore *store, const double *x, Fi
 }  // namespace
 
 int incumbent_finish(Environment *env, IncumbentStore *store, int thread, const double *x,
-                     const OfferedBasis *basis, FinishedPoint *out) {
+                     FinishedPoint *out) {
   *out = FinishedPoint{};
   FinishLp *&f = store->finish[std::clamp(thread, 0, store->finish_count - 1)];
   if (!f) {
@@ -302,7 +290,7 @@ int incumbent_finish(Environment *env, IncumbentStore *store, int thread, const 
   if (!f->continuous) return take_as_rounded(env, store, x, out);
   std::vector<double> fixed;
   int st = hold_columns(env, f, x, store->inttol, &fixed);
-  if (!st) st = set_start(env, f, basis, fixed);
+  if (!st) st = set_start(env, f, x, fixed);
   bool answered = false;
   if (!st) st = solve_held(env, store, f, fixed, out, &answered);
   if (st) return st;

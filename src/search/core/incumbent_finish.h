@@ -18,29 +18,27 @@
 // The finishing LP: one per thread, a copy of the searched problem as an
 // LP with the caller's lazy rows as rows of it (over the searched columns:
 // a presolved search's are the original's rewritten), kept between calls.
-// A finish changes the bounds of the columns it holds and solves from a
-// basis: the node LP's where the solution has one (its columns and its
-// first rows, which are the searched problem's), else the one the last
-// finish left; held columns start nonbasic.  Solutions become incumbents
-// seldom (a few dozen per search), and each costs one warm LP.  The node
-// LP itself is not used: it holds cuts and only the lazy rows separated so
-// far, the search reads its solution, basis and norms on after the offer
-// (its bounds changed would cost a second solve to put back), and the
-// roads without a node LP need an LP of their own anyway.
+// A finish changes the bounds of the columns it holds and solves from the
+// solution itself: the primal simplex from its values, which a node LP's
+// point nearly is the optimum of (rentacar: 161 iterations, where the node
+// LP's basis, trimmed of its 45 cut rows the finishing LP has not, took
+// 1183; the point mapped back from presolve, 439 against 2502 from
+// scratch).  Solutions become incumbents seldom (a few dozen per search),
+// and each costs one such LP.  The node LP itself is not used: it holds
+// cuts and only the lazy rows separated so far, the search reads its
+// solution, basis and norms on after the offer (its bounds changed would
+// cost a second solve to put back), and the roads without a node LP need
+// an LP of their own anyway.
 //
-// The LP is solved as node LPs are (search/nodelp: the same recipe, and
-// on wide rows the same re-solves of an optimum in doubt), without a
-// cutoff.  Its optimum meets its rows in its working (scaled) units; where
-// that point misses the measure in the caller's units, or the LP calls
-// itself infeasible or optimal only in those units, it is solved again
-// unscaled from its basis, then with the feasibility and optimality
-// tolerances at their least values, then that once more from scratch by
-// the primal simplex (from a basis, a held column may stay basic a
-// tolerance off its value).  Held columns are reported at their integers exactly.
-// An LP without a point (infeasible, or none that meets the measure) gives
-// no incumbent.  An LP without an optimum otherwise (unbounded along the
-// continuous columns, stopped by a limit, failed) leaves the solution as
-// rounded, measured alike.
+// The LP is solved as node LPs are (search/nodelp), without a cutoff.  Its optimum meets its rows
+// in its working (scaled) units; where that point misses the measure in the caller's units, or the
+// LP calls itself infeasible or optimal only in those units, it is solved again unscaled from its
+// basis, then with the feasibility and optimality tolerances at their least values, then that once
+// more from scratch by the primal simplex (from a basis, a held column may stay basic a tolerance
+// off its value).  Held columns are reported at their integers exactly. An LP without a point
+// (infeasible, or none that meets the measure) gives no incumbent.  An LP without an optimum
+// otherwise (unbounded along the continuous columns, stopped by a limit, failed) leaves the
+// solution as rounded, measured alike.
 #pragma once
 
 #include <vector>
@@ -49,7 +47,6 @@
 
 struct Environment;
 struct IncumbentStore;
-struct OfferedBasis;
 struct Problem;
 struct SearchState;
 
@@ -64,8 +61,7 @@ struct FinishedPoint {
 };
 
 // Finishes solution x (one value per column of the store) on behalf of a
-// thread, from basis (the node LP's statuses; may be null), its integer
-// columns held at their nearest integers: the offers put those within the
+// thread, its integer columns held at their nearest integers: the offers put those within the
 // integrality tolerance there first, and a node LP counts a column
 // integral further off when its distance is below the tolerance in scaled
 // units (0.061 off 0 on a column of entries below 1.3e-4).  *out receives
@@ -73,7 +69,7 @@ struct FinishedPoint {
 // become the incumbent.  The store's searched problem must have the
 // store's columns (incumbent_settle says so).  0 or a negated status.
 int incumbent_finish(Environment *env, IncumbentStore *store, int thread, const double *x,
-                     const OfferedBasis *basis, FinishedPoint *out);
+                     FinishedPoint *out);
 
 // The basis the thread's finishing LP was left with, for a problem with
 // its columns and rows (ncols and nrows; rows past the searched problem's
@@ -87,14 +83,14 @@ void incumbent_finish_release(IncumbentStore *store);
 
 // ---- Routine of a later component the finish calls ---------------------------------
 // The ways a finishing LP is solved, in the order they are tried while no
-// point meets the measure: as the node LPs are solved, from its basis;
-// unscaled at the run's tolerances, from its basis (its verdict of
+// point meets the measure: by the primal simplex from the solution's
+// values, scaled as node LPs are; unscaled by the dual simplex from the
+// basis the LP was left with, at the run's tolerances (its verdict of
 // infeasibility is the one that counts: the scaled one may be the
 // scaling's, a row of entries 4e-6 scaled up holds the tolerance to 4e-12
-// of it); unscaled with the feasibility and optimality tolerances at most
-// their least values, from its basis; and that from scratch by the primal
-// simplex.
-enum class FinishSolve { kAsNodes, kUnscaled, kUnscaledTight, kUnscaledTightFromScratch };
+// of it); that with the feasibility and optimality tolerances at most
+// their least values; and that from scratch by the primal simplex.
+enum class FinishSolve { kFromPoint, kUnscaled, kUnscaledTight, kUnscaledTightFromScratch };
 // What a solve of the finishing LP found: an optimum, one in its working
 // units only (unscaled infeasibilities), no point, or no answer (a limit,
 // a failure, an unbounded LP).

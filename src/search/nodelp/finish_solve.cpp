@@ -39,9 +39,10 @@ int incumbent_finish_solve(Environment *env, SearchState *state, Problem *lp, Fi
   g->lp_display = 0;
   g->presolve_diagnostics = 0;
   const bool cold = how == FinishSolve::kUnscaledTightFromScratch;
+  const bool primal = cold || how == FinishSolve::kFromPoint;
   g->advanced_start = cold ? 0 : 1;
   g->fast_finish = 0;  // the search's shortcuts of a node LP's end: the finish needs its optimum
-  if (how != FinishSolve::kAsNodes) g->scaling = kScalingOff;
+  if (how != FinishSolve::kFromPoint) g->scaling = kScalingOff;
   if (how == FinishSolve::kUnscaledTight || cold) {
     g->feasibility_tol = std::min(g->feasibility_tol, kTightTolerance);
     g->optimality_tol = std::min(g->optimality_tol, kTightTolerance);
@@ -49,7 +50,7 @@ int incumbent_finish_solve(Environment *env, SearchState *state, Problem *lp, Fi
   // A new solve: the solution's status goes, the basis stays.
   lp_invalidate(env, lp, CHG_BOUNDS);
   const NodeSolveLimits limits{elapsed_seconds(env), std::max(time_left, 0.0),
-                               cold ? NODE_ALG_PRIMAL : NODE_ALG_DUAL};
+                               primal ? NODE_ALG_PRIMAL : NODE_ALG_DUAL};
   NodeStatus status;
   int iterations = 0;
   const int st = node_lp_solve_at(env, {state, lp, nullptr, nullptr}, kSearchNone, limits, &status,
