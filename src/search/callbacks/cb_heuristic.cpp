@@ -116,7 +116,7 @@ int take_solution(Environment *env, CallbackContext *c, double value, const doub
   // becomes the incumbent.
   FinishedPoint f;
   if (measured) {
-    const int st = incumbent_finish(env, store, thread, x, &f);
+    const int st = incumbent_finish(env, store, thread, x, nullptr, &f);
     if (st || f.refused || point_missed(f.miss)) return st;
     x = f.x.data();
     z = f.objective;

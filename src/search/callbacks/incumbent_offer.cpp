@@ -136,13 +136,29 @@ void note_mapped_refusal(IncumbentStore *store, double z) {
   }
 }
 
+// The node LP's basis statuses (empty without a basis).
+struct NodeBasis {
+  std::vector<int> cstat, rstat;
+  OfferedBasis view() const {
+    return {static_cast<int>(cstat.size()), cstat.empty() ? nullptr : cstat.data(),
+            static_cast<int>(rstat.size()), rstat.empty() ? nullptr : rstat.data()};
+  }
+};
+
+void read_basis(Environment *env, Problem *nodelp, NodeBasis *b) {
+  if (!nodelp->solution || !nodelp->solution->has_basis) return;
+  b->cstat.resize(static_cast<size_t>(nodelp->data->ncols));
+  b->rstat.resize(static_cast<size_t>(nodelp->data->nrows));
+  if (ZLVgetbase(env, nodelp, b->cstat.data(), b->rstat.data())) b->cstat.clear(), b->rstat.clear();
+}
+
 // The node LP's point rounded and finished (search/core/incumbent_finish.h)
 // into *f; objective, the node LP's, stands for a store whose problem no
 // longer has its columns (the point is then taken as it is).  *offered is
 // false when the rounded point's objective is one the caller's cutoff
 // excludes (no finish is tried).  0 or a negated status.
 int finish_node_point(IncumbentStore *store, int thread, const OfferedPoint &point,
-                      FinishedPoint *f, bool *offered) {
+                      const NodeBasis &basis, FinishedPoint *f, bool *offered) {
   Environment *env = point.env;
   std::vector<double> x(static_cast<size_t>(store->ncols), 0.0);
   if (store->ncols > 0) {
@@ -162,7 +178,8 @@ int finish_node_point(IncumbentStore *store, int thread, const OfferedPoint &poi
   // continuous columns already).
   *offered = incumbent_admits(store, z) != 0;
   if (!*offered) return 0;
-  return incumbent_finish(env, store, thread, x.data(), f);
+  const OfferedBasis b = basis.view();
+  return incumbent_finish(env, store, thread, x.data(), &b, f);
 }
 
 }  // namespace
@@ -185,9 +202,11 @@ int incumbent_update(IncumbentStore *store, int thread, int node, CallbackContex
   Environment *env = point.env;
   Problem *nodelp = point.nodelp;
   *accepted = 0;
+  NodeBasis basis;
+  read_basis(env, nodelp, &basis);
   FinishedPoint f;
   bool offered = true;
-  int st = finish_node_point(store, thread, point, &f, &offered);
+  int st = finish_node_point(store, thread, point, basis, &f, &offered);
   if (st || !offered) return st;
   if (settled) *settled = f.objective;
   if (f.refused || point_missed(f.miss)) {
@@ -206,19 +225,9 @@ int incumbent_update(IncumbentStore *store, int thread, int node, CallbackContex
   }
   IncumbentSlot *slot = slot_of(store, thread);
   if (!better(store, slot, f.objective)) return 0;
-  const bool basis = nodelp->solution && nodelp->solution->has_basis;
-  std::vector<int> cstat, rstat;
-  if (basis) {
-    cstat.resize(static_cast<size_t>(nodelp->data->ncols));
-    rstat.resize(static_cast<size_t>(nodelp->data->nrows));
-    if (ZLVgetbase(env, nodelp, cstat.data(), rstat.data())) cstat.clear(), rstat.clear();
-  }
   NodeWarmStart *warm = nullptr;
   node_norms_save(env, nodelp, &warm);
-  const OfferedBasis statuses = {
-      static_cast<int>(cstat.size()), cstat.empty() ? nullptr : cstat.data(),
-      static_cast<int>(rstat.size()), rstat.empty() ? nullptr : rstat.data()};
-  fill_slot(store, slot, node, f.objective, f.x.data(), statuses, warm);
+  fill_slot(store, slot, node, f.objective, f.x.data(), basis.view(), warm);
   *accepted = 1;
   if (!store->threads) new_incumbent(store, thread);
   return 0;

@@ -198,15 +198,29 @@ int hold_columns(Environment *env, FinishLp *f, const double *x, double inttol,
   return st ? -st : 0;
 }
 
-// The start of the solve: the solution's values, the held columns at
+// The start of the first solve: the solution's values, the held columns at
 // theirs, from which the primal simplex builds its basis.  0 or a negated
 // status.
-int set_start(Environment *env, FinishLp *f, const double *x, const std::vector<double> &fixed) {
+int start_from_point(Environment *env, FinishLp *f, const double *x,
+                     const std::vector<double> &fixed) {
   std::vector<double> start(x, x + f->lp->data->ncols);
   for (size_t p = 0; p < fixed.size(); ++p)
     if (!std::isnan(fixed[p])) start[static_cast<size_t>(f->cols[p])] = fixed[p];
   const int st =
       ZLVcopystart(env, f->lp, nullptr, nullptr, start.data(), nullptr, nullptr, nullptr);
+  return st ? -st : 0;
+}
+
+// The start of the solve as node LPs are solved: the node LP's basis (its
+// columns and the searched problem's rows; the lazy rows' slacks basic),
+// whose count of basic columns the simplex's advanced start completes or
+// trims; none given, the basis the LP holds stays.  0 or a negated status.
+int start_from_basis(Environment *env, FinishLp *f, const OfferedBasis *basis) {
+  const int n = f->lp->data->ncols, m = f->lp->data->nrows;
+  if (!basis || !basis->cstat || basis->ncstat != n || !basis->rstat) return 0;
+  std::vector<int> rstat(static_cast<size_t>(m) + 1, COL_BASIC);
+  std::copy(basis->rstat, basis->rstat + std::min(basis->nrstat, f->rows), rstat.begin());
+  const int st = ZLVcopybase(env, f->lp, basis->cstat, rstat.data());
   return st ? -st : 0;
 }
 
@@ -230,16 +244,18 @@ int read_point(Environment *env, IncumbentStore *store, FinishLp *f,
 // Solves the held LP in the ways of FinishSolve while no point meets the measure.
 // *answered is false when no solve had an answer (the rounded solution
 // stands then).
-int solve_held(Environment *env, IncumbentStore *store, FinishLp *f,
+int solve_held(Environment *env, IncumbentStore *store, FinishLp *f, const OfferedBasis *basis,
                const std::vector<double> &fixed, FinishedPoint *out, bool *answered) {
   *answered = false;
   FinishedPoint point;
   for (const FinishSolve how :
-       {FinishSolve::kFromPoint, FinishSolve::kUnscaled, FinishSolve::kUnscaledTight,
-        FinishSolve::kUnscaledTightFromScratch}) {
+       {FinishSolve::kFromPoint, FinishSolve::kAsNodes, FinishSolve::kUnscaled,
+        FinishSolve::kUnscaledTight, FinishSolve::kUnscaledTightFromScratch}) {
     FinishVerdict v = FinishVerdict::kNone;
-    int st = incumbent_finish_solve(env, store->state, f->lp, how,
-                                    store->deadline - elapsed_seconds(env), &v);
+    int st = how == FinishSolve::kAsNodes ? start_from_basis(env, f, basis) : 0;
+    if (st) return st;
+    st = incumbent_finish_solve(env, store->state, f->lp, how,
+                                store->deadline - elapsed_seconds(env), &v);
     if (std::abs(st) == ZLV_ERR_NO_MEMORY) return -ZLV_ERR_NO_MEMORY;
     // An infeasible verdict in scaled units may be the scaling's: the
     // unscaled solves judge.
@@ -250,7 +266,8 @@ int solve_held(Environment *env, IncumbentStore *store, FinishLp *f,
     }
     // Optimal only in the scaled units: the unscaled solves judge.
     if (v == FinishVerdict::kNone || v == FinishVerdict::kInfeasible ||
-        (v == FinishVerdict::kScaledOptimum && how == FinishSolve::kFromPoint))
+        (v == FinishVerdict::kScaledOptimum &&
+         (how == FinishSolve::kFromPoint || how == FinishSolve::kAsNodes)))
       continue;
     *answered = true;
     st = read_point(env, store, f, fixed, &point);
@@ -280,7 +297,7 @@ int take_as_rounded(Environment *env, IncumbentStore *store, const double *x, Fi
 }  // namespace
 
 int incumbent_finish(Environment *env, IncumbentStore *store, int thread, const double *x,
-                     FinishedPoint *out) {
+                     const OfferedBasis *basis, FinishedPoint *out) {
   *out = FinishedPoint{};
   FinishLp *&f = store->finish[std::clamp(thread, 0, store->finish_count - 1)];
   if (!f) {
@@ -290,9 +307,9 @@ int incumbent_finish(Environment *env, IncumbentStore *store, int thread, const 
   if (!f->continuous) return take_as_rounded(env, store, x, out);
   std::vector<double> fixed;
   int st = hold_columns(env, f, x, store->inttol, &fixed);
-  if (!st) st = set_start(env, f, x, fixed);
+  if (!st) st = start_from_point(env, f, x, fixed);
   bool answered = false;
-  if (!st) st = solve_held(env, store, f, fixed, out, &answered);
+  if (!st) st = solve_held(env, store, f, basis, fixed, out, &answered);
   if (st) return st;
   if (!answered) return take_as_rounded(env, store, x, out);
   FinishedPoint rounded;

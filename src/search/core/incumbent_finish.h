@@ -47,6 +47,7 @@
 
 struct Environment;
 struct IncumbentStore;
+struct OfferedBasis;
 struct Problem;
 struct SearchState;
 
@@ -61,15 +62,15 @@ struct FinishedPoint {
 };
 
 // Finishes solution x (one value per column of the store) on behalf of a
-// thread, its integer columns held at their nearest integers: the offers put those within the
-// integrality tolerance there first, and a node LP counts a column
-// integral further off when its distance is below the tolerance in scaled
-// units (0.061 off 0 on a column of entries below 1.3e-4).  *out receives
-// the point to offer: refused, or point_missed(out->miss), when it may not
-// become the incumbent.  The store's searched problem must have the
-// store's columns (incumbent_settle says so).  0 or a negated status.
+// thread, its integer columns held at their nearest integers (basis: the
+// node LP's statuses for the solve as node LPs are solved; may be null): the offers put those
+// within the integrality tolerance there first, and a node LP counts a column integral further off
+// when its distance is below the tolerance in scaled units (0.061 off 0 on a column of entries
+// below 1.3e-4).  *out receives the point to offer: refused, or point_missed(out->miss), when it
+// may not become the incumbent.  The store's searched problem must have the store's columns
+// (incumbent_settle says so).  0 or a negated status.
 int incumbent_finish(Environment *env, IncumbentStore *store, int thread, const double *x,
-                     FinishedPoint *out);
+                     const OfferedBasis *basis, FinishedPoint *out);
 
 // The basis the thread's finishing LP was left with, for a problem with
 // its columns and rows (ncols and nrows; rows past the searched problem's
@@ -84,13 +85,22 @@ void incumbent_finish_release(IncumbentStore *store);
 // ---- Routine of a later component the finish calls ---------------------------------
 // The ways a finishing LP is solved, in the order they are tried while no
 // point meets the measure: by the primal simplex from the solution's
-// values, scaled as node LPs are; unscaled by the dual simplex from the
-// basis the LP was left with, at the run's tolerances (its verdict of
-// infeasibility is the one that counts: the scaled one may be the
-// scaling's, a row of entries 4e-6 scaled up holds the tolerance to 4e-12
-// of it); that with the feasibility and optimality tolerances at most
-// their least values; and that from scratch by the primal simplex.
-enum class FinishSolve { kFromPoint, kUnscaled, kUnscaledTight, kUnscaledTightFromScratch };
+// values, scaled as node LPs are; by the dual simplex from the node LP's
+// basis (else the one the LP was left with), as node LPs are solved (on wide rows with their
+// re-solves of an optimum in doubt: a free column whose optimum lies at -2.6e8 behind entries
+// of 3.6e-6 stopped the primal simplex at a point of unscaled infeasibilities, where the node LP's
+// basis led the dual simplex to it); unscaled at the run's tolerances, from the basis left (its
+// verdict of infeasibility is the one that counts: the scaled one may be
+// the scaling's, a row of entries 4e-6 scaled up holds the tolerance to
+// 4e-12 of it); that with the feasibility and optimality tolerances at
+// most their least values; and that from scratch by the primal simplex.
+enum class FinishSolve {
+  kFromPoint,
+  kAsNodes,
+  kUnscaled,
+  kUnscaledTight,
+  kUnscaledTightFromScratch
+};
 // What a solve of the finishing LP found: an optimum, one in its working
 // units only (unscaled infeasibilities), no point, or no answer (a limit,
 // a failure, an unbounded LP).

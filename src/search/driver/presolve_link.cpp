@@ -198,7 +198,7 @@ int install(Environment *env, Problem *lp, Problem *red, const double *given, do
   PointMiss miss;
   if ((st = point_check_problem(env, lp, x, &miss)) != 0) return st;
   FinishedPoint f;
-  st = incumbent_finish(env, to->incumbent, 0, x, &f);
+  st = incumbent_finish(env, to->incumbent, 0, x, nullptr, &f);
   incumbent_finish_release(to->incumbent);
   if (st) return -st;
   const bool finished = !f.refused && !point_missed(f.miss);

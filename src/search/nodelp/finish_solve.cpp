@@ -42,7 +42,7 @@ int incumbent_finish_solve(Environment *env, SearchState *state, Problem *lp, Fi
   const bool primal = cold || how == FinishSolve::kFromPoint;
   g->advanced_start = cold ? 0 : 1;
   g->fast_finish = 0;  // the search's shortcuts of a node LP's end: the finish needs its optimum
-  if (how != FinishSolve::kFromPoint) g->scaling = kScalingOff;
+  if (how != FinishSolve::kFromPoint && how != FinishSolve::kAsNodes) g->scaling = kScalingOff;
   if (how == FinishSolve::kUnscaledTight || cold) {
     g->feasibility_tol = std::min(g->feasibility_tol, kTightTolerance);
     g->optimality_tol = std::min(g->optimality_tol, kTightTolerance);
