@@ -335,6 +335,9 @@ bool incumbent_finish_basis(Environment *env, const IncumbentStore *store, int t
                             int *cstat, int nrows, int *rstat) {
   const FinishLp *f = store->finish[std::clamp(thread, 0, store->finish_count - 1)];
   if (!f || !f->lp || !f->lp->solution || !f->lp->solution->has_basis) return false;
+  // Only an optimum's basis: an infeasible end's says where no point is.
+  const int s = f->lp->solstat;
+  if (s != ZLV_STAT_OPTIMAL && s != ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES) return false;
   const int n = f->lp->data->ncols, m = f->lp->data->nrows;
   if (n != ncols) return false;
   std::vector<int> rows(static_cast<size_t>(m) + 1);

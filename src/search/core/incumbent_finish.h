@@ -72,10 +72,10 @@ struct FinishedPoint {
 int incumbent_finish(Environment *env, IncumbentStore *store, int thread, const double *x,
                      const OfferedBasis *basis, FinishedPoint *out);
 
-// The basis the thread's finishing LP was left with, for a problem with
-// its columns and rows (ncols and nrows; rows past the searched problem's
-// get basic slacks): the node LP solved again from it goes another way
-// than from its own basis.  False without one.
+// The basis the thread's finishing LP was left with at an optimum, for a
+// problem with its columns and rows (ncols and nrows; rows past the
+// searched problem's get basic slacks): the node LP solved again from it
+// goes another way than from its own basis.  False without one.
 bool incumbent_finish_basis(Environment *env, const IncumbentStore *store, int thread, int ncols,
                             int *cstat, int nrows, int *rstat);
 

@@ -42,10 +42,21 @@ bool reaches_bound(const IntegralOffer &o, double bound, int taken, double z) {
   return taken >= 0 && z <= bound + o.store->caller_tol * (1.0 + std::fabs(bound));
 }
 
+// The node LP solved again from its basis as node LPs are solved.  0 or a
+// status.
+int solve_as_nodes(Environment *env, const IntegralOffer &o) {
+  lp_invalidate(env, o.node.nodelp, CHG_BOUNDS);
+  int iterations = 0;
+  const int st =
+      node_lp_solve(env, o.node, o.limits, o.status, &iterations, o.objective, o.x);
+  if (o.node.state) o.node.state->iterations += iterations;
+  return st;
+}
+
 // The node LP solved again to the end, unscaled, from the basis the
-// finishing LP was left with (its integer columns held where the node LP
-// had them), else from scratch: from its own basis it would stop at the
-// same vertex.  0 or a status.
+// finishing LP was left with at its optimum (its integer columns held where
+// the node LP had them), else, or when that solve fails, from scratch: from
+// its own basis it would stop at the same vertex.  0 or a status.
 int resolve_from_finish(Environment *env, const IntegralOffer &o) {
   Problem *nodelp = o.node.nodelp;
   const int n = nodelp->data->ncols, m = nodelp->data->nrows;
@@ -53,7 +64,11 @@ int resolve_from_finish(Environment *env, const IntegralOffer &o) {
   const bool warm =
       incumbent_finish_basis(env, o.store, o.thread, n, cstat.data(), m, rstat.data()) &&
       ZLVcopybase(env, nodelp, cstat.data(), rstat.data()) == 0;
-  return node_lp_solve_exact(env, o.node, o.limits, o.status, o.objective, o.x, warm);
+  const int st = node_lp_solve_exact(env, o.node, o.limits, o.status, o.objective, o.x, warm);
+  // A solve from that basis that fails (it is the finishing LP's, of other
+  // bounds and rows) leaves the way from scratch.
+  if (!warm || st != ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM) return st;
+  return node_lp_solve_exact(env, o.node, o.limits, o.status, o.objective, o.x, false);
 }
 
 // The end of an integral node once its point was offered: taken is
@@ -144,6 +159,13 @@ int node_offer_integral(Environment *env, const IntegralOffer &o, const NodeRecl
     if (taken >= 0 || pass == kSolvesAfterRefusal)
       return settle_node(env, o, reclassify, taken, z, taken >= 0 ? 0 : 1, accepted);
     st = node_lp_solve_exact(env, o.node, o.limits, o.status, o.objective, o.x, pass == 0);
+    // An unscaled run that fails (from scratch on wide rows the primal
+    // simplex may call a node LP of optimum 77.28 unbounded) leaves the node
+    // as node LPs solve it, its point refused.
+    if (st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM) {
+      st = solve_as_nodes(env, o);
+      return st ? st : settle_node(env, o, reclassify, taken, z, 1, accepted);
+    }
     if (st) return st;
     bool integral = false;
     st = reclassify(&integral);
