@@ -152,8 +152,8 @@ int finish_build(Environment *env, const IncumbentStore *store, FinishLp **out) 
   }
   if (!st && f->lp) {
     f->rows = f->lp->data->nrows;
-    st = -ZLVchgprobtype(f->owner, f->lp, ZLV_PROB_LP);
-    if (!st) st = add_lazy_rows(f->owner, store->searched, f->lp);
+    mip_strip_to_lp(f->owner, f->lp);
+    st = add_lazy_rows(f->owner, store->searched, f->lp);
     if (!st) st = -lp_flush_cache(f->owner, f->lp);
   }
   if (st) {
