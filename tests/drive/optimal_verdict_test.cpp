@@ -59,7 +59,28 @@
 //     while its step of 2.8e11 gains the whole optimum: below the absolute
 //     floor of reduced costs taken for roundoff, the final pricing of both
 //     simplex methods saw no doubt and called -1e-5 optimal (the root LP,
-//     with a mixed-integer rounding cut, of a wide random MIP).
+//     with a mixed-integer rounding cut, of a wide random MIP);
+//   - dual_false_optimum_wide (maximized): the dual simplex, alone and
+//     after the network method, presolve on and off, walked on past a bound
+//     flip that left the leaving row 8e-11 short of its bound, to a column
+//     whose break point lay at 1.8e16 (presolved; unscaled, after a step of
+//     3.9e8 had made the row 6.6e-3 short, to a lone pivot), and ended
+//     "optimal" 1.5e6 below the optimum that a column 6.4e-11 past its
+//     bound reaches;
+//   - wide_lone_entry (maximized, the LP relaxation of a wide random MIP):
+//     the free column that gains has entries 5632 and 1.5e-5, and the
+//     column basic in the second row the entry 3.3e-11 along it, below the
+//     thresholds of both ratio tests: the primal simplex read a ray, the
+//     dual an unbounded phase-1 row, and both ended unbounded (or set the
+//     column aside) where the optimum is 3.2e16;
+//   - wide_set_aside_ray (maximized, the LP relaxation of a wide random
+//     MIP): the free column that gains meets a bounded basic column
+//     through an entry of 1.1e-6 beside 1.8e5 in an equality row.  The
+//     primal simplex read a ray; the dual's claim of dual infeasibility
+//     failed its check in the scaled pass, and the column, set aside, was
+//     never priced again (status 11 at -8.6e5), while unscaled the check
+//     allowed that row to miss by the error a solve with the ray's largest
+//     entry (4.3e5, in another row) could make, and the claim stood.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -191,6 +212,9 @@ TEST_F(OptimalVerdictTest, AnOptimumIsReportedOnlyWithAPointThatBacksIt) {
       {"lp_wide_tiny_pivot_16829.lp", -8860.663006864},
       {"lp_wide_partial_doubt_16422.lp", -605.49941440308532},
       {"lp_wide_tiny_costs_far_slack_7117.lp", -0.0020708911325664891},
+      {"lp_dual_false_optimum_wide_1001.mps", 15339574.460800171},
+      {"lp_wide_lone_entry_1000396.lp", 3.1525437904906876e16},
+      {"lp_wide_set_aside_ray_24242.lp", 44240817.573462769},
   };
   for (const auto &model : models) {
     for (const Method &method : kMethods) {

@@ -155,7 +155,12 @@
 //   - 18125 (presolved): presolve settled the model at a point whose
 //     continuous columns an equality of entries 1e-6 and 1.2e-6 beside
 //     1.7e5 pinned (x3 at 0.0071), where the LP of the original puts both at
-//     their bounds within the tolerance, 0.063 better.
+//     their bounds within the tolerance, 0.063 better;
+//   - 1000396 (maximized, exact data): the root LP's free column gains
+//     along entries of 5632 and 1.5e-5, and the column basic in the row of
+//     1.5e-5 (beside 458752) meets it with 3.3e-11, below both ratio
+//     tests' thresholds: the root LP read as unbounded and the search
+//     ended with 110 (no presolve), where the optimum is 3.2e16.
 // Each must end integer optimal at the optimum the open solvers find, at a
 // point that meets every row to the feasibility tolerance of its terms.
 #include <gtest/gtest.h>
@@ -355,6 +360,8 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"mip_wide_near_fixed_column_1102.lp", -374.81040881937565, 0.0,
                     kObjectiveTolerance},
         VerdictCase{"mip_wide_presolve_pinned_column_18125.lp", -0.38308265368833833, 0.0,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_false_unbounded_1000396.lp", 3.1525437904906876e16, 0.0,
                     kObjectiveTolerance}),
     [](const testing::TestParamInfo<VerdictCase> &info) {
       std::string name = info.param.file;

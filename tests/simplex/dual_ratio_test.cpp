@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -452,6 +453,74 @@ TEST_F(DualRatioTest, Phase2NegativeStepNeedsShiftOrPlainAccept) {
       EXPECT_DOUBLE_EQ(w->obj_change, -1e-3);
     }
   }
+}
+
+// A row of infeasibility 1e-11 whose one candidate lies below the
+// candidate threshold (3e-11 beside an entry of 1.4 that does not block):
+// off the lone-entry path the row reads as unbounded in both phases; on
+// the path the candidate enters.  Beside an entry of 1e3 (below 1e-13 of
+// it) it is rounding, and the path leaves the plain verdict, as it does
+// for a larger candidate that is rounding beside the row (1e-5 beside 1e9:
+// unbounded in phase 2, a pivot refused in phase 1) and for an
+// infeasibility that the entry's box cannot take (0.5 against 3e-11 per
+// unit: phase 1 walks past it).
+TEST_F(DualRatioTest, LoneEntryEntersOnItsPathOnly) {
+  struct Case {
+    double tiny, big, slope;
+    bool phase1, path;
+    int status, result;
+  };
+  for (const Case &c :
+       {Case{3e-11, 1.4, 1e-11, false, false, 3, -1}, Case{3e-11, 1.4, 1e-11, false, true, 0, 0},
+        Case{3e-11, 1.4, 1e-11, true, false, 3, -1}, Case{3e-11, 1.4, 1e-11, true, true, 0, 0},
+        Case{3e-11, 1e3, 1e-11, false, true, 3, -1}, Case{3e-11, 1e3, 1e-11, true, true, 3, -1},
+        Case{3e-11, 1.4, 0.5, true, true, 3, -1}, Case{1e-5, 1e9, 0.5, false, true, 3, -1},
+        Case{1e-5, 1e9, 0.5, true, true, 2003, 0}}) {
+    SCOPED_TRACE(std::to_string(c.tiny) + " beside " + std::to_string(c.big) +
+                 (c.phase1 ? ", phase 1" : ", phase 2") + (c.path ? ", on the path" : ""));
+    pvec_clear(&row);
+    ub[0] = kInf;  // cannot flip
+    cand(0, c.tiny, 2.0);
+    entry(1, -c.big);
+    w->lone_allowed = c.path;
+    EXPECT_EQ(c.phase1 ? phase1(c.slope) : phase2(c.slope), c.status);
+    EXPECT_EQ(w->result, c.result);
+    EXPECT_EQ(w->lone, c.status == 0 && c.result >= 0);
+    if (c.status == 0) {
+      EXPECT_DOUBLE_EQ(w->step, 2.0);
+    }
+  }
+  w->lone_allowed = 0;
+}
+
+// The flip of column 0 (entry 1.25, box 7) leaves `rest` of the leaving
+// row's 8.75 + rest.  Column 0, entering instead, takes it rest / 1.25
+// past its bound: 6.4e-11, below the least feasibility tolerance a caller
+// can set (1e-9), and the walk stops there.  A rest of 2.5e-8 (2e-8 past
+// the bound) is an infeasibility the data can hold, and without a dual
+// state's tolerance nothing is taken in: the walk goes on to column 1,
+// whose break point at 1.8e16 makes the rest worth its whole step.  A rest
+// of 4e-15 is the rounding of 8.75 - 1.25 * 7, and the walk goes on as ever.
+TEST_F(DualRatioTest, Phase2StopsWhereTheChoiceTakesTheRestUnseen) {
+  struct Case {
+    double feas_tol, rest;
+    int result;
+  };
+  for (const Case &c : {Case{1e-6, 8e-11, 0}, Case{1e-6, 2.5e-8, 1}, Case{0.0, 8e-11, 1},
+                        Case{1e-6, 4e-15, 1}}) {
+    SCOPED_TRACE(std::to_string(c.feas_tol) + ", rest " + std::to_string(c.rest));
+    pvec_clear(&row);
+    dual.feas_tol = c.feas_tol;
+    ub[0] = 7.0;
+    cand(0, 1.25, 1.0);
+    ub[1] = kInf;
+    cand(1, 4.4e-5, 1.8e16);
+    ASSERT_EQ(phase2(8.75 + c.rest), 0);
+    EXPECT_EQ(w->result, c.result);
+    EXPECT_DOUBLE_EQ(w->step, c.result == 0 ? 1.0 : 1.8e16);
+    EXPECT_EQ(flips(), c.result == 0 ? Cols{} : Cols{0});
+  }
+  dual.feas_tol = 0.0;
 }
 
 TEST_F(DualRatioTest, PartitionedRowGivesTheSameWalk) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "env/error.h"
@@ -303,6 +304,52 @@ TEST_F(PrimalRatioFixture, SmallPivotAgainstWholeColumn) {
     EXPECT_EQ(phase2('I', -1.0, 1e75), c.status) << c.big;
     EXPECT_DOUBLE_EQ(w->max_mag, c.big);
   }
+}
+
+// A column whose one blocking entry lies below the candidate threshold
+// (3e-11, beside 1.4 on a free basic column): off the lone-entry path
+// nothing blocks it (unbounded, or the flip of a finite range); on the path
+// that entry leaves, unless the step ends before the entry's Harris bound
+// (3e-11 moves its value by 3e-8 over a range of 1e3, well within the
+// tolerance).  An entry below 1e-13 of the column's largest (3e-11 beside
+// 1e3, 2e-9 beside 1e5) is rounding beside it, and the path leaves the
+// plain verdict.
+TEST_F(PrimalRatioFixture, LoneEntryBlocksOnItsPathOnly) {
+  struct Case {
+    double tiny, big, max_step;
+    bool path;
+    int status, leaving;
+  } cases[] = {
+      {3e-11, 1.4, 1e75, false, 3, -1}, {3e-11, 1.4, 1e75, true, 0, 0},
+      {3e-11, 1.4, 1e12, true, 0, 0},   {3e-11, 1.4, 1e3, true, 0, -1},
+      {3e-11, 1.4, 1e12, false, 0, -1}, {3e-11, 1e3, 1e75, true, 3, -1},
+      {2e-9, 1e5, 1e75, true, 3, -1},
+  };
+  basic(0, 0, 1.0, 0.0, 4.0);               // falls to 0 at step 1 / tiny
+  basic(1, 1, 0.0, -kInfBound, kInfBound);  // free: never blocks
+  entry(0, 0.0);
+  entry(1, 0.0);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.tiny) + " beside " + std::to_string(c.big) + ", range " +
+                 std::to_string(c.max_step) + (c.path ? ", on the path" : ""));
+    alpha_values[0] = c.tiny;
+    alpha_values[1] = c.big;
+    w->lone_allowed = c.path;
+    EXPECT_EQ(phase2('I', -1.0, c.max_step), c.status);
+    EXPECT_EQ(w->result, c.leaving);
+    EXPECT_EQ(w->lone, c.leaving >= 0);
+    if (c.leaving >= 0) {
+      EXPECT_DOUBLE_EQ(w->step, 1.0 / c.tiny);
+      EXPECT_EQ(w->leave_dest, kDestLower);
+    } else if (c.status == 0) {
+      EXPECT_DOUBLE_EQ(w->step, c.max_step);  // the flip
+    }
+    // The phase-1 walk passes the entry, which lowers its slope of -1 by
+    // 3e-11 only: nothing blocks it, on the path as off it.
+    EXPECT_EQ(phase1('I', -1.0, c.max_step), c.max_step < 1e75 ? 0 : 3);
+    EXPECT_EQ(w->result, -1);
+  }
+  w->lone_allowed = 0;
 }
 
 // Phase 1: position 0 is below its box [0, 1] (phase-1 box (-inf, 0], cost

@@ -145,4 +145,42 @@ TEST_F(RayCheckTest, PrimalRayMeasuresEachRowAgainstItsOwnTerms) {
   }
 }
 
+// min -x0 with x0 - 458752 x1 - x3 = 0, b x0 - x2 = 0 and -k x0 + x3 = 0;
+// x0 >= 0 nonbasic and entering, x1 in [0, 3] and x2, x3 free, all three
+// basic.  Along x0 the basic entries are x1 = (1 - k) / 458752, x2 = b and
+// x3 = k, and x1's entry takes it to its bound.  With k = 1 - 1.5e-5, x1's
+// entry of 3.3e-11 is all that meets row 0's other terms of 2 (the ray must
+// fail); with k = 1 it is 0, and an entry of 1e-22 is the rounding of a
+// solve (the ray holds).  Measured against the ray's largest entry b, both
+// were rounding; and beside b = 4.3e5 the error a solve could make of row
+// 0 through x1's entry (1e-15 of b times 458752, 2e-4) hid its miss of
+// 1.5e-5, though x1 had left the sum.
+TEST_F(RayCheckTest, PrimalRayJudgesABasicEntryInItsOwnRows) {
+  const struct {
+    const char *what;
+    double k, x1, b;
+    bool holds;
+  } cases[] = {
+      {"the entry blocks its row", 1.0 - 1.52587890625e-5, 1.52587890625e-5 / 458752.0, 5632.0,
+       false},
+      {"the entry blocks its row beside a far larger entry", 1.0 - 1.52587890625e-5,
+       1.52587890625e-5 / 458752.0, 433075.0, false},
+      {"the entry is rounding beside its row", 1.0, 1e-22, 5632.0, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    create("ray", 3, {{{0, 1.0}, {1, c.b}, {2, -c.k}}, {{0, -458752.0}}, {{1, -1.0}},
+                      {{0, -1.0}, {2, 1.0}}},
+           "EEE", {-1, 0, 0, 0}, {0, 0, -kInf, -kInf}, {kInf, 3, kInf, kInf}, {0, 0, 0});
+    basis({1, 2, 3});
+    std::vector<double> dir(static_cast<size_t>(d()->ncols_next), 0.0);
+    dir[0] = 1.0;
+    dir[1] = c.x1;
+    dir[2] = c.b;
+    dir[3] = c.k;
+    EXPECT_EQ(splx_ray_holds(lp, dir.data()), c.holds);
+    ZLVfreeprob(env(), &lp);
+  }
+}
+
 }  // namespace

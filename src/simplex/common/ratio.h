@@ -70,4 +70,14 @@ struct RatioTestWork {
   int leave_dest;         // primal: 0 lower, 2 upper, 3 free; 1 after the reset
   // Read by the dual pivot step when it judges a rejected leaving row.
   double pivot_mag;       // magnitude of the chosen candidate's entry (0 when none)
+  // The lone-entry path: when every candidate lies below the candidate
+  // threshold (the largest below 1e-9) yet is no rounding beside the whole
+  // row or column (1e-13 of its largest entry), and one of them ends the
+  // walk before the step's end, the tests choose it instead of passing it
+  // over (a column read as unbounded, a leaving row read as a proof of
+  // infeasibility).  Only a caller that checks the basis the pivot makes
+  // (simplex/common/lone_pivot.h), and otherwise takes the test's verdict
+  // without the path, allows it.
+  int lone_allowed;       // 0 at creation: the tests keep their thresholds
+  int lone;               // reset to 0 per test; 1 when the result came by the path
 };

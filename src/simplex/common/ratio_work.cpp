@@ -91,6 +91,7 @@ RatioTestWork *ratio_work_alloc(Environment *, int capacity, int *status) {
   w->capacity = static_cast<int>(cap);
   w->flip_switch = 1;
   w->plain_accept = 0;
+  w->lone_allowed = 0;
   w->candidate_limit = -1;
   w->col_count = nullptr;
   w->pivot_tol = kSplxPivotTol;
@@ -170,6 +171,7 @@ void ratio_work_reset(RatioTestWork *w) {
   w->bound = kSplxInfinity;
   w->obj_change = 0.0;
   w->pivot_mag = 0.0;
+  w->lone = 0;
   w->counter_a = 0;
   w->passed_before_last = 0;
   for (int h = 0; h < w->part_count; ++h) {

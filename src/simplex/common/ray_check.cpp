@@ -29,11 +29,16 @@
 //
 // A primal ray: a sum that must be 0 (a row of A d over every column of the
 // run, slacks included) may miss it by kNoise of its terms and by
-// kSolveError of the ray's largest entry times the basic entries of the
-// row.  An entry that would cross a finite bound leaves the direction; a
-// basic one below kNoise of the largest (in both units) is read as the
-// solve's error, and what it made of its rows and of cᵀd is allowed for.  The objective must
-// fall by more than kMargin of the size of its terms.
+// kSolveError of the ray's largest entry times the entries of the basic
+// columns that stay in the sum (those that leave the direction bring no
+// error of the solve into it: beside a ray whose largest entry, 4.3e5, lay
+// in another row, the error counted for a basic entry that left the row of
+// an entry of 1.1e-6 hid the miss of a blocked ray).  An entry that would
+// cross a finite bound leaves the direction; a
+// basic one whose term in each of its rows is below kNoise of the row's
+// other terms is read as the solve's error, and what it made of its rows
+// and of cᵀd is allowed for.  The objective must fall by more than kMargin
+// of the size of its terms.
 //
 // A Farkas ray: multipliers on a slack's infinite side are set to 0; every
 // other one counts as it is.  An entry z(j) of yᵀA on a column whose bound
@@ -274,15 +279,35 @@ FarkasSide farkas_side(const Problem *lp, const GivenData &given, const double *
   return f;
 }
 
+// Whether the entry v of a basic column (col its entries) is the solve's
+// error in each of its rows: its term below kNoise of the other terms
+// there (all: the sizes of every term of each row).  Scaling changes no
+// such share.  Measured against the ray's largest entry instead, the one
+// entry blocking a row beside terms of 1.4e6 (3.3e-11 on a column whose
+// entry there was 4.6e5, beside 1.5e-5 of the entering column's) was read
+// as rounding and the ray taken.
+bool rounding_in_its_rows(const ColumnView &col, double v, const Real *all) {
+  for (int k = 0; k < col.count; ++k) {
+    const Real t = std::fabs(static_cast<Real>(col.values[k]) * v);
+    if (t > kNoise * (all[col.rows[k]] - t)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-bool splx_ray_holds(const Problem *lp, double *dir) {
+namespace {
+
+// splx_ray_holds, with far (per column of the run, or null) marking the
+// entries whose bound the ray reaches only beyond the library's infinity:
+// they stay in the direction.
+bool ray_holds(const Problem *lp, double *dir, const unsigned char *far) {
   const ProblemData *d = lp->data;
   const Solution *sol = lp->solution;
   const Units u(lp);
   const int n = d->ncols_next, m = d->nrows;
   if (!refine_direction(lp, dir)) return true;  // no room to test: the claim stands
-  Real *rows = mem_calloc_n<Real>(5 * static_cast<size_t>(m) + 1);
+  Real *rows = mem_calloc_n<Real>(6 * static_cast<size_t>(m) + 1);
   double *unit = mem_alloc_n<double>(static_cast<size_t>(n) + 1);
   if (!rows || !unit) {
     mem_free(rows);
@@ -290,30 +315,34 @@ bool splx_ray_holds(const Problem *lp, double *dir) {
     return true;
   }
   Real *terms = rows + m;      // the sizes of the rows' terms
-  Real *basic = rows + 2 * m;  // the rows' basic entries, in the caller's units and the run's
-  Real *room = rows + 3 * m;   // what entries read as the solve's error made of the rows
-  Real *basic_run = room + m;
+  Real *basic = rows + 2 * m;  // the entries of the basic columns kept, in the caller's units
+  Real *basic_run = rows + 3 * m;  // and in the run's
+  Real *room = rows + 4 * m;   // what entries read as the solve's error made of the rows
+  Real *all = rows + 5 * m;    // the sizes of the rows' terms, entries that leave included
   // The largest entry that stays in the direction, in the caller's units
   // and in the run's (one that leaves it sets the scale of nothing: a ray
   // whose entries of 6e11 crossed bounds let the rest miss rows by 27).
   double dmax = 0.0, dmax_run = 0.0;
+  ColumnView col;
   for (int j = 0; j < n; ++j) {
     unit[j] = u.entry(lp, j);
-    if (dir[j] == 0.0 || crosses_bound(d, j, dir[j])) continue;
+    if (dir[j] == 0.0) continue;
+    colview_get(lp, j, &col);
+    for (int k = 0; k < col.count; ++k) all[col.rows[k]] += std::fabs(col.values[k] * dir[j]);
+    if (crosses_bound(d, j, dir[j]) && !(far && far[j])) continue;
     dmax = std::fmax(dmax, std::fabs(dir[j] * unit[j]));
     dmax_run = std::fmax(dmax_run, std::fabs(dir[j]));
   }
   // cost: cᵀd over the entries kept, size: its terms, error: what the
   // basic entries read as 0 made of it.
   Real cost = 0.0L, size = 0.0L, error = 0.0L;
-  ColumnView col;
   for (int j = 0; j < n; ++j) {
     const double v = dir[j];
     const bool is_basic = sol->cstat[j] == COL_BASIC;
     if (v == 0.0 && !is_basic) continue;
-    const bool left_out = v != 0.0 && crosses_bound(d, j, v);
-    const bool noise = left_out && is_basic && std::fabs(v * unit[j]) <= kNoise * dmax &&
-                       std::fabs(v) <= kNoise * dmax_run;
+    colview_get(lp, j, &col);
+    const bool left_out = v != 0.0 && crosses_bound(d, j, v) && !(far && far[j]);
+    const bool noise = left_out && is_basic && rounding_in_its_rows(col, v, all);
     const Real c = j < d->ncols ? static_cast<Real>(d->obj[j]) * v : 0.0L;
     if (left_out) {
       dir[j] = 0.0;
@@ -322,16 +351,15 @@ bool splx_ray_holds(const Problem *lp, double *dir) {
       cost += c;
       size += std::fabs(c);
     }
-    colview_get(lp, j, &col);
     for (int k = 0; k < col.count; ++k) {
       const int i = col.rows[k];
       const Real t = static_cast<Real>(col.values[k]) * v;
+      if (noise) room[i] += std::fabs(t);
+      if (left_out) continue;
       if (is_basic) {
         basic[i] += std::fabs(col.values[k]) / unit[j];
         basic_run[i] += std::fabs(col.values[k]);
       }
-      if (noise) room[i] += std::fabs(t);
-      if (left_out) continue;
       rows[i] += t;
       terms[i] += std::fabs(t);
     }
@@ -339,25 +367,94 @@ bool splx_ray_holds(const Problem *lp, double *dir) {
   bool holds = size > 0.0L && d->objsen * cost < -(kMargin * size + error);
   for (int i = 0; i < m && holds; ++i) {
     // Row i of the caller's A d is R(i) times the run's; its basic entries
-    // are R(i) times basic[i].
-    const Real error = kSolveError * std::fmin(dmax * basic[i], dmax_run * basic_run[i]);
-    if (std::fabs(rows[i]) > kNoise * terms[i] + room[i] + error) holds = false;
+    // kept are R(i) times basic[i].
+    const Real solve = kSolveError * std::fmin(dmax * basic[i], dmax_run * basic_run[i]);
+    if (std::fabs(rows[i]) > kNoise * terms[i] + room[i] + solve) holds = false;
   }
   mem_free(rows);
   mem_free(unit);
   return holds;
 }
 
+// The step along the ray at which the basic column of position i
+// (moving by v per unit step) meets the bound it moves to; 1e75 when that
+// side is infinite.
+double step_to_bound(const Solution *sol, int i, double v) {
+  if (v > 0.0 && sol->ubkind_b[i]) return std::fmax(sol->ub_b[i] - sol->x_b[i], 0.0) / v;
+  if (v < 0.0 && sol->lbkind_b[i] != kBoundInfinite)
+    return std::fmax(sol->x_b[i] - sol->lb_b[i], 0.0) / -v;
+  return kSplxInfinity;
+}
+
+}  // namespace
+
+bool splx_ray_holds(const Problem *lp, double *dir) { return ray_holds(lp, dir, nullptr); }
+
 bool splx_primal_ray_holds(const Problem *lp, int entering, double sign, const WorkVector *alpha) {
   const ProblemData *d = lp->data;
   const Solution *sol = lp->solution;
-  double *ray = mem_calloc_n<double>(static_cast<size_t>(d->ncols_next) + 1);
-  if (!ray) return true;
+  const size_t n = static_cast<size_t>(d->ncols_next);
+  double *ray = mem_calloc_n<double>(n + 1);
+  unsigned char *far = mem_calloc_n<unsigned char>(n + 1);
+  if (!ray || !far) {
+    mem_free(ray);
+    mem_free(far);
+    return true;
+  }
+  // A basic column meets its bound where the ray has moved some column
+  // past the library's infinity only beyond it: no bound a point can hold
+  // blocks the ray there (the lone-entry path of the ratio test refuses
+  // the same pivot).
+  const double reach = splx_ray_reach(lp, entering, alpha, 1.0);
   ray[entering] = sign;
-  for (int i = 0; i < alpha->dim; ++i) ray[sol->head[i]] = -sign * alpha->values[i];
-  const bool holds = splx_ray_holds(lp, ray);
+  for (int i = 0; i < alpha->dim; ++i) {
+    const double v = -sign * alpha->values[i];
+    ray[sol->head[i]] = v;
+    if (v != 0.0 && step_to_bound(sol, i, v) * reach >= kInfBound) far[sol->head[i]] = 1;
+  }
+  const bool holds = ray_holds(lp, ray, far);
   mem_free(ray);
+  mem_free(far);
   return holds;
+}
+
+double splx_ray_reach(const Problem *lp, int entering, const WorkVector *alpha, double step) {
+  const Solution *sol = lp->solution;
+  const Units u(lp);
+  double reach = std::fabs(u.entry(lp, entering));
+  for (int i = 0; i < alpha->dim; ++i) {
+    if (alpha->values[i] == 0.0) continue;
+    reach = std::fmax(reach, std::fabs(alpha->values[i] * u.entry(lp, sol->head[i])));
+  }
+  return std::fabs(step) * reach;
+}
+
+bool splx_ray_entry_blocks(const Problem *lp, int entering, double sign, const WorkVector *alpha,
+                           int position) {
+  const ProblemData *d = lp->data;
+  const Solution *sol = lp->solution;
+  const int n = d->ncols_next, m = d->nrows;
+  double *dir = mem_calloc_n<double>(static_cast<size_t>(n) + 1);
+  Real *all = mem_calloc_n<Real>(static_cast<size_t>(m) + 1);
+  bool blocks = false;
+  if (dir && all) {
+    dir[entering] = sign;
+    for (int i = 0; i < alpha->dim; ++i) dir[sol->head[i]] = -sign * alpha->values[i];
+    if (refine_direction(lp, dir)) {
+      ColumnView col;
+      for (int j = 0; j < n; ++j) {
+        if (dir[j] == 0.0) continue;
+        colview_get(lp, j, &col);
+        for (int k = 0; k < col.count; ++k) all[col.rows[k]] += std::fabs(col.values[k] * dir[j]);
+      }
+      const int j = sol->head[position];
+      colview_get(lp, j, &col);
+      blocks = dir[j] != 0.0 && !rounding_in_its_rows(col, dir[j], all);
+    }
+  }
+  mem_free(dir);
+  mem_free(all);
+  return blocks;
 }
 
 bool splx_farkas_holds(const Problem *lp, double *y, const double *target, double *gap) {

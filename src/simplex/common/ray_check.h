@@ -24,6 +24,14 @@ bool splx_ray_holds(const Problem *lp, double *dir);
 // (moving up for sign +1, down for -1; alpha its column in basis
 // coordinates) keeps every row and bound and lowers the objective.
 bool splx_primal_ray_holds(const Problem *lp, int entering, double sign, const WorkVector *alpha);
+// The largest move, in the caller's units, of a column along that ray
+// (entering column moved by step, basic ones by step times their entries).
+double splx_ray_reach(const Problem *lp, int entering, const WorkVector *alpha, double step);
+// Whether the entry of the basic column at basis position `position` in
+// that ray (refined as above) is more than the solve's error in one of its
+// rows (the test by which the check reads it), so that it blocks the ray.
+bool splx_ray_entry_blocks(const Problem *lp, int entering, double sign, const WorkVector *alpha,
+                           int position);
 // Whether the row multipliers y (nrows values, either sign: y and -y are
 // both tried) prove that no point within the bounds meets the rows.  target
 // (one value per basis position, or null) is what yᵀB should be: y is

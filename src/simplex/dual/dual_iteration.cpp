@@ -29,6 +29,7 @@
 #include "simplex/dual/dual_pricing.h"
 #include "simplex/dual/dual_state.h"
 #include "simplex/common/loop_support.h"
+#include "simplex/common/lone_pivot.h"
 #include "simplex/common/perturb.h"
 #include "simplex/common/ratio.h"
 #include "simplex/common/ray_check.h"
@@ -396,6 +397,42 @@ bool recover(Environment *env, Problem *lp, const Rejected &rej, int *result, La
   return false;
 }
 
+// The dual ratio test of the phase for the leaving row whose inverse row
+// and (empty) pivot row the dual state holds, with or without the
+// lone-entry path; its result stays in the state's workspace.
+int ratio_test(Problem *lp, char direction, double infeasibility, double max_step,
+               bool lone_allowed) {
+  DualSimplexState *ds = lp->dual;
+  RatioTestWork *w = ds->ratio;
+  w->harris_tol = ds->phase1_tol;
+  w->pivot_tol = kSplxPivotTol;
+  w->lone_allowed = lone_allowed ? 1 : 0;
+  int status;
+  if (ds->phase == 1) {
+    status = dual_ratio_test_phase1(w, lp, direction, infeasibility, max_step, &ds->rho,
+                                    &ds->pivot_row);
+  } else {
+    w->flip_switch = lp->data->general && ds->flip_switch ? 1 : 0;
+    status = dual_ratio_test(w, lp, direction, infeasibility, max_step, &ds->rho, &ds->pivot_row);
+  }
+  w->lone_allowed = 0;
+  // The path never leaves a row in trouble that the plain test settles.
+  if (status == kStatusNumericalTrouble && w->lone)
+    return ratio_test(lp, direction, infeasibility, max_step, false);
+  return status;
+}
+
+// A forced pivot that is exactly 0 is taken as kForcedZeroPivot (listed in
+// the column's index when it was not).
+void force_zero_pivot(WorkVector *alpha, int row) {
+  alpha->values[row] = kForcedZeroPivot;
+  if (alpha->count < 0) return;
+  for (int k = 0; k < alpha->count; ++k) {
+    if (alpha->index[k] == row) return;
+  }
+  alpha->index[alpha->count++] = row;
+}
+
 // An unbounded dual is examined once more unless fast finish trusts it:
 // fresh factor and values, the phase chosen again, and the leaving row
 // pivoted on again when it is still infeasible.
@@ -562,63 +599,65 @@ int dual_ratio_and_pivot(Environment *env, Problem *lp, int row, int forced, dou
     if (sol->head[row] >= d->ncols_slk) target = kDestLower;
   }
 
-  // 2-4. Inverse row, pivot row and the ratio test of the phase.
+  // 2-4. Inverse row, pivot row and the ratio test of the phase (a forced
+  // step keeps the thresholds: it has no condition check).
   splx_drop_spikes(lu);
   lu_solve_entering(lu, row, &ds->rho);
   pvec_clear(&ds->pivot_row);
   RatioTestWork *w = ds->ratio;
-  w->harris_tol = ds->phase1_tol;
-  w->pivot_tol = kSplxPivotTol;
-  int status;
-  if (ds->phase == 1) {
-    status = dual_ratio_test_phase1(w, lp, direction, infeasibility, max_step, &ds->rho,
-                                    &ds->pivot_row);
-  } else {
-    w->flip_switch = d->general && ds->flip_switch ? 1 : 0;
-    status = dual_ratio_test(w, lp, direction, infeasibility, max_step, &ds->rho, &ds->pivot_row);
-  }
+  int status = ratio_test(lp, direction, infeasibility, max_step, !forced);
 
-  // 5. The test's verdict; the step also tells a rejected row's rank.
-  *step = w->step;
-  int verdict = 0;
-  if (splx_ratio_verdict(lp, status, forced, &verdict)) return verdict;
-
-  // 6. Entering column and step; with fast finish a step that takes the
-  // objective past its limit is recorded without pivoting.
-  const int q = w->result;
-  double change = w->obj_change;
-  if (!forced && dual_limit_stands(lp, change) &&
-      splx_stop_at_objective_limit(env, lp, ds->phase, ds->perturb, change, true)) {
-    return 0;
-  }
-
-  // 7. The entering column in basis coordinates and the pivot test.
   WorkVector *alpha = nullptr;
-  if (q >= 0) {
+  int q = -1;
+  double change = 0.0;
+  for (;;) {
+    // 5. The test's verdict; the step also tells a rejected row's rank.
+    *step = w->step;
+    int verdict = 0;
+    if (splx_ratio_verdict(lp, status, forced, &verdict)) return verdict;
+
+    // 6. Entering column and step; with fast finish a step that takes the
+    // objective past its limit is recorded without pivoting.
+    q = w->result;
+    change = w->obj_change;
+    if (!forced && dual_limit_stands(lp, change) &&
+        splx_stop_at_objective_limit(env, lp, ds->phase, ds->perturb, change, true)) {
+      return 0;
+    }
+    if (q < 0) break;
+
+    // 7. The entering column in basis coordinates and the pivot test.  A
+    // choice of the lone-entry path that makes a poorly conditioned basis
+    // gives way to the test's plain verdict.
     alpha = &st->rowvec;
     dual_entering_ftran(ds, alpha, lp, q, &ds->rho, &ds->pivot_row);
     const double p = alpha->values[row];
-    if (!forced) {
-      st->after_rowvec_b = row;
-      st->after_rowvec_a = q;
-      int cond = 0;
-      lu_check_condition(lp, std::fabs(p), 0, &cond);
-      if (cond != 0) {
-        splx_drop_spikes(lu);
-        return cond;
-      }
-      if (std::fabs(p) < kSplxPivotTol) {
-        splx_drop_spikes(lu);
-        return kStatusNumericalTrouble;
-      }
-    } else if (p == 0.0) {
-      alpha->values[row] = kForcedZeroPivot;
-      if (alpha->count >= 0) {
-        bool listed = false;
-        for (int k = 0; k < alpha->count && !listed; ++k) listed = alpha->index[k] == row;
-        if (!listed) alpha->index[alpha->count++] = row;
-      }
+    if (forced) {
+      if (p == 0.0) force_zero_pivot(alpha, row);
+      break;
     }
+    st->after_rowvec_b = row;
+    st->after_rowvec_a = q;
+    if (w->lone) {
+      if (splx_ray_reach(lp, q, alpha, infeasibility / p) < kInfBound &&
+          splx_lone_pivot_holds(lp, row, q, p, &ds->rho, infeasibility))
+        break;
+      splx_drop_spikes(lu);
+      status = ratio_test(lp, direction, infeasibility, max_step, false);
+      alpha = nullptr;
+      continue;
+    }
+    int cond = 0;
+    lu_check_condition(lp, std::fabs(p), 0, &cond);
+    if (cond != 0) {
+      splx_drop_spikes(lu);
+      return cond;
+    }
+    if (std::fabs(p) < kSplxPivotTol) {
+      splx_drop_spikes(lu);
+      return kStatusNumericalTrouble;
+    }
+    break;
   }
 
   // 8. The basis change, with the bound flips of the phase-2 test.

@@ -701,6 +701,12 @@ int dual_polish_optimality(Problem *lp, int *done, double *tol) {
     return 0;
   }
   *done = 1;
+  // Columns set aside because a claim of dual infeasibility they carried
+  // failed its check are priced as every other: the primal simplex, which
+  // takes a blocking entry below the dual's thresholds, finishes from here.
+  // Counted dual feasible to the end, a free column whose optimum lay at
+  // -2.6e9 through an entry of 1.1e-6 was left at 0, with status 11.
+  dual_release_set_aside(lp);
   // Fresh duals and reduced costs of the problem's own costs: those the
   // iterations updated carry the drift of every update since the last
   // factorization.

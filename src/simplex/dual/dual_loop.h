@@ -61,7 +61,8 @@ int dual_retighten_tolerances(Environment *env, Problem *lp, int *uses, int stat
 // the primal simplex finishes from it at that tolerance.  A reduced cost
 // just inside the tolerance, left behind by removing cost shifts, on a
 // column whose optimal value is large leaves the objective visibly short of
-// the optimum.
+// the optimum.  Columns the run set aside are released first and priced
+// with the others.
 int dual_polish_optimality(Problem *lp, int *done, double *tol);
 // Checks the rows whose slacks a singularity repair made basic; 1 when the
 // solution status was cleared.

@@ -51,6 +51,12 @@ constexpr double kObjSlack = -1e-6;
 constexpr double kRelativeZero = 1e-13;
 // Bounds of this magnitude or more are infinite.
 constexpr double kInfiniteBound = 1e20;
+// The least value of ZLV_PARAM_FEASIBILITY_TOL: a point that misses a
+// bound by less meets it under every setting.
+constexpr double kLeastFeasibilityTol = 1e-9;
+// Share of the slope below which what a pass of flips leaves of it is the
+// rounding of their sum (a few hundred units of the last place).
+constexpr double kRestRounding = 1e-13;
 
 constexpr int kStatusUnbounded = 3;
 
@@ -68,6 +74,7 @@ struct DualRatioInput {
   int ncols_rng;             // columns below it can have a finite box
   double sign;               // +1 for 'I', -1 for 'D'
   double tol;                // Harris (working optimality) tolerance
+  double feas_tol;           // the dual state's primal feasibility tolerance, 0 without one
   bool free_present;         // free columns or primal superbasics in the run
   bool superbasics;          // primal superbasics listed in the Solution
 };
@@ -86,6 +93,7 @@ void input_init(DualRatioInput *in, RatioTestWork *w, Problem *lp, char directio
   in->ncols_rng = lp->data->ncols_rng;
   in->sign = direction == kDirDown ? -1.0 : 1.0;
   in->tol = w->harris_tol;
+  in->feas_tol = in->ds ? in->ds->feas_tol : 0.0;
   in->superbasics = sol->psb.length > 0;
   in->free_present = in->superbasics || (lp->splx && lp->splx->bound_count_b > 0);
 }
@@ -272,7 +280,15 @@ int finish_no_candidate(RatioTestWork *w, double slope, double max_step, double 
   return max_step >= kSplxInfinity ? kStatusUnbounded : 0;
 }
 
-// ---- Phase 1 ------------------------------------------------------------------
+// Whether the largest candidate magnitude m leaves the row without a
+// candidate: 0, or below kNoCandidateMag off the lone-entry path (on it
+// the walk goes on, and the result is marked as the path's).
+bool below_thresholds(RatioTestWork *w, double m) {
+  if (m >= kNoCandidateMag) return false;
+  if (m == 0.0 || !w->lone_allowed) return true;
+  w->lone = 1;
+  return false;
+}
 
 // Clears the taken marks through the taken lists.
 void clear_taken_marks(RatioTestWork *w) {
@@ -282,6 +298,17 @@ void clear_taken_marks(RatioTestWork *w) {
     }
   }
 }
+
+// The verdict the test gives off the lone-entry path when the walk on it
+// chose nothing that may enter: no candidate (slope the leaving row's
+// infeasibility, m the largest candidate magnitude), nothing taken (the
+// phase-1 walk clears its marks first).
+int plain_verdict(RatioTestWork *w, double slope, double max_step, double m) {
+  ratio_work_reset(w);
+  return finish_no_candidate(w, slope, max_step, m);
+}
+
+// ---- Phase 1 ------------------------------------------------------------------
 
 // Slot with the largest magnitude among the part choices (earlier part on
 // ties), or -1.
@@ -516,6 +543,26 @@ void flip_pass_final(const DualRatioInput &in, int c, double slope) {
   if (slope - flip_pass_others(in, c) >= 0.0) flip_pass_append(in, c, false, nullptr);
 }
 
+// Whether the pass's choice c takes the slope the pass's flips leave
+// (rest, the leaving row's infeasibility after them, of the slope before
+// them) unseen: entering instead of flipping, it comes to rest / |a_c|
+// beyond its other bound, less than the least feasibility tolerance a
+// caller can set (and than the run's).  The walk then stops at this pass.
+// Walked on, the rest is worth the whole step to the next break point,
+// however far: after a flip that left 8.4e-11 of 8.75, the next break
+// point lay at 1.8e16, and the dual objective fell by 1.5e6 (a tenth of
+// the optimum that a column 6.7e-11 past its bound reaches).  A larger
+// rest is an infeasibility the data hold, and the walk goes on: one of
+// 2.3e-8 (2.2e-8 past an integer column's bound of 5) made a point whose
+// row missed its side by 1.2e-2, and the exact optimum lay on the far side
+// of the walk.  A rest that is the rounding of the flips' sum (below
+// kRestRounding of the slope) is walked past as ever: either way the step
+// gains nothing, and netlib's PILOT models keep their paths.
+bool takes_the_rest(const DualRatioInput &in, int c, double rest, double slope) {
+  return rest > kRestRounding * slope &&
+         rest <= std::fmin(in.feas_tol, kLeastFeasibilityTol) * in.w->cand_mag[c];
+}
+
 void save_ends(RatioTestWork *w, int *to, int c_part) {
   for (int h = 0; h < w->part_count; ++h) to[h] = w->part_taken_end[h];
   if (c_part >= 0) --to[c_part];
@@ -535,11 +582,13 @@ int dual_ratio_test_phase1(RatioTestWork *w, Problem *lp, char direction, double
   double m = 0.0, t = kSplxInfinity;
   int status = start_test<true>(&in, w, lp, direction, rho, pivot_row, &m, &t);
   if (status != 0) return status;
-  if (m < kNoCandidateMag) return finish_no_candidate(w, slope, max_step, m);
+  if (below_thresholds(w, m)) return finish_no_candidate(w, slope, max_step, m);
+  const double slope0 = slope;
 
   // Long-step walk.
   double b = 0.0, obj = 0.0;
   int choice = -1;
+  bool stopped = false;  // a pass ended the slope
   while (t < kSplxInfinity && t <= max_step) {
     double decrease = 0.0, next_t = kSplxInfinity;
     const int pass_choice = phase1_take(in, t, &decrease, &next_t);
@@ -547,6 +596,7 @@ int dual_ratio_test_phase1(RatioTestWork *w, Problem *lp, char direction, double
     const double next_slope = slope - decrease;
     if (next_slope <= kSlopeEps) {
       choice = pass_choice;
+      stopped = true;
       break;
     }
     choice = pass_choice;
@@ -554,6 +604,10 @@ int dual_ratio_test_phase1(RatioTestWork *w, Problem *lp, char direction, double
     b = t;
     slope = next_slope;
     t = next_t;
+  }
+  if (w->lone && !stopped) {
+    clear_taken_marks(w);
+    return plain_verdict(w, slope0, max_step, m);
   }
   w->bound = t;
   w->max_mag = m;
@@ -574,10 +628,17 @@ int dual_ratio_test_phase1(RatioTestWork *w, Problem *lp, char direction, double
   const double r = w->cand_ratio[choice];
   const double change = (r - b) * slope + obj;
   const double p = w->cand_mag[choice];
-  if (!ratio_keep_candidate_max(1, change, p, m)) m = pvec_max_abs(pivot_row);
+  if (!ratio_keep_candidate_max(1, change, p, m)) {
+    const double whole = pvec_max_abs(pivot_row);
+    if (w->lone && m < kRelativeZero * whole) {
+      clear_taken_marks(w);
+      return plain_verdict(w, slope0, max_step, m);
+    }
+    m = whole;
+  }
   const double tol = in.tol;
   const bool holds = change >= kObjSlack && change >= -10.0 * tol && r >= -10.0 * tol;
-  status = ratio_pivot_status(w, p, m, w->pivot_tol, holds);
+  status = ratio_pivot_status(w, p, m, w->lone ? 0.0 : w->pivot_tol, holds);
   w->result = w->cand_index[choice];
   w->step = r;
   w->obj_change = change;
@@ -595,7 +656,8 @@ int dual_ratio_test(RatioTestWork *w, Problem *lp, char direction, double slope,
   double m = 0.0, t = kSplxInfinity;
   int status = start_test<false>(&in, w, lp, direction, rho, pivot_row, &m, &t);
   if (status != 0) return status;
-  if (m < kNoCandidateMag) return finish_no_candidate(w, slope, max_step, m);
+  if (below_thresholds(w, m)) return finish_no_candidate(w, slope, max_step, m);
+  const double slope0 = slope;
 
   const double tol = in.tol;
   const double *vals = pivot_row->whole.values;
@@ -637,7 +699,8 @@ int dual_ratio_test(RatioTestWork *w, Problem *lp, char direction, double slope,
       // The walk ends in a plain pass and in the flip pass that leaves no
       // positive slope (or meets a column that cannot flip).
       const double next_slope = slope - decrease;
-      const bool stop = !flip || !(next_slope > 0.0);
+      const bool stop =
+          !flip || !(next_slope > 0.0) || takes_the_rest(in, c, next_slope, slope);
       if (stop) {
         if (flip) flip_pass_final(in, c, slope);
         pick = WalkChoice{c, o, h};
@@ -674,6 +737,10 @@ int dual_ratio_test(RatioTestWork *w, Problem *lp, char direction, double slope,
     pick = WalkChoice{c, o, h};
     break;
   }
+  // On the lone-entry path only an entry at which the walk stops enters:
+  // one it passed would take the rest of the infeasibility far beyond its
+  // box (an entry of 5.4e-13 on a column of width 1 left it at -8.4e9).
+  if (w->lone && pick.slot < 0) return plain_verdict(w, slope0, max_step, m);
   w->bound = t;
 
   // Acceptance.  A tiny pivot gives way to the good choice, else to a larger
@@ -709,6 +776,7 @@ int dual_ratio_test(RatioTestWork *w, Problem *lp, char direction, double slope,
     const double whole = pvec_max_abs(pivot_row);
     const double row_max = whole > m ? whole : m;
     if (m / row_max < kRelativeZero) {
+      if (w->lone) return plain_verdict(w, slope0, max_step, m);
       w->result = -1;
       w->step = kSplxInfinity;
       w->max_mag = row_max;
@@ -718,5 +786,5 @@ int dual_ratio_test(RatioTestWork *w, Problem *lp, char direction, double slope,
   }
   w->max_mag = m;
   const bool holds = pick.h >= kObjSlack && pick.h >= -10.0 * tol && pick.o >= -10.0 * tol;
-  return ratio_pivot_status(w, p, m, w->pivot_tol, holds);
+  return ratio_pivot_status(w, p, m, w->lone ? 0.0 : w->pivot_tol, holds);
 }

@@ -32,6 +32,7 @@
 #include "problem/solution.h"
 #include "problem/valid.h"
 #include "simplex/common/loop_support.h"
+#include "simplex/common/lone_pivot.h"
 #include "simplex/common/ratio.h"
 #include "simplex/common/ray_check.h"
 #include "simplex/primal/primal_loop.h"
@@ -386,6 +387,27 @@ double entering_range(const Problem *lp, int e, char direction) {
   return kSplxInfinity;
 }
 
+// The ratio test of the phase for entering column e with reduced cost dj
+// over range (its result in the primal state's workspace), with or
+// without the lone-entry path.
+int ratio_test(Environment *env, Problem *lp, char direction, double dj, double range, int e,
+               bool lone_allowed) {
+  PrimalSimplexState *ps = lp->primal;
+  RatioTestWork *w = ps->ratio;
+  WorkVector *alpha = &lp->splx->rowvec;
+  w->harris_tol = ps->class_tol;
+  w->pivot_tol = kRatioPivotTol;
+  w->lone_allowed = lone_allowed ? 1 : 0;
+  const int status = ps->phase == 1
+                         ? primal_ratio_test_phase1(env, lp, w, direction, dj, range, alpha, e)
+                         : primal_ratio_test(env, lp, w, direction, dj, range, alpha, e);
+  w->lone_allowed = 0;
+  // The path never leaves a column in trouble that the plain test settles.
+  if (status == kStatusNumericalTrouble && w->lone)
+    return ratio_test(env, lp, direction, dj, range, e, false);
+  return status;
+}
+
 }  // namespace
 
 // ---- Entry points ------------------------------------------------------------------
@@ -460,36 +482,47 @@ int primal_ratio_and_pivot(Environment *env, Problem *lp, int forced, double *re
   colview_get(lp, e, &view);
   lu_ftran_work(lu, &view, &st->rowvec);
 
-  // 2-4. The range of the move and the ratio test of the phase.
+  // 2-4. The range of the move and the ratio test of the phase (a forced
+  // step keeps the thresholds: it has no condition check).
   const double range = entering_range(lp, e, direction);
   RatioTestWork *w = ps->ratio;
-  w->harris_tol = ps->class_tol;
-  w->pivot_tol = kRatioPivotTol;
-  int status;
-  if (ps->phase == 1) {
-    status = primal_ratio_test_phase1(env, lp, w, direction, dj, range, &st->rowvec, e);
-  } else {
-    status = primal_ratio_test(env, lp, w, direction, dj, range, &st->rowvec, e);
-  }
+  int status = ratio_test(env, lp, direction, dj, range, e, !forced);
 
   // 5, 6. The test's verdict.
-  *reference = w->max_mag;
-  *objective_step = w->obj_change;
-  const int row = w->result;
-  st->after_rowvec_b = row;
+  int row = -1;
   int verdict = 0;
-  if (splx_ratio_verdict(lp, status, forced, &verdict)) return verdict;
+  for (;;) {
+    *reference = w->max_mag;
+    *objective_step = w->obj_change;
+    row = w->result;
+    st->after_rowvec_b = row;
+    if (splx_ratio_verdict(lp, status, forced, &verdict)) return verdict;
+    if (row < 0 || forced) break;
 
-  // 7. The pivot test; with fast finish a step that takes the objective past
-  // its limit is recorded without pivoting (the loop then stops).
-  if (row >= 0 && !forced) {
+    // 7. The pivot test.  A choice of the lone-entry path that makes a
+    // poorly conditioned basis gives way to the test's plain verdict.
     st->after_rowvec_a = e;
-    int cond = 0;
-    lu_check_condition(lp, std::fabs(st->rowvec.values[row]), 0, &cond);
-    if (cond != 0) {
+    const double pivot = st->rowvec.values[row];
+    if (w->lone) {
+      const double sign = direction == kDirDown ? -1.0 : 1.0;
+      if (splx_ray_reach(lp, e, &st->rowvec, w->step) < kInfBound &&
+          splx_ray_entry_blocks(lp, e, sign, &st->rowvec, row) &&
+          splx_lone_pivot_holds(lp, row, e, pivot, nullptr, 0.0))
+        break;
       splx_drop_spikes(lu);
-      return cond;
+      status = ratio_test(env, lp, direction, dj, range, e, false);
+      continue;
     }
+    int cond = 0;
+    lu_check_condition(lp, std::fabs(pivot), 0, &cond);
+    if (cond == 0) break;
+    splx_drop_spikes(lu);
+    return cond;
+  }
+
+  // With fast finish a step that takes the objective past its limit is
+  // recorded without pivoting (the loop then stops).
+  if (row >= 0 && !forced) {
     if (splx_stop_at_objective_limit(env, lp, ps->phase, ps->perturb, *objective_step, false)) {
       return 0;
     }

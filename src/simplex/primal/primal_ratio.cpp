@@ -258,7 +258,7 @@ int accept_choice(const PrimalRatioInput &in, const WorkVector *alpha, int c, do
   }
   const int conditions =
       h <= kObjSlack && h <= 10.0 * in.tol && r >= -10.0 * in.tol;
-  return ratio_pivot_status(w, q, m, pivot_tol, conditions);
+  return ratio_pivot_status(w, q, m, w->lone ? 0.0 : pivot_tol, conditions);
 }
 
 // Whether a step of objective change h (negative while it gains) by a
@@ -290,6 +290,36 @@ double clamped_bound(RatioTestWork *w, int max_state) {
   if (t < 0.0) t = 0.0;
   w->bound = t;
   return t;
+}
+
+// The lone-entry path of a column whose candidates all lie below
+// kNoCandidateMag (see ratio.h): when their Harris bound falls before the
+// end of the step, the one the second pass prefers within it leaves, as
+// long as the step keeps the usual conditions.  A column of entries 5632
+// and 1.5e-5 whose basic column in the second row had the entry 3.3e-11
+// was otherwise read as unbounded (the LP's optimum lay at 3.2e16), and
+// when the ray check refused the ray, set aside.  True when it chose.
+bool take_lone_entry(const PrimalRatioInput &in, const WorkVector *alpha, int entering,
+                     double slope, double max_step) {
+  RatioTestWork *w = in.w;
+  if (!w->lone_allowed || w->count == 0) return false;
+  const double whole = vec_max_abs(alpha);
+  if (w->max_mag < kRelativeZero * whole) return false;  // rounding beside the column
+  const double t = clamped_bound(w, kCandPassed);
+  if (t > max_step) return false;  // the step ends within the Harris bound: nothing blocks
+  const int c = ratio_work_choose_primal(w, t, in.head);
+  if (c < 0) return false;
+  const double r = w->cand_ratio[c];
+  const double h = slope * r;
+  if (!(h <= kObjSlack && h <= 10.0 * in.tol && r >= -10.0 * in.tol)) return false;
+  w->result = w->cand_index[c];
+  w->step = r;
+  w->obj_change = h;
+  w->pivot_mag = w->cand_mag[c];
+  w->max_mag = whole;
+  w->lone = 1;
+  set_destination(in, alpha, entering, false);
+  return true;
 }
 
 // ---- Phase-1 walk --------------------------------------------------------------
@@ -403,8 +433,10 @@ int primal_ratio_test(Environment *env, Problem *lp, RatioTestWork *work, char d
   if (cand_max < kNoCandidateMag &&
       (cand_max == 0.0 ||
        !gains_past_tolerance(env, in, slope,
-                             slope * std::min(clamped_bound(work, kCandPassed), max_step))))
+                             slope * std::min(clamped_bound(work, kCandPassed), max_step)))) {
+    if (take_lone_entry(in, alpha, entering, slope, max_step)) return 0;
     return no_candidate(in, alpha, entering, false, slope, max_step);
+  }
 
   int c;
   double r, h;
@@ -444,10 +476,18 @@ int primal_ratio_test_phase1(Environment *, Problem *lp, RatioTestWork *work, ch
   PrimalRatioInput in;
   input_init(&in, work, lp, direction);
   const double cand_max = start_test(in, lp, alpha);
-  if (cand_max < kNoCandidateMag) return no_candidate(in, alpha, entering, true, slope, max_step);
+  if (cand_max < kNoCandidateMag) {
+    // Below the thresholds the walk goes on only on the lone-entry path,
+    // and only for entries that are not rounding beside the column.
+    if (cand_max == 0.0 || !work->lone_allowed ||
+        cand_max < kRelativeZero * vec_max_abs(alpha))
+      return no_candidate(in, alpha, entering, true, slope, max_step);
+    work->lone = 1;
+  }
 
   Walk walk{slope, 0.0, 0.0};
-  int choice = -1;  // the choice of the last completed pass
+  int choice = -1;       // the choice of the last completed pass
+  bool stopped = false;  // a pass ended the fall of the phase-1 objective
   for (;;) {
     const double raw = ratio_work_harris_bound(work, kCandReachedOnce);
     if (raw >= kSplxInfinity) break;  // nothing left: the previous pass's choice
@@ -463,11 +503,21 @@ int primal_ratio_test_phase1(Environment *, Problem *lp, RatioTestWork *work, ch
     const double next_slope = pass_candidates(in, t, walk.slope, &choice);
     work->counter_a = 0;
     work->passed_before_last = before;
-    if (next_slope >= -kSlopeEps) break;
+    if (next_slope >= -kSlopeEps) {
+      stopped = true;
+      break;
+    }
     walk.obj += walk.slope * (t - walk.base);
     walk.base = t;
     walk.slope = next_slope;
     advance_states(in, t);
+  }
+  if (work->lone && !stopped) {
+    // Entries below the thresholds that the walk passes block nothing:
+    // the plain verdict.
+    work->taken_count = 0;
+    work->lone = 0;
+    return no_candidate(in, alpha, entering, true, slope, max_step);
   }
   if (choice < 0) {
     const int status = nothing_leaves(
