@@ -27,12 +27,16 @@ namespace {
 
 bool is_fixed(const ProblemData *d, int j) { return lp_bound_gap(d, j) < kFixedBoundGap; }
 
-
 double scale_of(const Problem *lp, int j) {
   return lp_is_scaled(lp) ? lp->data->colscale[j] : 1.0;
 }
 
 // ---- Setting one bound -------------------------------------------------------------------
+//
+// A finite bound is stored as given, as a loaded model's are; only a zero
+// (of either sign) takes the zero kind.  A bound below 1e-10 in size is not
+// rounded to zero: under an entry of 2.7e4 a bound of 1.7e-11 is 4.6e-7 of
+// its row, which the optimum may need.
 
 // An infinite lower bound of +infinity, or upper bound of -infinity, is
 // ignored with a warning (for pending columns too).
@@ -57,7 +61,7 @@ bool set_lower(Environment *env, Problem *lp, int j, double v) {
     d->lbkind[j] = kBoundInfinite;
     return true;
   }
-  if (std::fabs(v) < kFixedBoundGap) {
+  if (v == 0.0) {
     d->lb[j] = 0.0;
     d->lbkind[j] = kBoundZero;
     return false;
@@ -77,7 +81,7 @@ bool set_upper(Environment *env, Problem *lp, int j, double v) {
     d->ubkind[j] = kBoundInfinite;
     return false;
   }
-  if (std::fabs(v) < kFixedBoundGap) {
+  if (v == 0.0) {
     d->ub[j] = 0.0;
     d->ubkind[j] = kBoundZero;
   } else {

@@ -155,7 +155,12 @@
 //   - 18125 (presolved): presolve settled the model at a point whose
 //     continuous columns an equality of entries 1e-6 and 1.2e-6 beside
 //     1.7e5 pinned (x3 at 0.0071), where the LP of the original puts both at
-//     their bounds within the tolerance, 0.063 better.
+//     their bounds within the tolerance, 0.063 better;
+//   - 14125: a column of range 1.7e-11 and cost -1000 under an entry of
+//     2.7e4 in an equality of right-hand side 1.4e-4, taken for a fixed
+//     one, was solved at its lower bound whatever its cost; at its upper
+//     bound it frees 4.6e-7 of the row and the optimum is 5.174e-5, where
+//     the search ended at 6.804e-5.
 // Each must end integer optimal at the optimum the open solvers find, at a
 // point that meets every row to the feasibility tolerance of its terms.
 #include <gtest/gtest.h>
@@ -355,6 +360,8 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"mip_wide_near_fixed_column_1102.lp", -374.81040881937565, 0.0,
                     kObjectiveTolerance},
         VerdictCase{"mip_wide_presolve_pinned_column_18125.lp", -0.38308265368833833, 0.0,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_wide_near_fixed_column_14125.lp", 5.1741739175915881e-05, 0.0,
                     kObjectiveTolerance}),
     [](const testing::TestParamInfo<VerdictCase> &info) {
       std::string name = info.param.file;
