@@ -5,18 +5,13 @@
 #include "env/env.h"
 #include "env/param.h"
 #include "problem/invalidate.h"
-#include "problem/solution.h"
+#include "simplex/common/loop_support.h"
 #include "simplex/primal/primal_loop.h"
 #include "simplex/simplex.h"
 
 int primal_simplex_run(Environment *env, Problem *lp, int start_iterations, int start_phase1,
                        double start_time, int pricing, double *markowitz, int skip, int *allow) {
-  lp_invalidate(env, lp, CHG_PRIMAL_WORK);
-  int status = primal_simplex(env, lp, start_iterations, start_phase1, start_time, pricing,
-                              markowitz, skip, 0, allow);
-  if (status != 0 || splx_turn_fixed_columns(lp) == 0) return status;
-  lp_invalidate(env, lp, CHG_PRIMAL_WORK);
-  const Solution *sol = lp->solution;
-  return primal_simplex(env, lp, sol->itcnt, sol->phase1cnt, start_time, pricing, markowitz,
-                        skip, 0, allow);
+  return splx_run_entry(
+      env, lp, CHG_PRIMAL_WORK, primal_simplex,
+      {start_iterations, start_phase1, start_time, pricing, markowitz, skip, allow});
 }
