@@ -125,9 +125,8 @@ int listed_position(const SimplexState *st, int j) {
 // in, so a basic fixed column's value is its distance from the bound it is
 // solved at, also at a primal feasible end of the primal simplex (a start
 // can leave a fixed column basic where no iteration moves it): that bound
-// is added back.  The
-// few basic stored columns are matched against the basis head directly;
-// many are looked up row by row.
+// is added back.  The few basic stored columns are matched against the
+// basis head directly; many are looked up row by row.
 void shift_basic_fixed(const SimplexState *st, Solution *s, int m) {
   constexpr int kFew = 4;
   int few[kFew];
