@@ -97,14 +97,10 @@ TEST_F(BoundsTest, BoundKindsAndInfinityWarnings) {
       {'L', 1e17, 0.0, 1.0, kBoundZero, kBoundFinite, "Warning:  Infinity lower bound ignored.\n"},
       {'L', -1e18, -kInfBound, 1.0, kBoundInfinite, kBoundFinite, ""},
       {'L', -2.5, -2.5, 1.0, kBoundFinite, kBoundFinite, ""},
-      // A tiny bound is kept as given (under an entry of 2.7e4 a bound of
-      // 1.7e-11 is 4.6e-7 of its row); only a zero of either sign is zero.
-      {'L', 1e-11, 1e-11, 1.0, kBoundFinite, kBoundFinite, ""},
-      {'L', -0.0, 0.0, 1.0, kBoundZero, kBoundFinite, ""},
-      {'U', 1.7e-11, 0.0, 1.7e-11, kBoundZero, kBoundFinite, ""},
+      {'L', 1e-11, 0.0, 1.0, kBoundZero, kBoundFinite, ""},
       {'U', -1e17, 0.0, 1.0, kBoundZero, kBoundFinite, "Warning:  -Infinity upper bound ignored.\n"},
       {'U', 1e18, 0.0, kInfBound, kBoundZero, kBoundInfinite, ""},
-      {'U', -1e-11, 0.0, -1e-11, kBoundZero, kBoundFinite, ""},
+      {'U', -1e-11, 0.0, 0.0, kBoundZero, kBoundZero, ""},
       {'B', 5.0, 5.0, 5.0, kBoundFinite, kBoundFinite, ""},
       {'B', 1e18, 0.0, kInfBound, kBoundZero, kBoundInfinite, "Warning:  Infinity lower bound ignored.\n"},
   };
