@@ -32,11 +32,6 @@ double scale_of(const Problem *lp, int j) {
 }
 
 // ---- Setting one bound -------------------------------------------------------------------
-//
-// A finite bound is stored as given, as a loaded model's are; only a zero
-// (of either sign) takes the zero kind.  A bound below 1e-10 in size is not
-// rounded to zero: under an entry of 2.7e4 a bound of 1.7e-11 is 4.6e-7 of
-// its row, which the optimum may need.
 
 // An infinite lower bound of +infinity, or upper bound of -infinity, is
 // ignored with a warning (for pending columns too).
@@ -61,7 +56,7 @@ bool set_lower(Environment *env, Problem *lp, int j, double v) {
     d->lbkind[j] = kBoundInfinite;
     return true;
   }
-  if (v == 0.0) {
+  if (std::fabs(v) < kFixedBoundGap) {
     d->lb[j] = 0.0;
     d->lbkind[j] = kBoundZero;
     return false;
@@ -81,7 +76,7 @@ bool set_upper(Environment *env, Problem *lp, int j, double v) {
     d->ubkind[j] = kBoundInfinite;
     return false;
   }
-  if (v == 0.0) {
+  if (std::fabs(v) < kFixedBoundGap) {
     d->ub[j] = 0.0;
     d->ubkind[j] = kBoundZero;
   } else {
