@@ -27,7 +27,6 @@ namespace {
 
 bool is_fixed(const ProblemData *d, int j) { return lp_bound_gap(d, j) < kFixedBoundGap; }
 
-
 double scale_of(const Problem *lp, int j) {
   return lp_is_scaled(lp) ? lp->data->colscale[j] : 1.0;
 }

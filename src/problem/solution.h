@@ -107,6 +107,7 @@ struct SimplexState {
   double fixed_offset;  // objective offset of the fixed columns taken out of the run
   int fixed_listed;     // columns held by the fixed-column store (fixed_ind ...)
   int fixed_rhs_len;    // entries of fixed_x, the saved right-hand side
+  double *fixed_at;     // the bound each listed column is solved at: fixed_lb or fixed_ub
   int plain_pivot;      // set: the ratio tests score every candidate like a slack
   // --- added for perturbation and stall control ---
   int tol_reset_request;  // set: the end of the run drops the adapted working tolerances

@@ -160,7 +160,12 @@
 //     along entries of 5632 and 1.5e-5, and the column basic in the row of
 //     1.5e-5 (beside 458752) meets it with 3.3e-11, below both ratio
 //     tests' thresholds: the root LP read as unbounded and the search
-//     ended with 110 (no presolve), where the optimum is 3.2e16.
+//     ended with 110 (no presolve), where the optimum is 3.2e16;
+//   - 14125: a column of range 1.7e-11 and cost -1000 under an entry of
+//     2.7e4 in an equality of right-hand side 1.4e-4, taken for a fixed
+//     one, was solved at its lower bound whatever its cost; at its upper
+//     bound it frees 4.6e-7 of the row and the optimum is 5.174e-5, where
+//     the search ended at 6.804e-5.
 // Each must end integer optimal at the optimum the open solvers find, at a
 // point that meets every row to the feasibility tolerance of its terms.
 #include <gtest/gtest.h>
@@ -362,6 +367,8 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"mip_wide_presolve_pinned_column_18125.lp", -0.38308265368833833, 0.0,
                     kObjectiveTolerance},
         VerdictCase{"mip_false_unbounded_1000396.lp", 3.1525437904906876e16, 0.0,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_wide_near_fixed_column_14125.lp", 5.1741739175915881e-05, 0.0,
                     kObjectiveTolerance}),
     [](const testing::TestParamInfo<VerdictCase> &info) {
       std::string name = info.param.file;

@@ -108,6 +108,21 @@ class SimplexRunTest : public ::testing::TestWithParam<Method> {
                 s.dj.data());
     return s;
   }
+  // Solves each case (an OptimalCase) presolve off and on: each ends
+  // optimal, and check(c, s) judges its solution.
+  template <typename Cases, typename Check>
+  void solve_optimal_each_presolve(const Cases &cases, Check check) {
+    for (const int presolve : {0, 1}) {
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
+      for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.what) + (presolve ? ", presolve on" : ", presolve off"));
+        const Solved s = solve(c.lp);
+        ASSERT_EQ(s.status, 0);
+        ASSERT_EQ(s.stat, ZLV_STAT_OPTIMAL);
+        check(c, s);
+      }
+    }
+  }
 };
 
 // The checks every optimal solution passes: bounds and rows hold, the
@@ -474,23 +489,51 @@ TEST_P(SimplexRunTest, TinyScaleFactorKeepsTheRangeOfAColumn) {
        {-1, {1e6}, {{1e6}}, {0}, "R", {0}, {kInf}, {1e-5}},
        1e-5, {1e-11}, {1}},
   };
-  for (const int presolve : {0, 1}) {
-    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
-    for (const OptimalCase &c : cases) {
-      SCOPED_TRACE(std::string(c.what) + (presolve ? ", presolve on" : ", presolve off"));
-      const Solved s = solve(c.lp);
-      ASSERT_EQ(s.status, 0);
-      ASSERT_EQ(s.stat, ZLV_STAT_OPTIMAL);
-      EXPECT_NEAR(s.objval, c.objval, kTol);
-      for (size_t j = 0; j < c.x.size(); ++j) {
-        if (!std::isnan(c.x[j])) {
-          EXPECT_NEAR(s.x[j], c.x[j], kTol) << "x " << j;
-        }
+  solve_optimal_each_presolve(cases, [](const OptimalCase &c, const Solved &s) {
+    EXPECT_NEAR(s.objval, c.objval, kTol);
+    for (size_t j = 0; j < c.x.size(); ++j) {
+      if (!std::isnan(c.x[j])) {
+        EXPECT_NEAR(s.x[j], c.x[j], kTol) << "x " << j;
       }
-      for (size_t i = 0; i < c.pi.size(); ++i) EXPECT_NEAR(s.pi[i], c.pi[i], kTol) << "pi " << i;
-      expect_consistent(c.lp, s);
     }
-  }
+    for (size_t i = 0; i < c.pi.size(); ++i) EXPECT_NEAR(s.pi[i], c.pi[i], kTol) << "pi " << i;
+    expect_consistent(c.lp, s);
+  });
+}
+
+// A column whose bounds lie less than 1e-10 apart is fixed for a run, at
+// one of its bounds.  Under an entry of 1e5 its range of 5e-11 is 5e-6 of
+// its equality row, worth 5e-6 of the objective: it was solved at its lower
+// bound, reported at its upper bound, and the row missed by 5e-6 (optimal
+// with unscaled infeasibilities, 5e-6 above the optimum).  It is solved at
+// the bound its reduced cost gains at, and reported there.  Under entries
+// of 1 its range is worth 1.8e-10, below what the simplex turns a column
+// for (presolve takes it, the simplex need not); either bound will do as
+// long as the point reported is the one solved: its row met to the
+// rounding of its terms, not 9e-11 off, and its objective c'x.
+TEST_P(SimplexRunTest, NearFixedColumnIsReportedAtTheBoundItIsSolvedAt) {
+  const OptimalCase cases[] = {
+      {"range of 5e-11 under an entry of 1e5",
+       {1, {0, 1}, {{1e5, 1}}, {1}, "E", {0, 0}, {5e-11, 10}, {}},
+       1 - 5e-6, {}, {}},
+      {"the same maximized",
+       {-1, {0, -1}, {{1e5, 1}}, {1}, "E", {0, 0}, {5e-11, 10}, {}},
+       -(1 - 5e-6), {}, {}},
+      {"range of 9e-11 under an entry of 1",
+       {1, {-1, 1}, {{1, 1}}, {1}, "E", {0, 0}, {9e-11, 10}, {}},
+       1.0, {}, {}},
+  };
+  // Both bounds of the third case are optima to this; the first two are
+  // 5e-6 off at the wrong bound.
+  constexpr double kObjectiveNear = 1e-9;
+  solve_optimal_each_presolve(cases, [](const OptimalCase &c, const Solved &s) {
+    EXPECT_NEAR(s.objval, c.objval, kObjectiveNear);
+    EXPECT_TRUE(s.x[0] == c.lp.lb[0] || s.x[0] == c.lp.ub[0]) << s.x[0];
+    EXPECT_NEAR(s.objval, c.lp.obj[0] * s.x[0] + c.lp.obj[1] * s.x[1], 1e-15);
+    // The row as reported, to the rounding of its terms.
+    EXPECT_NEAR(c.lp.rows[0][0] * s.x[0] + s.x[1], c.lp.rhs[0], 1e-15);
+    expect_consistent(c.lp, s);
+  });
 }
 
 // Models of the random check whose coefficients range from 1e-6 to 1e6

@@ -14,7 +14,6 @@
 #include "mip/mip_services.h"
 #include "presolve/presolve.h"
 #include "problem/cache.h"
-#include "problem/change.h"
 #include "problem/cutset.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
@@ -28,15 +27,9 @@ bool integer_type(char t) { return t == 'B' || t == 'I' || t == 'N'; }
 // How a finish holds a column: an integer one at its integer; a
 // semi-continuous one, or a continuous member of an SOS set, at 0 where the
 // solution has it within the integrality tolerance of 0 (else it keeps its
-// bounds, those of its nonzero mode); a continuous one whose bounds are
-// closer than kFixedBoundGap, which the LP takes for a fixed column, at
-// the solution's value as the LP stores it (a value below kFixedBoundGap
-// is stored as 0), and reported at the value the LP holds.  Left between
-// its bounds, the LP solves such a column at its lower bound whatever its
-// cost and entries and may report it at its upper bound: a column of range
-// 7.1e-11 under an entry of 2.8e5 was reported at 7.1e-11 and solved at 0,
-// and its row missed by 2e-5 where the LP's own point met it to 1e-18.
-enum class Hold : char { kInteger, kNearZero, kValue };
+// bounds, those of its nonzero mode).  Any other continuous column is the
+// LP's, however close its bounds.
+enum class Hold : char { kInteger, kNearZero };
 
 }  // namespace
 
@@ -120,16 +113,12 @@ int collect_holds(Environment *env, const IncumbentStore *store, FinishLp *f) {
   const char *ctype = store->ctype;
   for (int j = 0; j < n; ++j) {
     const char t = ctype ? ctype[j] : 'C';
-    const double gap = ub[static_cast<size_t>(j)] - lb[static_cast<size_t>(j)];
     Hold h = Hold::kNearZero;
     if (integer_type(t)) {
       h = Hold::kInteger;
-    } else if (t != 'S' && !member[static_cast<size_t>(j)]) {
-      f->continuous = true;
-      if (gap >= kFixedBoundGap) continue;
-      h = Hold::kValue;
     } else {
       f->continuous = true;
+      if (t != 'S' && !member[static_cast<size_t>(j)]) continue;
     }
     f->cols.push_back(j);
     f->hold.push_back(h);
@@ -166,8 +155,7 @@ int finish_build(Environment *env, const IncumbentStore *store, FinishLp **out) 
 
 // Puts the held columns at x's values (integers at their integers; the
 // others at 0 where x has them near 0, else at their bounds) into the LP's
-// bounds and into *fixed (one per held column; NaN for one not fixed, and
-// for a near-fixed continuous one, reported as the LP holds it).
+// bounds and into *fixed (one per held column; NaN for one not fixed).
 int hold_columns(Environment *env, FinishLp *f, const double *x, double inttol,
                  std::vector<double> *fixed) {
   const size_t k = f->cols.size();
@@ -178,14 +166,11 @@ int hold_columns(Environment *env, FinishLp *f, const double *x, double inttol,
   for (size_t p = 0; p < k; ++p) {
     const int j = f->cols[p];
     const bool at_zero = f->hold[p] == Hold::kNearZero && std::fabs(x[j]) <= inttol;
-    if (f->hold[p] != Hold::kNearZero || at_zero) {
-      (*fixed)[p] = at_zero                      ? 0.0
-                    : f->hold[p] == Hold::kValue ? std::clamp(x[j], f->lb[p], f->ub[p])
-                                                 : std::nearbyint(x[j]);
+    if (f->hold[p] == Hold::kInteger || at_zero) {
+      (*fixed)[p] = at_zero ? 0.0 : std::nearbyint(x[j]);
       index.push_back(j);
       kind += 'B';
       value.push_back((*fixed)[p]);
-      if (f->hold[p] == Hold::kValue) (*fixed)[p] = std::nan("");
       continue;
     }
     index.insert(index.end(), {j, j});

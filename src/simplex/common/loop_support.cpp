@@ -526,3 +526,17 @@ void splx_drop_spikes(LuFactor *lu) {
   lu->spike_row.length = 0;
   lu->spike_col.length = 0;
 }
+
+// ---- The run entry -----------------------------------------------------------------
+
+int splx_run_entry(Environment *env, Problem *lp, ChangeKind change, SimplexLoopFn loop,
+                   const SimplexEntryCall &call) {
+  lp_invalidate(env, lp, change);
+  const int status = loop(env, lp, call.start_iterations, call.start_phase1, call.start_time,
+                          call.pricing, call.markowitz, call.skip, 0, call.allow);
+  if (status != 0 || splx_turn_fixed_columns(lp) == 0) return status;
+  lp_invalidate(env, lp, change);
+  const Solution *sol = lp->solution;
+  return loop(env, lp, sol->itcnt, sol->phase1cnt, call.start_time, call.pricing, call.markowitz,
+              call.skip, 0, call.allow);
+}

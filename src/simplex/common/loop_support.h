@@ -18,10 +18,36 @@ struct PerturbationRecord;
 struct PricingWeightEstimate;
 struct SimplexState;
 struct StallRecord;
+enum ChangeKind : int;
 
 // The six Solution counters a pass starts from: iterations, phase-1
 // iterations, primal pushes and exchanges, dual pushes and exchanges.
 constexpr int kRunCounters = 6;
+
+// ---- The run entry -----------------------------------------------------------------
+
+// A simplex loop as its run entry calls it (dual_simplex_loop, primal_simplex).
+using SimplexLoopFn = int (*)(Environment *env, Problem *lp, int start_iterations,
+                              int start_phase1, double start_time, int pricing, double *markowitz,
+                              int skip, int finisher, int *allow);
+
+// The arguments of a run entry (dual_simplex_run, primal_simplex_run).
+struct SimplexEntryCall {
+  int start_iterations = 0;
+  int start_phase1 = 0;
+  double start_time = 0.0;
+  int pricing = 0;
+  double *markowitz = nullptr;
+  int skip = 0;
+  int *allow = nullptr;
+};
+
+// A run entry: raises change (the ChangeKind of the method's run), runs
+// loop, and runs it once more from the final basis when fixed columns
+// turned to their other bound (splx_turn_fixed_columns).  0 or an error
+// code; the solution status stays on the problem.
+int splx_run_entry(Environment *env, Problem *lp, ChangeKind change, SimplexLoopFn loop,
+                   const SimplexEntryCall &call);
 
 // ---- The record of a call ----------------------------------------------------------
 

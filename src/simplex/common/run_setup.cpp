@@ -45,6 +45,8 @@ void free_fixed_store(SimplexState *st) {
   mem_free(st->fixed_lb);
   mem_free(st->fixed_ub);
   mem_free(st->fixed_x);
+  mem_free(st->fixed_at);
+  st->fixed_at = nullptr;
   st->fixed_cap = 0;
   st->fixed_listed = 0;
   st->fixed_rhs_len = 0;
@@ -65,12 +67,12 @@ bool resize_keep(T **block, size_t n) {
 // than 200 would stay unused) and for m saved right-hand-side values; the
 // listed entries are kept.  0, or ZLV_ERR_NO_MEMORY with the store emptied.
 int size_fixed_store(SimplexState *st, int need, int m) {
-  const bool resize = !st->fixed_ind || need > st->fixed_cap ||
+  const bool resize = !st->fixed_ind || !st->fixed_at || need > st->fixed_cap ||
                       need < st->fixed_cap - kFixedStoreShrink;
   if (resize) {
     const size_t cap = static_cast<size_t>(need) + kFixedStoreExtra;
     const bool ok = resize_keep(&st->fixed_ind, cap) && resize_keep(&st->fixed_lb, cap) &&
-                    resize_keep(&st->fixed_ub, cap);
+                    resize_keep(&st->fixed_ub, cap) && resize_keep(&st->fixed_at, cap);
     if (!ok) {
       free_fixed_store(st);
       return ZLV_ERR_NO_MEMORY;
@@ -120,11 +122,11 @@ int listed_position(const SimplexState *st, int j) {
 }
 
 // Every method works on the right-hand side with the fixed columns folded
-// in, so a basic fixed column's value is its distance from its bound, also
-// at a primal feasible end of the primal simplex (a start can leave a fixed
-// column basic where no iteration moves it): its bound is added back.  The
-// few basic stored columns are matched against the basis head directly;
-// many are looked up row by row.
+// in, so a basic fixed column's value is its distance from the bound it is
+// solved at, also at a primal feasible end of the primal simplex (a start
+// can leave a fixed column basic where no iteration moves it): that bound
+// is added back.  The few basic stored columns are matched against the
+// basis head directly; many are looked up row by row.
 void shift_basic_fixed(const SimplexState *st, Solution *s, int m) {
   constexpr int kFew = 4;
   int few[kFew];
@@ -138,14 +140,48 @@ void shift_basic_fixed(const SimplexState *st, Solution *s, int m) {
   if (count > kFew) {
     for (int i = 0; i < m; ++i) {
       const int p = listed_position(st, s->head[i]);
-      if (p >= 0) s->x_b[i] += st->fixed_lb[p];
+      if (p >= 0) s->x_b[i] += st->fixed_at[p];
     }
     return;
   }
   for (int i = 0; i < m; ++i) {
     for (int c = 0; c < count; ++c) {
-      if (s->head[i] == st->fixed_ind[few[c]]) s->x_b[i] += st->fixed_lb[few[c]];
+      if (s->head[i] == st->fixed_ind[few[c]]) s->x_b[i] += st->fixed_at[few[c]];
     }
+  }
+}
+
+// The nonbasic status column j holds as a run begins: that of the simplex
+// solution the run starts from, else of the stored start, else the lower
+// bound.
+int held_status(const Problem *lp, int j) {
+  if (lp_has_simplex_solution(lp) && lp->solution->cstat) return lp->solution->cstat[j];
+  if (start_has_basis(lp)) return lp->start->colstat[j];
+  return COL_AT_LOWER;
+}
+
+// The status of a nonbasic column at a bound moved to the other bound, its
+// reduced cost with it (it is stored as the gain per unit away from the
+// bound the column sits at).
+void turn_status(Solution *s, int j) {
+  s->cstat[j] = s->cstat[j] == COL_AT_UPPER ? COL_AT_LOWER : COL_AT_UPPER;
+  if (s->dj) s->dj[j] = -s->dj[j];
+}
+
+// A run solves a fixed column at one bound (fixed_at), whichever status the
+// sign of its reduced cost gives it at the end: a nonbasic stored column
+// whose bounds differ goes back at the bound it was solved at, the value its
+// rows were met with.  The point reported is the point solved: a column of
+// bounds [0, 1.7e-11] under an entry of 2.7e4, solved at 0, was reported
+// at its upper bound and its equality row missed by 4.6e-7.
+void report_fixed_as_solved(const SimplexState *st, Solution *s) {
+  if (!s || !s->cstat) return;
+  for (int k = 0; k < st->fixed_listed; ++k) {
+    const int j = st->fixed_ind[k];
+    if (st->fixed_lb[k] == st->fixed_ub[k]) continue;
+    const int solved = st->fixed_at[k] == st->fixed_ub[k] ? COL_AT_UPPER : COL_AT_LOWER;
+    const int other = solved == COL_AT_UPPER ? COL_AT_LOWER : COL_AT_UPPER;
+    if (s->cstat[j] == other) turn_status(s, j);
   }
 }
 
@@ -213,6 +249,10 @@ int splx_remove_fixed(Problem *lp, int *lbkind, int *ubkind, double *lb, double 
       st->fixed_ind[n] = j;
       st->fixed_lb[n] = lb[j];
       st->fixed_ub[n] = ub[j];
+      // Bounds apart by less than kFixedBoundGap are two values: the
+      // column is solved at the one its status holds.
+      const bool upper = lb[j] != ub[j] && held_status(lp, j) == COL_AT_UPPER;
+      st->fixed_at[n] = upper ? ub[j] : lb[j];
       lb[j] = 0.0;
       ub[j] = 0.0;
       lbkind[j] = kBoundZero;
@@ -226,7 +266,7 @@ int splx_remove_fixed(Problem *lp, int *lbkind, int *ubkind, double *lb, double 
   double total = offset;
   ColumnView col;
   for (int k = 0; k < st->fixed_listed; ++k) {
-    const double v = st->fixed_lb[k];
+    const double v = st->fixed_at[k];
     if (v == 0.0) continue;
     const int j = st->fixed_ind[k];
     colview_get(lp, j, &col);
@@ -254,6 +294,7 @@ void splx_restore_fixed(Problem *lp, int mode) {
   for (int i = 0; i < m && i < st->fixed_rhs_len; ++i) d->rhs[i] = st->fixed_x[i];
 
   Solution *s = lp->solution;
+  report_fixed_as_solved(st, s);
   const bool basic_data = s && s->head && s->x_b && s->cstat;
   if (basic_data && (mode <= 0 || lp->solstat == ZLV_STAT_OPTIMAL ||
                      lp->solstat == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES)) {
@@ -265,6 +306,32 @@ void splx_restore_fixed(Problem *lp, int mode) {
   // and move their values into the right-hand side a second time).
   st->fixed_done = 0;
   lp_update_simple_flag(lp);
+}
+
+int splx_turn_fixed_columns(Problem *lp) {
+  const SimplexState *st = lp->splx;
+  if (lp->solstat != ZLV_STAT_OPTIMAL || !lp_has_simplex_solution(lp) || !st || st->fixed_done ||
+      !st->fixed_at) {
+    return 0;
+  }
+  Solution *s = lp->solution;
+  if (!s->dj) return 0;
+  const double significant = kSplxDoubtShare * (1.0 + std::fabs(s->objval));
+  int turned = 0;
+  for (int k = 0; k < st->fixed_listed; ++k) {
+    const int j = st->fixed_ind[k];
+    const int stat = s->cstat[j];
+    if (stat != COL_AT_LOWER && stat != COL_AT_UPPER) continue;
+    // The stored reduced cost is the gain per unit away from the bound the
+    // column sits at, in the run's units, as its range is.
+    if (-s->dj[j] * (st->fixed_ub[k] - st->fixed_lb[k]) <= significant) continue;
+    turn_status(s, j);
+    // The next run may start from the stored start rather than from this
+    // solution (its scaling changed): the start holds the column there too.
+    if (start_has_basis(lp)) lp->start->colstat[j] = s->cstat[j];
+    ++turned;
+  }
+  return turned;
 }
 
 // ---- Final infeasibilities -----------------------------------------------------
