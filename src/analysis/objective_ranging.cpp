@@ -58,10 +58,13 @@ struct ObjWork {
   }
 };
 
-// The dual ratio test of one basic column.
+// The dual ratio test of one basic column, and the candidate that ends each
+// side (-1 for none).
 struct DualSteps {
   double lo = -kStepNone;
   double up = kStepNone;
+  int lo_by = -1;
+  int up_by = -1;
 };
 
 int obj_work_init(Environment *env, Problem *lp, ObjWork *ow) {
@@ -96,35 +99,25 @@ double solve_candidate(ObjWork &ow, int c) {
   return ranging_logical_coef(ow.d, c);
 }
 
-// The product alpha = r a_c of the row r = e_p^T B^-1 with candidate c, the
-// size of its terms, and its reach: sum |a_ic| / (largest |B_il| of row i)
-// over the rows where r has an entry.
-struct RowProduct {
-  double alpha = 0.0, terms = 0.0, reach = 0.0;
-};
-
-RowProduct row_product(const ObjWork &ow, const double *row, int c) {
-  RowProduct rp;
+// Whether alpha = r a_c of the row r of position p is rounding residue:
+// cancelled in its sum; real when it exceeds what residue entries of r
+// could make of a_c (each entry r_i below twice the share of `size` over the
+// largest entry of B's row i, see objsa_by_rows); else as the judged forward
+// solve B^-1 a_c says of its entry p.
+bool row_alpha_is_residue(ObjWork &ow, const double *row, int c, int p, double size) {
   ColumnView cv;
   colview_get(ow.lp, c, &cv);
+  double alpha = 0.0, terms = 0.0, reach = 0.0;
   for (int e = 0; e < cv.count; ++e) {
     const int i = cv.rows[e];
     if (row[i] == 0.0) continue;
     const double t = row[i] * cv.values[e];
-    rp.alpha += t;
-    rp.terms += std::fabs(t);
-    rp.reach += std::fabs(cv.values[e]) / ow.judge.row_max[i];
+    alpha += t;
+    terms += std::fabs(t);
+    reach += std::fabs(cv.values[e]) / ow.judge.row_max[i];
   }
-  return rp;
-}
-
-// Whether alpha = r a_c of the row r of position p (of size `size`, see
-// objsa_by_rows) is rounding residue: cancelled in its sum; real when it
-// exceeds what residue entries of r could make of a_c; else as the judged
-// forward solve B^-1 a_c says of its entry p.
-bool row_alpha_is_residue(ObjWork &ow, int c, int p, const RowProduct &rp, double size) {
-  if (ranging_is_residue_of(rp.alpha, rp.terms, kRangeResidueShare)) return true;
-  if (std::fabs(rp.alpha) > kRowResidueReach * kRangeResidueShare * size * rp.reach) return false;
+  if (ranging_is_residue_of(alpha, terms, kRangeResidueShare)) return true;
+  if (std::fabs(alpha) > kRowResidueReach * kRangeResidueShare * size * reach) return false;
   solve_candidate(ow, c);
   return residue_judge_is_residue(&ow.judge, p);
 }
@@ -168,7 +161,7 @@ int bound_status(const ObjWork &ow, int j) {
 
 // Narrows the steps of a basic column by candidate j with its alpha, unless
 // residue() judges alpha rounding residue (asked only of an alpha that
-// would narrow them).
+// would narrow them); notes the candidate that ends each side.
 template <class Residue>
 void dual_ratio(const ObjWork &ow, int j, double alpha, DualSteps *s, Residue residue) {
   if (alpha == 0.0) return;
@@ -180,10 +173,11 @@ void dual_ratio(const ObjWork &ow, int j, double alpha, DualSteps *s, Residue re
   const bool free = cs == COL_FREE;
   const bool up_side = free || (cs == COL_AT_LOWER) == (alpha > 0.0);
   const bool down_side = free || !up_side;
-  if (!(up_side && rho < s->up) && !(down_side && rho > s->lo)) return;
+  const bool up = up_side && rho < s->up, down = down_side && rho > s->lo;
+  if (!up && !down) return;
   if (residue()) return;
-  if (up_side) s->up = std::fmin(s->up, rho);
-  if (down_side) s->lo = std::fmax(s->lo, rho);
+  if (up) s->up = rho, s->up_by = j;
+  if (down) s->lo = rho, s->lo_by = j;
 }
 
 // The range of basic column j from its dual steps.
@@ -240,49 +234,91 @@ void finish_nonbasic(const ObjWork &ow, int j, double *lower, double *upper) {
   }
 }
 
-// Row-wise: per requested basic column one row of B^-1, then every
-// candidate's alpha as that row times its column.
-int objsa_by_rows(ObjWork &ow, int begin, int end, double *lower, double *upper) {
+// The row r = e_p^T B^-1 of position p, dense, with its nonzero list; its
+// size (the bound on the terms of B^T r = e_p, see row_alpha_is_residue)
+// is taken at the first question about residue.
+struct BasisRow {
+  double *dense = nullptr;  // m
+  PackedVector list{};
+  int p = -1;
+  double size = -1.0;
+};
+
+// Whether alpha = r a_c is rounding residue (row_alpha_is_residue), with the
+// row's size taken first.
+bool basis_row_residue(ObjWork &ow, BasisRow &br, int c) {
+  if (br.size < 0.0) {
+    residue_judge_norms(&ow.judge);
+    br.size = 1.0;
+    for (int e = 0; e < br.list.length; ++e) {
+      br.size += std::fabs(br.list.values[e]) * ow.judge.row_max[br.list.index[e]];
+    }
+  }
+  return row_alpha_is_residue(ow, br.dense, c, br.p, br.size);
+}
+
+// One dual ratio test of the row over every candidate, leaving out the
+// alphas that cancelled in their sum; with `checked`, every other alpha that
+// would narrow the steps is asked about residue.
+DualSteps row_pass(ObjWork &ow, BasisRow &br, bool checked) {
   const ProblemData *d = ow.d;
-  const int m = d->nrows;
-  double *row = mem_calloc_n<double>(static_cast<size_t>(m));
-  PackedVector r{};
-  if (!row || spvec_create(&r, m) != 0) {
-    mem_free(row);
+  DualSteps s;
+  ColumnView cv;
+  for (int c = 0; c < d->ncols_slk; ++c) {
+    if (!is_candidate(ow, c)) continue;
+    colview_get(ow.lp, c, &cv);
+    double alpha = 0.0, terms = 0.0;
+    for (int e = 0; e < cv.count; ++e) {
+      const double t = br.dense[cv.rows[e]] * cv.values[e];
+      alpha += t;
+      terms += std::fabs(t);
+    }
+    dual_ratio(ow, c, alpha, &s, [&] {
+      return ranging_is_residue_of(alpha, terms, kRangeResidueShare) ||
+             (checked && basis_row_residue(ow, br, c));
+    });
+  }
+  return s;
+}
+
+// Row-wise: per requested basic column one row of B^-1, then every
+// candidate's alpha as that row times its column.  The candidates that end
+// the steps are asked about residue; when one is, the pass runs again asking
+// every candidate that would narrow them.
+int objsa_by_rows(ObjWork &ow, int begin, int end, double *lower, double *upper) {
+  const int m = ow.d->nrows;
+  BasisRow br;
+  br.dense = mem_calloc_n<double>(static_cast<size_t>(m));
+  if (!br.dense || spvec_create(&br.list, m) != 0) {
+    mem_free(br.dense);
     return ZLV_ERR_NO_MEMORY;
   }
+  PackedVector &r = br.list;
   for (int j = begin; j <= end; ++j) {
     const int k = j - begin;
     if (ow.pos[j] < 0) {
       finish_nonbasic(ow, j, &lower[k], &upper[k]);
       continue;
     }
-    // The row e_p^T B^-1, solved lifted as the ranging solves are.
+    // The row, solved lifted as the ranging solves are.
     const double lift = ranging_lift(1.0);
-    spvec_set_unit(&r, ow.pos[j]);
+    br.p = ow.pos[j];
+    br.size = -1.0;
+    spvec_set_unit(&r, br.p);
     r.values[0] = lift;
     lu_btran_sparse(ow.lp->lu, &r, &r);
     for (int e = 0; e < r.length; ++e) r.values[e] /= lift;
-    spvec_scatter(row, &r);
-    // The equations B^T r = e_p have terms of at most `size` each: a
-    // residue entry r_i is below twice the share of it over the largest
-    // entry of B's row i.
-    double size = 1.0;
-    for (int e = 0; e < r.length; ++e) {
-      size += std::fabs(r.values[e]) * ow.judge.row_max[r.index[e]];
-    }
-    DualSteps s;
-    for (int c = 0; c < d->ncols_slk; ++c) {
-      if (!is_candidate(ow, c)) continue;
-      const RowProduct rp = row_product(ow, row, c);
-      dual_ratio(ow, c, rp.alpha, &s,
-                 [&] { return row_alpha_is_residue(ow, c, ow.pos[j], rp, size); });
-    }
-    for (int e = 0; e < r.length; ++e) row[r.index[e]] = 0.0;
+    spvec_scatter(br.dense, &r);
+    DualSteps s = row_pass(ow, br, false);
+    const bool lo_real = s.lo_by < 0 || !basis_row_residue(ow, br, s.lo_by);
+    bool up_real = lo_real;
+    if (s.up_by != s.lo_by) up_real = s.up_by < 0 || !basis_row_residue(ow, br, s.up_by);
+    if (!lo_real || !up_real) s = row_pass(ow, br, true);
+    for (int e = 0; e < r.length; ++e) br.dense[r.index[e]] = 0.0;
     finish_basic(ow, j, s, &lower[k], &upper[k]);
   }
-  mem_free(row);
-  spvec_free(&r);
+  mem_free(br.dense);
+  spvec_free(&br.list);
   return 0;
 }
 

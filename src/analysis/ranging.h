@@ -121,40 +121,67 @@ inline double ranging_limit_distance(double limit, double x) {
   return ranging_is_residue_of(gap, std::fabs(limit) + std::fabs(x), kRangeZeroShare) ? 0.0 : gap;
 }
 
-// The interval of steps t over which the basic values stay within their
-// limits, visiting the nonzero list of the solved column w.  An entry whose
-// step would narrow the interval counts unless residue(k) judges it rounding
-// residue of the solve (asked of those entries only, a few per vector).
-template <class Residue>
-StepRange ranging_ratio_test(const WorkVector &w, const double *x_b, const BasicLimits &lim,
-                             RatioForm form, Residue residue) {
+// One pass of the ratio test over the nonzero list of w: the steps, and the
+// position that ends each side (-1 for none).  With `checked`, an entry whose
+// step would narrow the interval counts only when residue(k) says it is no
+// rounding residue of the solve.  The distance to a limit is rounded to zero
+// (ranging_limit_distance) for a step that would narrow the interval.
+struct RatioPass {
   StepRange r{-kStepNone, kStepNone};
+  int lo_by = -1, up_by = -1;
+};
+template <class Residue>
+RatioPass ranging_ratio_pass(const WorkVector &w, const double *x_b, const BasicLimits &lim,
+                             RatioForm form, bool checked, Residue residue) {
+  RatioPass p;
   // In the bound form the basic values move against w: the same table with
   // the sign of every entry turned.
   const double turn = form == RatioForm::kRhs ? 1.0 : -1.0;
+  // The step to `limit` ends the lower side (down) or the upper side.
+  auto narrow = [&](int k, double a, double limit, bool down) {
+    const double t = ranging_limit_distance(limit, x_b[k]) / a;
+    if (!(down ? t > p.r.lo : t < p.r.up)) return;
+    if (checked && residue(k)) return;
+    if (down) {
+      p.r.lo = t;
+      p.lo_by = k;
+    } else {
+      p.r.up = t;
+      p.up_by = k;
+    }
+  };
   for (int q = 0; q < w.count; ++q) {
     const int k = w.index[q];
     const double a = turn * w.values[k];
     if (a == 0.0) continue;
-    // Steps at which x_B[k] reaches its lower and its upper limit.
-    double lo = -kStepNone, up = kStepNone;
+    // x_B[k] + t a reaches its lower limit at a step of a's opposite sign,
+    // its upper limit at one of a's sign.
     if (lim.lo_kind[k] != kBoundInfinite) {
-      (a > 0.0 ? lo : up) = ranging_limit_distance(lim.lo[k], x_b[k]) / a;
+      const double t = (lim.lo[k] - x_b[k]) / a;
+      if (a > 0.0 ? t > p.r.lo : t < p.r.up) narrow(k, a, lim.lo[k], a > 0.0);
     }
     if (lim.up_kind[k] != kBoundInfinite) {
-      const double t = ranging_limit_distance(lim.up[k], x_b[k]) / a;
-      if (a > 0.0) {
-        up = std::fmin(up, t);
-      } else {
-        lo = std::fmax(lo, t);
-      }
+      const double t = (lim.up[k] - x_b[k]) / a;
+      if (a > 0.0 ? t < p.r.up : t > p.r.lo) narrow(k, a, lim.up[k], a < 0.0);
     }
-    if (!(lo > r.lo) && !(up < r.up)) continue;
-    if (residue(k)) continue;
-    r.lo = std::fmax(r.lo, lo);
-    r.up = std::fmin(r.up, up);
   }
-  return r;
+  return p;
+}
+
+// The interval of steps t over which the basic values stay within their
+// limits, visiting the nonzero list of the solved column w; entries that
+// residue(k) judges rounding residue of the solve take no part.  Only the
+// entries that end the interval are asked, and the pass runs again asking
+// every entry that would narrow it when one of those is residue.
+template <class Residue>
+StepRange ranging_ratio_test(const WorkVector &w, const double *x_b, const BasicLimits &lim,
+                             RatioForm form, Residue residue) {
+  const RatioPass p = ranging_ratio_pass(w, x_b, lim, form, false, residue);
+  const bool lo_real = p.lo_by < 0 || !residue(p.lo_by);
+  bool up_real = lo_real;
+  if (p.up_by != p.lo_by) up_real = p.up_by < 0 || !residue(p.up_by);
+  if (lo_real && up_real) return p.r;
+  return ranging_ratio_pass(w, x_b, lim, form, true, residue).r;
 }
 
 // The same for the vector w = B^-1 v the judge was begun with.

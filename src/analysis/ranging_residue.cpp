@@ -95,6 +95,34 @@ bool put_back_round(ResidueJudge *rj) {
   return true;
 }
 
+// The row-wise copy of B, filled through the owner array as the next free
+// slot of each row; false when its arrays cannot be had.
+bool build_rows(ResidueJudge *rj) {
+  const int m = rj->lp->data->nrows;
+  rj->row_beg = mem_calloc_n<int32_t>(static_cast<size_t>(m) + 1);
+  if (!rj->row_beg) return false;
+  for (int k = 0; k < m; ++k) {
+    const ColumnView cv = basic_column(*rj, k);
+    for (int e = 0; e < cv.count; ++e) ++rj->row_beg[cv.rows[e] + 1];
+  }
+  for (int i = 0; i < m; ++i) rj->row_beg[i + 1] += rj->row_beg[i];
+  const size_t nnz = static_cast<size_t>(rj->row_beg[m]);
+  rj->row_pos = mem_alloc_n<int32_t>(nnz);
+  rj->row_val = mem_alloc_n<double>(nnz);
+  if (!rj->row_pos || !rj->row_val) return false;
+  for (int i = 0; i < m; ++i) rj->owner[i] = rj->row_beg[i];
+  for (int k = 0; k < m; ++k) {
+    const ColumnView cv = basic_column(*rj, k);
+    for (int e = 0; e < cv.count; ++e) {
+      const int slot = rj->owner[cv.rows[e]]++;
+      rj->row_pos[slot] = k;
+      rj->row_val[slot] = cv.values[e];
+    }
+  }
+  rj->rows_built = true;
+  return true;
+}
+
 // Row i's residual (B w - v)_i and terms, from the row-wise copy of B.
 void measure_row(ResidueJudge *rj, int i) {
   const double *w = rj->w->values;
@@ -114,7 +142,10 @@ void measure_row(ResidueJudge *rj, int i) {
 void judge_all(ResidueJudge *rj) {
   const WorkVector &w = *rj->w;
   rj->judged = true;
+  // Without room for the rows every entry stays real: a range may end
+  // short, never past its basis.
   rj->residue_count = 0;
+  if (!rj->rows_built && (rj->row_beg || !build_rows(rj))) return;
   for (int q = 0; q < w.count; ++q) {
     const int k = w.index[q];
     if (w.values[k] == 0.0 || judge_real_by_size(*rj, k, w.values[k])) continue;
@@ -163,41 +194,22 @@ ResidueJudge::~ResidueJudge() {
   mem_free(row_val);
 }
 
-namespace {
-
-// The row-wise copy of B, and the largest magnitude of each row and column.
-int build_rows(ResidueJudge *rj, int m) {
+void residue_judge_norms(ResidueJudge *rj) {
+  if (rj->norms_built) return;
+  const int m = rj->lp->data->nrows;
   for (int k = 0; k < m; ++k) {
     const ColumnView cv = basic_column(*rj, k);
     double big = 0.0;
     for (int e = 0; e < cv.count; ++e) {
       const int i = cv.rows[e];
       const double a = std::fabs(cv.values[e]);
-      big = std::fmax(big, a);
-      rj->row_max[i] = std::fmax(rj->row_max[i], a);
-      ++rj->row_beg[i + 1];
+      if (a > big) big = a;
+      if (a > rj->row_max[i]) rj->row_max[i] = a;
     }
     rj->col_max[k] = big;
   }
-  for (int i = 0; i < m; ++i) rj->row_beg[i + 1] += rj->row_beg[i];
-  const size_t nnz = static_cast<size_t>(rj->row_beg[m]);
-  rj->row_pos = mem_alloc_n<int32_t>(nnz);
-  rj->row_val = mem_alloc_n<double>(nnz);
-  if (!rj->row_pos || !rj->row_val) return ZLV_ERR_NO_MEMORY;
-  // Filled through the owner array as the next free slot of each row.
-  for (int i = 0; i < m; ++i) rj->owner[i] = rj->row_beg[i];
-  for (int k = 0; k < m; ++k) {
-    const ColumnView cv = basic_column(*rj, k);
-    for (int e = 0; e < cv.count; ++e) {
-      const int slot = rj->owner[cv.rows[e]]++;
-      rj->row_pos[slot] = k;
-      rj->row_val[slot] = cv.values[e];
-    }
-  }
-  return 0;
+  rj->norms_built = true;
 }
-
-}  // namespace
 
 int residue_judge_init(Problem *lp, ResidueJudge *rj) {
   const int m = lp->data->nrows;
@@ -216,31 +228,32 @@ int residue_judge_init(Problem *lp, ResidueJudge *rj) {
   rj->list = mem_alloc_n<int32_t>(mm);
   rj->lifted = mem_alloc_n<double>(mm);
   rj->v_dense = mem_calloc_n<double>(mm);
-  rj->row_beg = mem_calloc_n<int32_t>(mm + 1);
-  if (!rj->col_max || !rj->row_max || !rj->terms || !rj->residual || !rj->largest ||
-      !rj->owner || !rj->rows || !rj->touched || !rj->residue || !rj->list || !rj->lifted ||
-      !rj->v_dense || !rj->row_beg) {
-    return ZLV_ERR_NO_MEMORY;
-  }
-  return build_rows(rj, m);
+  const bool all = rj->col_max && rj->row_max && rj->terms && rj->residual && rj->largest &&
+                   rj->owner && rj->rows && rj->touched && rj->residue && rj->list &&
+                   rj->lifted && rj->v_dense;
+  return all ? 0 : ZLV_ERR_NO_MEMORY;
 }
 
 void residue_judge_begin(ResidueJudge *rj, const WorkVector *w, const ColumnView &v) {
   residue_judge_end(rj);
   rj->w = w;
   rj->v = v;
-  double size = 0.0;
-  for (int e = 0; e < v.count; ++e) size += std::fabs(v.values[e]);
-  for (int q = 0; q < w->count; ++q) {
-    const int k = w->index[q];
-    size += rj->col_max[k] * std::fabs(w->values[k]);
-  }
-  rj->size = size;
 }
 
 bool residue_judge_is_residue(ResidueJudge *rj, int k) {
   const double wk = rj->w->values[k];
   if (wk == 0.0) return true;
+  if (rj->size < 0.0) {
+    // The vector's size, at its first question.
+    residue_judge_norms(rj);
+    double size = 0.0;
+    for (int e = 0; e < rj->v.count; ++e) size += std::fabs(rj->v.values[e]);
+    for (int q = 0; q < rj->w->count; ++q) {
+      const int p = rj->w->index[q];
+      size += rj->col_max[p] * std::fabs(rj->w->values[p]);
+    }
+    rj->size = size;
+  }
   if (judge_real_by_size(*rj, k, wk)) return false;
   if (!rj->judged) judge_all(rj);
   return rj->residue[k] != 0;
@@ -257,4 +270,5 @@ void residue_judge_end(ResidueJudge *rj) {
   for (int t = 0; t < rj->residue_count; ++t) rj->residue[rj->list[t]] = 0;
   rj->residue_count = 0;
   rj->judged = false;
+  rj->size = -1.0;
 }

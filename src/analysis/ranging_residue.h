@@ -41,7 +41,8 @@ struct ResidueJudge {
   int32_t *list = nullptr;       // [m] the positions judged residue
   double *lifted = nullptr;      // [m] the values of a right-hand side lifted for its solve
   double *v_dense = nullptr;     // [m] by row: v scattered while a judgment measures rows
-  int32_t *row_beg = nullptr;    // [m + 1] B row-wise: row i holds [row_beg[i], row_beg[i + 1])
+  int32_t *row_beg = nullptr;    // [m + 1] B row-wise (at the first full judgment): row i
+                                 // holds [row_beg[i], row_beg[i + 1])
   int32_t *row_pos = nullptr;    //         the basis position of each entry
   double *row_val = nullptr;     //         and its value
   int row_count = 0, residue_count = 0;
@@ -49,16 +50,22 @@ struct ResidueJudge {
   ColumnView v{};
   int32_t unit_row = 0;  // v of a unit right-hand side sign e_i
   double unit_value = 0.0;
-  double size = 0.0;  // |v| + sum_k |B_k|max |w_k|: no row's terms exceed it
+  double size = -1.0;  // |v| + sum_k |B_k|max |w_k| (no row's terms exceed it), or -1
+                       // until the vector's first question
   bool judged = false;
+  bool norms_built = false;  // col_max and row_max filled
+  bool rows_built = false;   // the row-wise copy filled
   ResidueJudge() = default;
   ResidueJudge(const ResidueJudge &) = delete;
   ResidueJudge &operator=(const ResidueJudge &) = delete;
   ~ResidueJudge();
 };
 
-// Allocates the judge of lp's final basis; 0 or ZLV_ERR_NO_MEMORY.
+// Allocates the judge of lp's final basis; 0 or ZLV_ERR_NO_MEMORY.  The
+// norms and the row-wise copy of B are filled when first needed.
 int residue_judge_init(Problem *lp, ResidueJudge *rj);
+// Fills col_max and row_max (once).
+void residue_judge_norms(ResidueJudge *rj);
 // Starts judging w = B^-1 v; w and v must stay until the next begin or end.
 void residue_judge_begin(ResidueJudge *rj, const WorkVector *w, const ColumnView &v);
 // Whether entry k of the vector begun is rounding residue (a zero is).
