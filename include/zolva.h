@@ -1507,7 +1507,19 @@ ZLV_EXPORT ZLVlp ZLVcreateprob(ZLVenv env, int *status_p, const char *name);
 /* Builds a problem over the caller's arrays, which the caller keeps (memory
    model 1); the internal range columns need room in colspace and nzspace,
    and a row of sense 'R' needs rngval (ZLV_ERR_NO_RANGE_VALUES without it).
-   Returns NULL on failure (the status goes to the error channel only). */
+   Returns NULL on failure (the status goes to the error channel only).
+   The problem is the arrays as they stand, which the caller may change
+   after the load.  The calls that work from its whole model (the
+   optimizers, presolve, ZLVbasicpresolve, ZLVstrongbranch, ZLVfindiis, the
+   writers, ZLVcloneprob, ZLVdelrows) refuse what the load refuses there
+   (ZLV_ERR_ILLEGAL_SENSE, ZLV_ERR_NO_RANGE_VALUES, ZLV_ERR_BAD_ARGUMENT for a column
+   outside the nonzero space, ZLV_ERR_INDEX_RANGE, ZLV_ERR_DUPLICATE_ENTRY), and the
+   calls that read single columns (ZLVgetcols, ZLVgetrows, ZLVgetcoef, ZLVchgcoef,
+   ZLVchgcoeflist) a column outside the nonzero space or with a row index out of
+   range; they take each row's sense and range value as the arrays hold them,
+   rebuilding the internal range columns where those changed (the solution
+   is then dropped, as by ZLVchgsense), or fail with ZLV_ERR_NO_SPACE when the
+   range columns do not fit colspace and nzspace. */
 ZLV_EXPORT ZLVlp ZLVloadprob(ZLVenv env, const char *probname, int numcols, int numrows,
                              int numrims, int objsen, double *obj, double *rhs, char *sense,
                              int *matbeg, int *matcnt, int *matind, double *matval, double *lb,
@@ -1743,7 +1755,8 @@ ZLV_EXPORT int ZLVEgetorigrowind(ZLVenv env, ZLVlp lp, int i);
    *objoffset_p receives its objective constant.  lp itself is not changed
    and keeps no record.  0; ZLV_ERR_NO_ENVIRONMENT, ZLV_ERR_NO_PROBLEM, ZLV_ERR_NULL_POINTER,
    ZLV_ERR_NO_PRESOLVED_PROBLEM_CREATED when presolve leaves no reduced problem, the presolve
-   failures of ZLVpresolve and the codes of ZLVsavwrite. */
+   failures of ZLVpresolve and the codes of ZLVsavwrite; what the model writers refuse of
+   a problem loaded over the caller's arrays is refused before presolve. */
 ZLV_EXPORT int ZLVpreslvwrite(ZLVenv env, ZLVlp lp, const char *filename, double *objoffset_p);
 
 /* ---- Crush and uncrush: values and linear forms moved between lp and its
@@ -1861,7 +1874,9 @@ ZLV_EXPORT int ZLVlprewrite(ZLVenv env, ZLVlp lp, const char *filename);
    ZLV_ERR_INDEX_RANGE a row index out of range, ZLV_ERR_DUPLICATE_ENTRY a row twice in a
    column, ZLV_ERR_NULL_POINTER_NAME_ARRAY a NULL name, ZLV_ERR_ROW_REPEATS and
    ZLV_ERR_COLUMN_REPEATS a repeated name (every model writer, the LP and SAV writers and
-   ZLVpperwrite, ZLVdperwrite, ZLVembwrite alike).  ZLV_ERR_NO_FILENAME,
+   ZLVpperwrite, ZLVdperwrite, ZLVembwrite, ZLVpreslvwrite alike); its rows are written
+   with the senses and range values the arrays hold (ZLV_ERR_NO_SPACE when a new 'R' row
+   finds no room for its range column, see ZLVloadprob).  ZLV_ERR_NO_FILENAME,
    ZLV_ERR_FILE_WRITE_OPEN, ZLV_ERR_NO_MEMORY. */
 ZLV_EXPORT int ZLVmpswrite(ZLVenv env, ZLVlp lp, const char *filename);
 ZLV_EXPORT int ZLVmpsrewrite(ZLVenv env, ZLVlp lp, const char *filename);

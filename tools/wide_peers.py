@@ -4,7 +4,8 @@ whether each is right where the library was not.
 
 The dump folder of tests/search/wide_enumeration_test.cpp (ZOLVA_WIDE_ENUM_DUMP)
 holds runs.tsv, one line per wrong run with the exact answer, and next to each
-run the whole model as an MPS file with 17 digits (<kind>/wide_enum_<seed>_<k>.mps).
+run the whole model as an MPS file with 17 digits (<kind>/wide_enum_<seed>_<k>.mps, k
+ending in "t" for the tiny-entry family).
 Each model is solved by cbc (Debian coinor-cbc) and, where the npm package
 `highs` is installed (its folder given by --highs, default /tmp/highs), by
 HiGHS from node, and judged like the library: the same verdict, and an
@@ -171,6 +172,13 @@ def right(answer, verdict, optimum):
     return got == "infeasible"
 
 
+def model_order(item):
+    """Models by seed and number, a number's wide model before its
+    tiny-entry one (its number ends in "t")."""
+    (seed, k), _ = item
+    return (seed, int(k.rstrip("t")), k)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("dump", help="the dump folder of the long run")
@@ -197,7 +205,7 @@ def main():
     counts = {"models": 0, "cbc right": 0, "highs right": 0, "either right": 0}
     out_path = os.path.join(args.dump, "peers.tsv")
     with open(out_path, "w") as out, tempfile.TemporaryDirectory() as tmp:
-        for (seed, k), m in sorted(models.items(), key=lambda kv: (kv[0][0], int(kv[0][1]))):
+        for (seed, k), m in sorted(models.items(), key=model_order):
             if args.limit and counts["models"] >= args.limit:
                 break
             optimum = float(m["optimum"]) if m["truth"] == "optimal" else None

@@ -16,6 +16,7 @@
 #include "env/param.h"
 #include "env/run_options.h"
 #include "problem/cache.h"
+#include "problem/caller_rows.h"
 #include "problem/optimizers.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
@@ -321,7 +322,8 @@ int find_enter(Environment *env, Problem **lp_p, const int *nrows, const int *nc
   if (!nrows || !ncols) return ZLV_ERR_NULL_POINTER;
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
   if (!lp_resolve_parent_in(env, lp_p)) return ZLV_ERR_NO_PROBLEM;
-  const int st = lp_flush_cache(env, *lp_p);
+  int st = lp_flush_cache(env, *lp_p);
+  if (!st) st = lp_take_caller_arrays(env, *lp_p);
   if (st) return st;
   return lp_is_mip(*lp_p) ? ZLV_ERR_NOT_FOR_MIP : 0;
 }

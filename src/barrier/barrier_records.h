@@ -43,28 +43,30 @@ struct RowCopy {
   int *unit_row;      // m: 1 when every coefficient of the row is exactly 1.0
 };
 
-// The problem as the barrier sees it.  Arrays marked "shared" are the
-// ProblemData's own arrays, not copies: every change of the problem that
-// could move them frees the barrier object first.
+// The problem as the barrier sees it: copies of the problem's data that the
+// object owns (own_doubles, own_ints, sense), made when it is bound.  The run
+// renumbers their rows, makes ranged rows equalities, makes infinite bounds
+// finite and scales them; the problem's own arrays, which may be the
+// caller's (a problem loaded over them), are never written.
 struct BarrierProblem {
   int rows;                   // m
   int objsense;               // 1 minimize, -1 maximize
   double objoffset;
-  double *obj;                // n, shared (or scaled, see row_scale)
-  double *rhs;                // m, shared (or scaled)
-  char *sense;                // m, shared
-  int *matbeg;                // shared column-wise matrix
-  int *matcnt;
-  int *matind;
-  double *matval;             // shared (or scaled)
-  double *lb;                 // n, shared (or scaled); changed in place by barrier_bounds_prepare
-  double *ub;                 // n, shared (or scaled); put back by barrier_bounds_restore
+  double *obj;                // n (scaled, see row_scale)
+  double *rhs;                // m (scaled)
+  char *sense;                // m, owned; ranged rows read 'E' during a solve
+  int *matbeg;                // n: the column-wise matrix, packed column after column
+  int *matcnt;                // n
+  int *matind;                // nonzeros; rows in the factor's order during a solve
+  double *matval;             // nonzeros (scaled)
+  double *lb;                 // n (scaled); changed by barrier_bounds_prepare
+  double *ub;                 // n (scaled); put back by barrier_bounds_restore
   double *qdiag;              // n, owned: diagonal of a diagonal Q, else null (null: an LP)
   int structural_cols;        // columns without the range columns
   int cols;                   // n, range columns included
-  int *matend;                // n, shared: start plus count
-  int *lower_kind;            // n, shared (BarrierBoundKind)
-  int *upper_kind;            // n, shared
+  int *matend;                // n: start plus count
+  int *lower_kind;            // n (BarrierBoundKind)
+  int *upper_kind;            // n
   int nonzeros;               // sum of the column counts
   int *unit_col;              // n: 1 when every coefficient is exactly 1.0 (empty: 1)
   int bound_flags;            // BarrierBoundFlag bits
@@ -78,11 +80,11 @@ struct BarrierProblem {
   // objective c(j)·col_scale[j], right-hand sides b(i)·row_scale[i] and
   // finite bounds l(j)/col_scale[j], u(j)/col_scale[j], Q's diagonal
   // q(j)·col_scale[j]²; its x(j) is the caller's x(j)/col_scale[j].  Null
-  // when the problem is solved as it stands; then obj, rhs, matval, lb and
-  // ub are the shared arrays, else they point into scaled_data.
+  // when the problem is solved as it stands.
   double *row_scale;          // m, owned, caller's row order (never permuted)
   double *col_scale;          // n, owned
-  double *scaled_data;        // owned copies of obj, rhs, lb, ub and matval, scaled
+  double *own_doubles;        // obj, lb, ub (n each), rhs (m), matval (nonzeros)
+  int *own_ints;              // matbeg, matcnt, matend, lower_kind, upper_kind (n each), matind
 };
 
 // A primal-dual point with its measures.
@@ -197,6 +199,7 @@ struct BarrierIterState {
   double final_primal_step;
   double final_dual_step;
   int indicators_ready;    // crossover indicators may be computed
+  int limit_reached;       // the last run stopped at its iteration or time limit
 };
 
 // Fill-reducing order of the factor's rows: d = m + dense column count.

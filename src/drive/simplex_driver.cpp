@@ -17,6 +17,7 @@
 #include "env/run_options.h"
 #include "files/bas.h"
 #include "problem/cache.h"
+#include "problem/caller_rows.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
@@ -308,6 +309,7 @@ int optimize(DriverCall &c) {
   Problem *lp = c.lp;
   GeneralParamBlock *g = c.options;
   int status = lp_flush_cache(env, lp);
+  if (status == 0) status = lp_take_caller_arrays(env, lp);
   if (status != 0) return status;
   if (lp_is_mip(lp)) return ZLV_ERR_NOT_FOR_MIP;
   if (lp_is_qp(lp)) return ZLV_ERR_NOT_FOR_QP;

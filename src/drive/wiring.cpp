@@ -35,7 +35,7 @@ namespace {
 // The quadratic objective's routines that the scaling and presolve, built
 // above it, reach through their tables.
 void qp_wire_above() {
-  scale_qp_register(qp_apply_scaling, qp_remove_scaling);
+  scale_qp_register(qp_apply_scaling, qp_remove_scaling, qp_scaling_is_exact);
   pre_model_hooks_register({qp_is_diagonal, qp_get_diagonal, nullptr, nullptr, nullptr, nullptr,
                             [](Environment *e, Problem *p, const double *diag) {
                               return ZLVcopyqpsep(e, p, diag);

@@ -72,13 +72,63 @@ struct BodySizes {
   int nc, nz, nrims, rimnz;
 };
 
-BodySizes body_sizes(const ProblemData *d) {
+// Whether the nc columns lie in order, each ending before the next begins,
+// as the loaders of the file take them under the data check.
+bool columns_in_order(const ProblemData *d, int nc) {
+  for (int j = 1; j < nc; ++j)
+    if (int64_t{d->matbeg[j - 1]} + d->matcnt[j - 1] > d->matbeg[j]) return false;
+  return true;
+}
+
+// The matrix arrays as the file holds them.  A problem whose columns lie in
+// order (every problem the library lays out) goes out as stored; one over
+// the caller's arrays may hold them in any order (the load takes that), and
+// its columns are packed in order from position 0, the entries of the free
+// rows (type-1 rim vectors, kept in the matrix arrays) after them.
+struct SavMatrix {
+  const int *beg = nullptr;
+  const int *ind = nullptr;
+  const double *val = nullptr;
+  const int *rimbeg = nullptr;
+  std::vector<int> packed_beg, packed_ind, packed_rimbeg;
+  std::vector<double> packed_val;
+};
+
+void pack_entries(const ProblemData *d, int b, int c, SavMatrix *m) {
+  m->packed_ind.insert(m->packed_ind.end(), d->matind + b, d->matind + b + c);
+  m->packed_val.insert(m->packed_val.end(), d->matval + b, d->matval + b + c);
+}
+
+void pack_matrix(const ProblemData *d, int nc, int nrims, SavMatrix *m) {
+  m->packed_beg.resize(static_cast<size_t>(nc));
+  for (int j = 0; j < nc; ++j) {
+    m->packed_beg[j] = static_cast<int>(m->packed_ind.size());
+    pack_entries(d, d->matbeg[j], d->matcnt[j], m);
+  }
+  if (nrims > 0) m->packed_rimbeg.assign(d->rimbeg, d->rimbeg + nrims);
+  for (int k = 0; k < nrims; ++k) {
+    if (d->rimtype[k] != kNoRim) continue;
+    m->packed_rimbeg[k] = static_cast<int>(m->packed_ind.size());
+    pack_entries(d, d->rimbeg[k], d->rimcnt[k], m);
+  }
+  m->beg = m->packed_beg.data();
+  m->ind = m->packed_ind.data();
+  m->val = m->packed_val.data();
+  if (nrims > 0) m->rimbeg = m->packed_rimbeg.data();
+}
+
+BodySizes body_sizes(const ProblemData *d, SavMatrix *m) {
   BodySizes s{d->ncols_rng, 0, 0, 0};
-  for (int j = 0; j < s.nc; ++j)
-    if (d->matbeg[j] + d->matcnt[j] > s.nz) s.nz = d->matbeg[j] + d->matcnt[j];
   if (d->rimind && d->rimtype && d->rimbeg && d->rimcnt) s.nrims = d->nrims;
+  m->beg = d->matbeg;
+  m->ind = d->matind;
+  m->val = d->matval;
+  m->rimbeg = d->rimbeg;
+  if (!columns_in_order(d, s.nc)) pack_matrix(d, s.nc, s.nrims, m);
+  for (int j = 0; j < s.nc; ++j)
+    if (m->beg[j] + d->matcnt[j] > s.nz) s.nz = m->beg[j] + d->matcnt[j];
   for (int k = 0; k < s.nrims; ++k) {
-    const int end = d->rimbeg[k] + d->rimcnt[k];
+    const int end = m->rimbeg[k] + d->rimcnt[k];
     int &bound = d->rimtype[k] == kNoRim ? s.nz : s.rimnz;
     if (end > bound) bound = end;
   }
@@ -138,7 +188,8 @@ void write_header(SavWriter &w) {
 }
 
 // The linear model, its rim vectors and names and the basis statuses.
-void write_body(SavWriter &w, const BodySizes &s, const int *cstat, const int *rstat) {
+void write_body(SavWriter &w, const BodySizes &s, const SavMatrix &m, const int *cstat,
+                const int *rstat) {
   const ProblemData *d = w.d;
   NameBlock cols, rows, rims;
   name_block(d->ncols, d->colname, d->colnamestore, d->colnamespace, &cols);
@@ -168,20 +219,21 @@ void write_body(SavWriter &w, const BodySizes &s, const int *cstat, const int *r
     return finite ? v / c[j] : v;
   });
   if (c) {
-    std::memcpy(w.scratch.data(), d->matval, sizeof(double) * static_cast<size_t>(s.nz));
+    std::memcpy(w.scratch.data(), m.val, sizeof(double) * static_cast<size_t>(s.nz));
     for (int j = 0; j < d->ncols; ++j)
-      for (int p = d->matbeg[j]; p < d->matbeg[j] + d->matcnt[j]; ++p)
-        w.scratch[p] = d->matval[p] * r[d->matind[p]] * c[j];
+      for (int p = m.beg[j]; p < m.beg[j] + d->matcnt[j]; ++p)
+        w.scratch[p] = m.val[p] * r[m.ind[p]] * c[j];
     w.put(w.scratch.data(), static_cast<size_t>(s.nz));
   } else {
-    w.put(d->matval, static_cast<size_t>(s.nz));
+    w.put(m.val, static_cast<size_t>(s.nz));
   }
   w.put(d->sense, static_cast<size_t>(d->nrows));
-  w.put(d->matbeg, static_cast<size_t>(s.nc));
+  w.put(m.beg, static_cast<size_t>(s.nc));
   w.put(d->matcnt, static_cast<size_t>(s.nc));
-  w.put(d->matind, static_cast<size_t>(s.nz));
+  w.put(m.ind, static_cast<size_t>(s.nz));
   if (d->rngval) w.put(d->rngval, static_cast<size_t>(d->nrows));
-  for (const int *a : {d->rimind, d->rimtype, d->rimbeg, d->rimcnt})
+  for (const int *a :
+       std::initializer_list<const int *>{d->rimind, d->rimtype, m.rimbeg, d->rimcnt})
     w.put(a, static_cast<size_t>(s.nrims));
   w.put(d->rimmatind, static_cast<size_t>(s.rimnz));
   w.put(d->rimmatval, static_cast<size_t>(s.rimnz));
@@ -211,37 +263,51 @@ void write_mip(SavWriter &w, int nc) {
 }
 
 // Q, unscaled by the factors of its two columns; range columns have no
-// entries.
+// entries.  A general Q goes out in the layout its loader takes, column
+// after column from position 0: the stored one may hold a column's entries
+// after a later column's, free places between them and the begin of an
+// empty column anywhere (a change of Q moves entries to where there is
+// room), which the data check of the loader refuses.  The arrays keep the
+// stored length, the free places after the entries (zeros): a Q without
+// entries still reads back as the problem's Q.
 void write_qp(SavWriter &w, int nc) {
   QView q;
   qp_view(w.lp, &q);
-  // A separable Q is written as one value per column of the file: its
-  // array may be longer (spare column space) than the reader takes.
-  const int count = q.nonzeros > 0 && !q.general ? nc : q.nonzeros;
-  const int32_t fields[2] = {count, q.nonzeros > 0 ? q.general : 0};
-  w.put(fields, 2);
-  if (q.nonzeros <= 0) return;
   const int n = w.d->ncols;
   const double *c = w.colscale;
-  // Range columns carry no Q: a separable Q gives values for the structural
-  // columns only.
-  std::vector<double> value(static_cast<size_t>(count), 0.0);
-  std::copy(q.value, q.value + std::min(count, q.general ? q.nonzeros : n), value.begin());
-  if (q.general) {
-    std::vector<int32_t> begin(static_cast<size_t>(nc), q.nonzeros);
+  if (q.nonzeros > 0 && q.general) {
+    std::vector<int32_t> begin(static_cast<size_t>(nc), 0);
     std::vector<int32_t> count(static_cast<size_t>(nc), 0);
-    for (int j = 0; j < n; ++j) {
-      begin[j] = q.begin[j];
+    std::vector<int32_t> index(static_cast<size_t>(q.nonzeros), 0);
+    std::vector<double> value(static_cast<size_t>(q.nonzeros), 0.0);
+    int next = 0;
+    for (int j = 0; j < nc; ++j) {
+      begin[j] = next;
+      if (j >= n) continue;
       count[j] = q.count[j];
-      for (int p = q.begin[j]; c && p < q.begin[j] + q.count[j]; ++p)
-        value[p] *= c[q.index[p]] * c[j];
+      for (int p = q.begin[j]; p < q.begin[j] + q.count[j]; ++p, ++next) {
+        index[next] = q.index[p];
+        value[next] = c ? q.value[p] * c[q.index[p]] * c[j] : q.value[p];
+      }
     }
+    const int32_t fields[2] = {q.nonzeros, 1};
+    w.put(fields, 2);
     w.put(begin.data(), begin.size());
     w.put(count.data(), count.size());
-    w.put(q.index, static_cast<size_t>(q.nonzeros));
-  } else {
-    for (int j = 0; c && j < count && j < n; ++j) value[j] *= c[j] * c[j];
+    w.put(index.data(), index.size());
+    w.put(value.data(), value.size());
+    return;
   }
+  // A separable Q is written as one value per column of the file: its
+  // array may be longer (spare column space) than the reader takes.
+  const int count = q.nonzeros > 0 ? nc : 0;
+  const int32_t fields[2] = {count, 0};
+  w.put(fields, 2);
+  if (count == 0) return;
+  // Range columns carry no Q: values for the structural columns only.
+  std::vector<double> value(static_cast<size_t>(count), 0.0);
+  std::copy(q.value, q.value + std::min(count, n), value.begin());
+  for (int j = 0; c && j < count && j < n; ++j) value[j] *= c[j] * c[j];
   w.put(value.data(), value.size());
 }
 
@@ -269,7 +335,8 @@ int sav_write_file(Environment *env, Problem *lp, const char *filename) {
   const ProblemData *d = lp->data;
   int st = write_check_caller_arrays(env, lp, filename);
   if (st) return st;
-  const BodySizes sizes = body_sizes(d);
+  SavMatrix matrix;
+  const BodySizes sizes = body_sizes(d, &matrix);
   st = write_check_model(env, lp, filename, WriteFile::kSav);
   if (st) return st;
   FILE *f = file_open_write(filename, "wb", 1);
@@ -295,7 +362,7 @@ int sav_write_file(Environment *env, Problem *lp, const char *filename) {
     w.scratch.resize(most);
   }
   write_header(w);
-  write_body(w, sizes, cstat, rstat);
+  write_body(w, sizes, matrix, cstat, rstat);
   write_mip(w, sizes.nc);
   write_qp(w, sizes.nc);
   write_cutset(w, d->usercuts);

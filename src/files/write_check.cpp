@@ -17,6 +17,7 @@
 #include "env/error.h"
 #include "files/write_common.h"
 #include "files/write_services.h"
+#include "problem/caller_rows.h"
 #include "problem/problem.h"
 #include "zolva.h"
 
@@ -179,11 +180,13 @@ bool write_text_number_readable(double v) { return std::isfinite(v) && std::fabs
 
 int write_check_caller_arrays(Environment *env, Problem *lp, const char *filename) {
   const int st = lp_check_caller_arrays(env, lp);
-  if (st)
+  if (st) {
     ZLVmsg(env->error_channel,
            "The caller's arrays of the problem hold what its load refuses; '%s' is not written.\n",
            filename);
-  return st;
+    return st;
+  }
+  return lp_follow_caller_rows(env, lp);
 }
 
 int write_check_model(Environment *env, Problem *lp, const char *filename, WriteFile file) {

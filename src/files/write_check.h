@@ -24,9 +24,12 @@ bool write_text_number_readable(double v);
 // (lp_check_caller_arrays: a sense other than L, G, E and R, a row index out
 // of range, a NULL or repeated name, ...) no file holds as the same
 // problem, and a writer may not even read it safely.  Every writer of a
-// file that holds the model or its names makes this test first.  0, or the
-// status after a line naming the file (negated when the code's own text
-// was printed too).
+// file that holds the model or its names makes this test first; then the
+// range columns and slacks, which the LP and SAV files hold, are brought in
+// line with the senses and range values of the arrays (lp_follow_caller_rows),
+// as the optimizers bring them.  0, or the status after a line naming the
+// file (negated when the code's own text was printed too), or the status of
+// lp_follow_caller_rows (ZLV_ERR_NO_SPACE: no room for the range columns).
 int write_check_caller_arrays(Environment *env, Problem *lp, const char *filename);
 
 // The first value of the problem, in the caller's units, that the file

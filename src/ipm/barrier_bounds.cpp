@@ -5,10 +5,9 @@
 // column list).  With ZLV_PARAM_BAR_VAR_BOUND below 1e20 every infinite
 // bound is made finite instead, V away from the other bound (or at -V and V
 // for a free column), and marked BAR_BOUND_MADE so that
-// barrier_bounds_restore can put it back.  This is the one place where the
-// barrier writes the problem's own arrays (the kinds always; the values
-// only where the barrier solves the problem unscaled, see
-// ipm/problem_scaling.h).
+// barrier_bounds_restore can put it back (in the object's own copies of
+// the bounds: a kept object is prepared anew by the next run, whose bound
+// parameter may differ).
 #include "barrier/barrier_param.h"
 #include "env/env.h"
 #include "env/error.h"

@@ -1,12 +1,12 @@
 // The barrier's work object: creation, binding to the problem it is cached
-// on, and freeing.  The BarrierProblem borrows the ProblemData's arrays
-// (objective, right-hand sides, senses, matrix, bounds and their kinds);
-// every change of the problem that could move them frees the object first
-// (the problem's invalidation calls barrier_free_cached), so the borrowed
-// pointers stay valid while the object lives.  The problem's own free
-// routine frees the object before its data arrays: freeing the object
-// writes the restored bounds into them.
+// on, and freeing.  Binding copies the problem's data the run works on
+// (objective, right-hand sides, senses, matrix, bounds and their kinds) into
+// arrays the object owns; every change of the problem frees the object (the
+// problem's invalidation calls barrier_free_cached), so that the copies
+// never outlive the data they were made from.
 #include "ipm/barrier_object.h"
+
+#include <algorithm>
 
 #include "barrier/barrier_param.h"
 #include "chol/chol_factor.h"
@@ -59,6 +59,51 @@ int add_regularization(BarrierProblem *bp, double regularization) {
   return 0;
 }
 
+// The copies of d's data the run works on, packed column after column:
+// 0 or ZLV_ERR_NO_MEMORY.
+int copy_problem_data(BarrierProblem *bp, const ProblemData *d) {
+  const int m = d->nrows, n = d->ncols_rng;
+  size_t nonzeros = 0;
+  for (int j = 0; j < n; ++j) nonzeros += static_cast<size_t>(d->matcnt[j]);
+  const size_t un = static_cast<size_t>(n), um = static_cast<size_t>(m);
+  mem_free(bp->own_doubles);
+  mem_free(bp->own_ints);
+  mem_free(bp->sense);
+  bp->own_doubles = mem_alloc_n<double>(3 * un + um + nonzeros);
+  bp->own_ints = mem_alloc_n<int>(5 * un + nonzeros);
+  bp->sense = mem_alloc_n<char>(um);
+  if (!bp->own_doubles || !bp->own_ints || !bp->sense) return ZLV_ERR_NO_MEMORY;
+  bp->obj = bp->own_doubles;
+  bp->lb = bp->obj + n;
+  bp->ub = bp->lb + n;
+  bp->rhs = bp->ub + n;
+  bp->matval = bp->rhs + m;
+  bp->matbeg = bp->own_ints;
+  bp->matcnt = bp->matbeg + n;
+  bp->matend = bp->matcnt + n;
+  bp->lower_kind = bp->matend + n;
+  bp->upper_kind = bp->lower_kind + n;
+  bp->matind = bp->upper_kind + n;
+  std::copy(d->obj, d->obj + n, bp->obj);
+  std::copy(d->lb, d->lb + n, bp->lb);
+  std::copy(d->ub, d->ub + n, bp->ub);
+  std::copy(d->lbkind, d->lbkind + n, bp->lower_kind);
+  std::copy(d->ubkind, d->ubkind + n, bp->upper_kind);
+  std::copy(d->rhs, d->rhs + m, bp->rhs);
+  std::copy(d->sense, d->sense + m, bp->sense);
+  int at = 0;
+  for (int j = 0; j < n; ++j) {
+    const int first = d->matbeg[j], count = d->matcnt[j];
+    bp->matbeg[j] = at;
+    bp->matcnt[j] = count;
+    std::copy(d->matind + first, d->matind + first + count, bp->matind + at);
+    std::copy(d->matval + first, d->matval + first + count, bp->matval + at);
+    at += count;
+    bp->matend[j] = at;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int barrier_bind_problem(BarrierObject *object, Problem *lp) {
@@ -69,21 +114,10 @@ int barrier_bind_problem(BarrierObject *object, Problem *lp) {
   bp->rows = d->nrows;
   bp->objsense = d->objsen;
   bp->objoffset = d->objoffset;
-  bp->obj = d->obj;
-  bp->rhs = d->rhs;
-  bp->sense = d->sense;
-  bp->matbeg = d->matbeg;
-  bp->matcnt = d->matcnt;
-  bp->matind = d->matind;
-  bp->matval = d->matval;
-  bp->lb = d->lb;
-  bp->ub = d->ub;
   bp->structural_cols = d->ncols;
   bp->cols = d->ncols_rng;
-  bp->matend = d->colend;
-  bp->lower_kind = d->lbkind;
-  bp->upper_kind = d->ubkind;
-  return bind_qp_diagonal(bp, lp);
+  const int status = copy_problem_data(bp, d);
+  return status != 0 ? status : bind_qp_diagonal(bp, lp);
 }
 
 void barrier_unbind_problem(BarrierObject *object) {
@@ -137,8 +171,10 @@ void barrier_free_cached(Problem *lp) {
 void barrier_problem_free(BarrierProblem **problem_p) {
   BarrierProblem *bp = *problem_p;
   if (!bp) return;
-  barrier_bounds_restore(bp);
   barrier_problem_scale_free(bp);
+  mem_free(bp->own_doubles);
+  mem_free(bp->own_ints);
+  mem_free(bp->sense);
   mem_free(bp->free_list);
   mem_free(bp->dense_mark);
   mem_free(bp->unit_col);

@@ -25,9 +25,9 @@ BarrierObject *barrier_object_create(Environment *env, Problem *lp, int *status,
 // object was bound, the problem's cached pointer is cleared too.  A null
 // object only clears the pointer.
 void barrier_object_free(BarrierObject **object);
-// Caches the object on lp and refreshes the BarrierProblem's view of lp's
-// data (sizes, sense, offset, the shared arrays, the diagonal of a diagonal
-// Q).  0 or ZLV_ERR_NO_MEMORY (the Q diagonal could not be allocated).
+// Caches the object on lp and gives the BarrierProblem its view of lp's data
+// (sizes, sense, offset, its own copies of lp's arrays, the diagonal of a
+// diagonal Q).  0 or ZLV_ERR_NO_MEMORY.
 int barrier_bind_problem(BarrierObject *object, Problem *lp);
 // Clears the cached pointer of the problem the object is bound to.
 void barrier_unbind_problem(BarrierObject *object);
@@ -36,9 +36,9 @@ void barrier_free_cached(Problem *lp);
 
 // ---- The barrier problem ------------------------------------------------------
 
-// Puts back the bounds made finite for the run, then frees what the record
-// owns (free column list, dense marks, unit-column flags, Q diagonal, row
-// copy) and the record; the shared arrays stay.  Null is ignored.
+// Frees what the record owns (its copies of the problem's data, free column
+// list, dense marks, unit-column flags, Q diagonal, row copy) and the
+// record.  Null is ignored.
 void barrier_problem_free(BarrierProblem **problem);
 
 // ---- Row copy and row permutation ----------------------------------------------

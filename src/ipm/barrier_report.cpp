@@ -30,6 +30,7 @@
 #include "ipm/barrier_solve.h"
 #include "ipm/feasibility.h"
 #include "ipm/regularized.h"
+#include "ipm/termination.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
 #include "qp/qp.h"
@@ -146,26 +147,38 @@ int solve(Environment *env, Problem *lp, BarrierResult *out, double start_time) 
   if (run_barrier(env)->regularized_only) {
     // Left undecided unless the regularized run ends optimal.
     out->solstat = ZLV_STAT_NONOPTIMAL_PRIMAL_DUAL_INFEASIBLE;
-    regularized_run(env, lp, remaining(), out);
+    regularized_run(env, lp, remaining(), ipm_iterations_left(env, d->ncols_rng, 0), out);
     return 0;
   }
   const int error = barrier_object_solve({env, lp, lp->barrier, remaining()}, out);
   if (error != 0) return error;
-  if (feasibility_undecided(out->solstat)) {
+  // The limits bound the whole call: a run they stopped is not run again,
+  // and a run after the first gets what the runs before it left.
+  if (out->limit_reached) return 0;
+  const int counted_before = *out->iterations - out->iterations_run;
+  const auto left = [&]() {
+    const int spent = *out->iterations - counted_before;
+    return remaining() > 0.0 ? ipm_iterations_left(env, d->ncols_rng, spent) : 0;
+  };
+  if (feasibility_undecided(out->solstat) && left() > 0) {
     // The run stopped without knowing whether its rows can be met: the rows
     // and bounds alone may say (see feasibility.h).
     int iterations = 0;
-    const int verdict = rows_and_bounds_verdict(env, lp, remaining(), &iterations);
+    const int verdict = rows_and_bounds_verdict(env, lp, remaining(), left(), &iterations);
     *out->iterations += iterations;
     if (verdict != 0) {
       out->solstat = verdict;
       return 0;
     }
-    if (second_run_due(env, lp, out->solstat)) second_run(env, lp, remaining(), out);
+    if (second_run_due(env, lp, out->solstat) && left() > 0) {
+      second_run(env, lp, remaining(), left(), out);
+    }
   }
   // A run that stopped short, or ended far out, on an unbounded optimal
   // face (see regularized.h).
-  if (regularized_run_due(env, lp, *out)) regularized_run(env, lp, remaining(), out);
+  if (regularized_run_due(env, lp, *out) && left() > 0) {
+    regularized_run(env, lp, remaining(), left(), out);
+  }
   return 0;
 }
 

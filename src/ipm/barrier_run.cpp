@@ -12,6 +12,8 @@
 // is mapped to (see mapped_point.h) before its status stands.
 #include "ipm/barrier_run.h"
 
+#include <algorithm>
+
 #include "barrier/barrier_param.h"
 #include "env/channel.h"
 #include "env/env.h"
@@ -23,6 +25,7 @@
 #include "ipm/driver.h"
 #include "ipm/iterate.h"
 #include "ipm/mapped_point.h"
+#include "ipm/termination.h"
 #include "presolve/presolve.h"
 #include "presolve/record.h"
 #include "problem/cache.h"
@@ -91,6 +94,18 @@ struct Run {
 
 int run(Run &r, int mode, int dual_formed);
 
+// The time the call leaves after r's runs so far.
+double time_left(const Run &r) {
+  return run_general(r.env)->time_limit - (elapsed_seconds(r.env) - r.start_time);
+}
+
+// The iterations the call leaves a second run on target after r's runs so
+// far: the limits bound the whole call (0 when its time is up).
+int iterations_left(const Run &r, const Problem *target) {
+  if (!(time_left(r) > 0.0)) return 0;
+  return ipm_iterations_left(r.env, target->data->ncols_rng, r.iterations);
+}
+
 // The reported solve of target into its own solution arrays: its solution
 // status into r.result, or its error (printed) into r.error.
 void run_reported_solve(Run &r, Problem *target, int dual_formed) {
@@ -122,6 +137,8 @@ void full_reduction_rerun(Run &r) {
     g->reduce = kFullReduce;
     g->prelinear = kLinearReductions;
     g->presolve = 1;
+    // The driver times its call from its own start: it gets what is left.
+    g->time_limit = std::max(time_left(r), 0.0);
     status = barrier_optimize(env, target, -1);
   }
   // The driver has reported its failure already.
@@ -152,7 +169,8 @@ int run_on_reduced(Run &r, bool compress) {
   CompressionRecord compression{};
   sparse_clear(&compression);
   if (compress) {
-    // Packing moves lp's arrays, which an object cached on lp borrows.
+    // The full problem is held packed while the reduced one is solved; an
+    // object cached on it is given up (a later call starts from this run).
     barrier_free_cached(lp);
     compress_matrix(env, lp, &compression);
   }
@@ -205,8 +223,10 @@ bool optimum_holds(const Environment *env, const Problem *lp) {
 // through that presolve once more with the reductions off, as a run with
 // presolve off does.  0 or an error code.
 int rerun_separable(Run &r, int dual_formed) {
+  const int left = iterations_left(r, r.lp);
   RunScope inner(r.env);
   inner.general()->presolve = 0;
+  inner.set_int(ZLV_PARAM_BAR_ITERATION_LIMIT, left);
   Run again{r.env, r.lp, r.outcome, r.start_time};
   again.second = true;
   const int status = run(again, 0, dual_formed);
@@ -246,10 +266,13 @@ bool reduced_rerun(Run &r, Rerun kind) {
       !rerun_fits(r, kind)) {
     return false;
   }
+  const int left = iterations_left(r, pre_record_reduced_problem(lp->presolve));
+  if (left == 0) return false;
   const int before = r.iterations;
   int status = 0;
   {
     RunScope inner(env);
+    inner.set_int(ZLV_PARAM_BAR_ITERATION_LIMIT, left);
     if (kind == Rerun::kHomogeneous) {
       inner.set_int(ZLV_PARAM_BAR_ALGORITHM, kAlgorithmHomogeneous);
     } else {
@@ -279,7 +302,8 @@ bool reduced_rerun(Run &r, Rerun kind) {
 // again on lp itself without presolve (a reduction whose postsolve went
 // wrong must not make the run end optimal at a point that is not), once;
 // the second run's optimum that misses only the final check ends optimal
-// with unscaled infeasibilities.  0 or an error code.
+// with unscaled infeasibilities, and so does a first run's where the limits
+// leave no second.  0 or an error code.
 int judge_mapped_point(Run &r, int dual_formed) {
   Environment *env = r.env;
   Problem *lp = r.lp;
@@ -287,13 +311,13 @@ int judge_mapped_point(Run &r, int dual_formed) {
   if (mapped_point_meets_problem(lp)) {
     if (r.result != ZLV_STAT_OPTIMAL || optimum_holds(env, lp)) return 0;
     if (reduced_rerun(r, Rerun::kHomogeneous) || reduced_rerun(r, Rerun::kRegularized)) return 0;
-    if (r.second) {
+    if (r.second || iterations_left(r, lp) == 0) {
       r.result = ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES;
       return 0;
     }
   } else {
     r.outcome->feasible = 0;
-    if (r.result != ZLV_STAT_OPTIMAL || r.second) {
+    if (r.result != ZLV_STAT_OPTIMAL || r.second || iterations_left(r, lp) == 0) {
       r.result = status_without_primal_feasibility(r.result);
       return 0;
     }
@@ -304,7 +328,11 @@ int judge_mapped_point(Run &r, int dual_formed) {
   if (status != 0) return status;
   const int before = r.iterations;
   r.result = 0;
-  run_reported_solve(r, lp, dual_formed);
+  {
+    RunScope inner(env);
+    inner.set_int(ZLV_PARAM_BAR_ITERATION_LIMIT, iterations_left(r, lp));
+    run_reported_solve(r, lp, dual_formed);
+  }
   r.iterations = before + lp->solution->baritcnt;
   lp->solution->baritcnt = r.iterations;
   return 0;
@@ -317,6 +345,8 @@ int store_result(Run &r) {
     r.outcome->error_printed = true;
     return r.error;
   }
+  // Every run counts, those whose point was not kept too.
+  if (lp->solution) lp->solution->baritcnt = r.iterations;
   if (r.result <= 0) return 0;
   lp->solstat = r.result;
   if (!lp->solution) return 0;

@@ -7,11 +7,12 @@
 // keeps everything that depends only on the structure and refreshes the
 // bounds, the thread-dependent arrays and the workspace.
 //
-// While the iteration runs the problem's rows are in the factor's order and
-// every ranged row is an equality whose range column carries the range.  A
+// While the iteration runs the rows of the object's copy of the problem are
+// in the factor's order and every ranged row is an equality whose range
+// column carries the range (the problem's own arrays are never touched).  A
 // scope guard (SolveGuard) owns the way back: whatever exit the solve takes,
-// the rows are renumbered to the caller's order, the ranged rows read 'R'
-// again, and the object is kept (limits, callback aborts) or freed.
+// the copy's rows are renumbered to the caller's order, its ranged rows read
+// 'R' again, and the object is kept (limits, callback aborts) or freed.
 #include "ipm/barrier_solve.h"
 
 #include <cmath>
@@ -135,8 +136,9 @@ void crossover_indicators(const BarrierObject *o, double *column, double *upper,
 }
 
 // The way back out of a solve.  Whatever exit the solve takes, the
-// destructor renumbers the problem's rows back to the caller's order when
-// they were permuted, gives the ranged rows their 'R' sense again, and keeps
+// destructor renumbers the rows of the object's copy back to the caller's
+// order when they were permuted, gives its ranged rows their 'R' sense
+// again, and keeps
 // the object (only its bounds restored) or frees it.  The arrays the way
 // back needs are allocated before the rows are first permuted, so that
 // nothing on the way back can fail.
@@ -266,6 +268,9 @@ int barrier_object_solve(const BarrierSolveInput &in, BarrierResult *out) {
   *out->feasible = 0;
   out->indicators_ready = 0;
   out->solstat = 0;
+  out->limit_reached = 0;
+  out->iterations_run = 0;
+  const int resumed_from = in.object && in.object->point ? in.object->point->iteration : 0;
   const double start = elapsed_seconds(env);
   const double remaining_time = in.remaining_time < 0.0 ? 0.0 : in.remaining_time;
   SolveGuard g;
@@ -276,11 +281,14 @@ int barrier_object_solve(const BarrierSolveInput &in, BarrierResult *out) {
   // and the unfinished object is freed.
   if (status == kBarrierTimeUp) {
     out->solstat = ipm_time_up_status(env, nullptr);
+    out->limit_reached = 1;
     return 0;
   }
   if (status >= kFirstErrorCode) return status;
   out->solstat = status;
   BarrierObject *o = g.object;
+  out->limit_reached = o->state ? o->state->limit_reached : 0;
+  out->iterations_run = *out->iterations - resumed_from;
   barrier_solution_store(o, out->x, out->slack, out->dj, out->pi);
   g.unpermute();
   const BarrierIterState *st = o->state;

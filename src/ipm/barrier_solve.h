@@ -31,7 +31,11 @@ struct BarrierSolveInput {
 // objective and iterations are set to 0 first; *feasible is set when the
 // final point is judged primal and dual feasible.  The three indicator
 // arrays may be null; indicators_ready tells whether they were filled.
-// solstat is the outcome, a solution status of the barrier.
+// solstat is the outcome, a solution status of the barrier.  limit_reached
+// tells whether the run stopped at its iteration or time limit (a limit
+// bounds the whole call: such a run is not run again), iterations_run how
+// many iterations it ran itself (*iterations counts on from the stamp of a
+// resumed object).
 struct BarrierResult {
   double *x;
   double *slack;
@@ -45,6 +49,8 @@ struct BarrierResult {
   double *row_indicators = nullptr;
   int indicators_ready = 0;
   int solstat = 0;
+  int limit_reached = 0;
+  int iterations_run = 0;
 };
 
 // Returns 0, with out->solstat one of the barrier's solution statuses (1, 5

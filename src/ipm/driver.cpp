@@ -33,6 +33,7 @@
 #include "presolve/presolve.h"
 #include "presolve/record.h"
 #include "problem/cache.h"
+#include "problem/caller_rows.h"
 #include "problem/final_check.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
@@ -191,8 +192,8 @@ int not_complete(Driver &d, Problem *reduced, bool *crossover) {
 int barrier_on_reduced(Driver &d, Problem *reduced) {
   Environment *env = d.env;
   if (d.compress) {
-    // Packing moves the full problem's arrays, which an object cached on it
-    // borrows: it cannot outlive the packing.
+    // The full problem is held packed while the reduced one is solved; an
+    // object cached on it is given up (a later call starts from this run).
     barrier_free_cached(d.lp);
     compress_matrix(env, d.lp, &d.compression);
   }
@@ -417,6 +418,7 @@ int optimize(Driver &d, int method) {
   Problem *lp = d.lp;
   const GeneralParamBlock *g = run_general(env);
   int status = lp_flush_cache(env, lp);
+  if (status == 0) status = lp_take_caller_arrays(env, lp);
   if (status != 0) return status;
   if (lp_is_mip(lp)) return ZLV_ERR_NOT_FOR_MIP;
   const int compress_setting = g->compress_matrix;

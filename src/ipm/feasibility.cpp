@@ -60,10 +60,12 @@ enum class InnerRun { kHomogeneous, kScaledQp };
 // An inner run on copy, a problem of its own, without a log and without the
 // caller's callback (the problem it would see is a copy): the homogeneous
 // variant, or (a QP) the standard one with the QP's rows and columns scaled
-// whatever spread the factors leave.  barrier_object_solve's result.
+// whatever spread the factors leave, within iteration_limit iterations.
+// barrier_object_solve's result.
 int quiet_solve(Environment *env, Problem *copy, InnerRun kind, double remaining_time,
-                BarrierResult *out) {
+                int iteration_limit, BarrierResult *out) {
   RunScope inner(env);
+  inner.set_int(ZLV_PARAM_BAR_ITERATION_LIMIT, iteration_limit);
   if (kind == InnerRun::kHomogeneous) {
     inner.set_int(ZLV_PARAM_BAR_ALGORITHM, kHomogeneous);
   } else {
@@ -83,7 +85,7 @@ bool feasibility_undecided(int status) {
 }
 
 int rows_and_bounds_verdict(Environment *env, Problem *lp, double remaining_time,
-                            int *iterations) {
+                            int iteration_limit, int *iterations) {
   *iterations = 0;
   Problem *copy = feasibility_copy(env, lp);
   if (!copy) return 0;
@@ -94,7 +96,8 @@ int rows_and_bounds_verdict(Environment *env, Problem *lp, double remaining_time
     int feasible = 0;
     BarrierResult out{point.x, point.slack, point.dj, point.pi, &objective, iterations, &feasible};
     if (point.ok() &&
-        quiet_solve(env, copy, InnerRun::kHomogeneous, remaining_time, &out) == 0 &&
+        quiet_solve(env, copy, InnerRun::kHomogeneous, remaining_time, iteration_limit, &out) ==
+            0 &&
         out.solstat == ZLV_STAT_PRIMAL_INFEASIBLE) {
       verdict = ZLV_STAT_PRIMAL_INFEASIBLE;
     }
@@ -108,7 +111,8 @@ bool second_run_due(Environment *env, const Problem *lp, int status) {
   return feasibility_undecided(status) && (lp_is_qp(lp) || algorithm == 0 || algorithm == 3);
 }
 
-void second_run(Environment *env, Problem *lp, double remaining_time, BarrierResult *out) {
+void second_run(Environment *env, Problem *lp, double remaining_time, int iteration_limit,
+                BarrierResult *out) {
   int status = 0;
   Problem *copy = lp_clone(env, lp, false, &status);
   if (!copy) return;
@@ -123,7 +127,7 @@ void second_run(Environment *env, Problem *lp, double remaining_time, BarrierRes
     int iterations = 0, feasible = 0;
     BarrierResult rerun{point.x, point.slack, point.dj, point.pi, &objective, &iterations, &feasible};
     // On a copy, so that no object of the second run stays cached on lp.
-    if (point.ok() && quiet_solve(env, copy, kind, remaining_time, &rerun) == 0) {
+    if (point.ok() && quiet_solve(env, copy, kind, remaining_time, iteration_limit, &rerun) == 0) {
       *out->iterations += iterations;
       // Optimal, or a certified verdict (32 to 34).
       decided = rerun.solstat == ZLV_STAT_OPTIMAL ||

@@ -25,10 +25,11 @@ bool feasibility_undecided(int status);
 // ZLV_STAT_PRIMAL_INFEASIBLE when the homogeneous barrier on a copy of lp
 // without its objective (costs and Q) ends with that certified verdict,
 // else 0 (the rows and bounds can be met, or the run decided nothing, or a
-// copy could not be made).  remaining_time is the time left; *iterations
-// gets the run's iterations.  lp is unscaled.
+// copy could not be made).  remaining_time and iteration_limit are the time
+// and the iterations left; *iterations gets the run's iterations.  lp is
+// unscaled.
 int rows_and_bounds_verdict(Environment *env, Problem *lp, double remaining_time,
-                            int *iterations);
+                            int iteration_limit, int *iterations);
 
 // Whether a run that ended with `status` runs a second time: the status is
 // one of feasibility_undecided's, and the problem is a QP, or an LP for
@@ -42,6 +43,7 @@ bool second_run_due(Environment *env, const Problem *lp, int status);
 // scaled by the barrier's own factors however wide the spread they leave.
 // Where the second run is optimal or ends with a certified verdict, its
 // status, point, objective and feasible flag replace those in out (without
-// crossover indicators).  Its iterations are added to out's in either case;
-// out is otherwise untouched.
-void second_run(Environment *env, Problem *lp, double remaining_time, BarrierResult *out);
+// crossover indicators).  Its iterations, iteration_limit at most, are
+// added to out's in either case; out is otherwise untouched.
+void second_run(Environment *env, Problem *lp, double remaining_time, int iteration_limit,
+                BarrierResult *out);

@@ -326,6 +326,7 @@ int ipm_iterate(Environment *env, BarrierObject *o, int resumed, double *objecti
   BarrierIterState *st = o->state;
   const int m = bp->rows;
   *feasible = 0;
+  st->limit_reached = 0;
   int it = resumed ? pt->iteration : 0;
   const int it0 = it;
   *iterations = it;
@@ -420,5 +421,7 @@ int ipm_iterate(Environment *env, BarrierObject *o, int resumed, double *objecti
       st->marked_rows = 0;
     }
   }
+  st->limit_reached = status >= ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE &&
+                      status <= ZLV_STAT_TIME_LIMIT_EXCEEDED_INFEASIBLE;
   return end_of_run(env, o, status, it, feasible);
 }

@@ -169,30 +169,21 @@ bool find_factors(const BarrierProblem *bp, bool any_qp, double *r, double *c, d
 
 double scaled_bound(double v, double c) { return std::fabs(v) >= kInfinity ? v : v / c; }
 
-// The problem's data scaled into data (3n + m + space doubles): objective,
-// lower and upper bounds, right-hand sides, matrix values.
-void apply_factors(BarrierProblem *bp, double *data) {
+// The problem's data (the object's own copies) scaled in place: objective,
+// lower and upper bounds, right-hand sides, matrix values, Q's diagonal.
+void apply_factors(BarrierProblem *bp) {
   const int m = bp->rows, n = bp->cols;
   const double *r = bp->row_scale, *c = bp->col_scale;
-  double *obj = data, *lb = obj + n, *ub = lb + n, *rhs = ub + n, *val = rhs + m;
   for (int j = 0; j < n; ++j) {
-    obj[j] = bp->obj[j] * c[j];
-    lb[j] = scaled_bound(bp->lb[j], c[j]);
-    ub[j] = scaled_bound(bp->ub[j], c[j]);
-    for (int k = bp->matbeg[j]; k < column_end(bp, j); ++k) {
-      val[k] = bp->matval[k] * r[bp->matind[k]] * c[j];
-    }
+    bp->obj[j] *= c[j];
+    bp->lb[j] = scaled_bound(bp->lb[j], c[j]);
+    bp->ub[j] = scaled_bound(bp->ub[j], c[j]);
+    for (int k = bp->matbeg[j]; k < column_end(bp, j); ++k) bp->matval[k] *= r[bp->matind[k]] * c[j];
   }
-  for (int i = 0; i < m; ++i) rhs[i] = bp->rhs[i] * r[i];
+  for (int i = 0; i < m; ++i) bp->rhs[i] *= r[i];
   if (bp->qdiag) {
     for (int j = 0; j < n; ++j) bp->qdiag[j] *= c[j] * c[j];
   }
-  bp->scaled_data = data;
-  bp->obj = obj;
-  bp->lb = lb;
-  bp->ub = ub;
-  bp->rhs = rhs;
-  bp->matval = val;
 }
 
 }  // namespace
@@ -200,30 +191,26 @@ void apply_factors(BarrierProblem *bp, double *data) {
 int barrier_problem_scale(BarrierProblem *bp, bool any_qp) {
   const int m = bp->rows, n = bp->cols;
   if (n == 0 || m == 0) return 0;
-  size_t space = 0;
-  for (int j = 0; j < n; ++j) space = std::max(space, static_cast<size_t>(column_end(bp, j)));
   double *r = mem_alloc_n<double>(static_cast<size_t>(m));
   double *c = mem_alloc_n<double>(static_cast<size_t>(n));
   double *work = mem_alloc_n<double>(2 * static_cast<size_t>(m));
-  bool worth = r && c && work && find_factors(bp, any_qp, r, c, work, work + m);
+  const bool worth = r && c && work && find_factors(bp, any_qp, r, c, work, work + m);
   const bool short_of_memory = !r || !c || !work;
   mem_free(work);
-  double *data = worth ? mem_alloc_n<double>(3 * static_cast<size_t>(n) + m + space) : nullptr;
-  if (!data) {
+  if (!worth) {
     mem_free(r);
     mem_free(c);
-    return short_of_memory || worth ? ZLV_ERR_NO_MEMORY : 0;
+    return short_of_memory ? ZLV_ERR_NO_MEMORY : 0;
   }
   bp->row_scale = r;
   bp->col_scale = c;
-  apply_factors(bp, data);
+  apply_factors(bp);
   return 0;
 }
 
 void barrier_problem_scale_free(BarrierProblem *bp) {
   mem_free(bp->row_scale);
   mem_free(bp->col_scale);
-  mem_free(bp->scaled_data);
 }
 
 void barrier_problem_unscale_point(const BarrierProblem *bp, double *x, double *slack, double *dj,

@@ -96,11 +96,12 @@ void center_objective(const ProblemData *d, double delta, const std::vector<doub
 }
 
 // One quiet run of the standard variant on copy with the regularization
-// delta; barrier_object_solve's result.
+// delta, within iteration_limit iterations; barrier_object_solve's result.
 int regularized_solve(Environment *env, Problem *copy, double delta, double remaining_time,
-                      BarrierResult *out) {
+                      int iteration_limit, BarrierResult *out) {
   RunScope inner(env);
   inner.set_int(ZLV_PARAM_BAR_ALGORITHM, kAlgorithmStandard);
+  inner.set_int(ZLV_PARAM_BAR_ITERATION_LIMIT, iteration_limit);
   inner.set_int(ZLV_PARAM_BAR_DISPLAY, kQuiet);
   inner.general()->lp_callback = nullptr;
   BarrierSolveInput in{env, copy, nullptr, remaining_time};
@@ -169,7 +170,8 @@ bool regularized_run_due(const Environment *env, const Problem *lp, const Barrie
          out.solstat == ZLV_STAT_OPTIMAL_FACE_UNBOUNDED;
 }
 
-void regularized_run(Environment *env, Problem *lp, double remaining_time, BarrierResult *out) {
+void regularized_run(Environment *env, Problem *lp, double remaining_time, int iteration_limit,
+                     BarrierResult *out) {
   int status = 0;
   Problem *copy = lp_clone(env, lp, false, &status);
   if (!copy) return;
@@ -185,14 +187,19 @@ void regularized_run(Environment *env, Problem *lp, double remaining_time, Barri
   double optimal_delta = 0.0;
   std::vector<double> optimal_x;
   const double start = elapsed_seconds(env);
-  for (int k = 0; k < kRuns; ++k) {
+  int spent = 0;
+  for (int k = 0; k < kRuns && spent < iteration_limit; ++k) {
     center_objective(d, delta, center, copy->data);
     RunPoint run(n, d->nrows);
     BarrierResult result = run.result();
     const double left = remaining_time - (elapsed_seconds(env) - start);
-    const int error = regularized_solve(env, copy, delta, left, &result);
-    if (error == 0) *out->iterations += run.iterations;
+    if (!(left > 0.0)) break;
+    const int error = regularized_solve(env, copy, delta, left, iteration_limit - spent, &result);
     if (error != 0) break;
+    *out->iterations += run.iterations;
+    spent += result.iterations_run;
+    // A run its limits stopped ends the runs: they share the limits.
+    if (result.limit_reached) break;
     // A cut delta too small to hold the iterates: back to the last delta
     // that ended optimal, the term centred at its point.
     if (result.solstat != ZLV_STAT_OPTIMAL) {

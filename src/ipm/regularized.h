@@ -47,5 +47,7 @@ bool regularized_run_due(const Environment *env, const Problem *lp, const Barrie
 // lp's own objective: the term's delta (x_j - x_kj) taken out), objective
 // (lp's, without the term) and feasible flag replace those in out, with
 // status ZLV_STAT_OPTIMAL (without crossover indicators); out is otherwise
-// untouched.  Its iterations are added to out's in either case.
-void regularized_run(Environment *env, Problem *lp, double remaining_time, BarrierResult *out);
+// untouched.  Its iterations, iteration_limit at most over all its runs,
+// are added to out's in either case.
+void regularized_run(Environment *env, Problem *lp, double remaining_time, int iteration_limit,
+                     BarrierResult *out);

@@ -330,9 +330,7 @@ int limit_status(Environment *env, const BarrierObject *o, int it, int it0, doub
                  double remaining_time) {
   const BarrierParamBlock *p = run_barrier(env);
   const bool feasible = both_feasible(o->point);
-  int limit = p->iteration_limit;
-  if (limit == -1) limit = o->problem->cols < kAutoLimitColumns ? kAutoLimitSmall : kAutoLimitLarge;
-  if (it - it0 >= limit) {
+  if (it - it0 >= ipm_iteration_limit(env, o->problem->cols)) {
     if (p->display != 0) ZLVmsg(env->results_channel, " Barrier iteration limit exceeded.\n");
     return feasible ? ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE
                     : ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE;
@@ -400,6 +398,16 @@ int infeasibility_from_residuals(Environment *env, const BarrierObject *o, int p
     ZLVmsg(env->results_channel, " Barrier cannot determine infeasibility.\n");
   }
   return verdict;
+}
+
+int ipm_iteration_limit(const Environment *env, int cols) {
+  const int limit = run_barrier(env)->iteration_limit;
+  if (limit != -1) return limit;
+  return cols < kAutoLimitColumns ? kAutoLimitSmall : kAutoLimitLarge;
+}
+
+int ipm_iterations_left(const Environment *env, int cols, int spent) {
+  return std::max(ipm_iteration_limit(env, cols) - spent, 0);
 }
 
 int ipm_check_termination(Environment *env, BarrierObject *o, int pairs, int it, int it0,

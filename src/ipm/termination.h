@@ -20,6 +20,14 @@ struct TerminationOutputs {
 int ipm_check_termination(Environment *env, BarrierObject *o, int pairs, int it, int it0,
                           double start_time, double remaining_time, double *objective,
                           TerminationOutputs *out);
+// The iteration limit of a barrier run on a problem of cols columns (range
+// columns included): ZLV_PARAM_BAR_ITERATION_LIMIT of the run in progress,
+// or for -1 the automatic one.
+int ipm_iteration_limit(const Environment *env, int cols);
+// What that limit leaves after the call ran spent iterations (0 at least):
+// a limit bounds the whole call, so that a second run of the call gets what
+// the runs before it left.
+int ipm_iterations_left(const Environment *env, int cols, int spent);
 // The homogeneous variant's verdict when tau/kappa has vanished: 32, 33
 // or 34 from the signs and sizes of the primal and dual ray values.
 int certificate_status(const BarrierObject *o);

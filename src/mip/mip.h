@@ -27,6 +27,11 @@ int mip_permute_cols(Environment *env, Problem *lp, const int *to);
 int mip_clone_data(Environment *env, Problem *clone, Problem *source);
 // Frees the problem's MipData with everything it holds and clears the slot.
 void mip_free_data(Environment *env, Problem *lp);
+
+// A problem in the library's own memory (a clone, never the caller's
+// arrays) made an LP: its MIP data, user cuts, lazy constraints and column
+// types freed.
+void mip_strip_to_lp(Environment *env, Problem *lp);
 // Whether the problem's MipData holds a search state.
 int mip_has_search_state(const Problem *lp);
 // Frees the search state of the MipData (tree, incumbent, cut pools, ...).

@@ -11,6 +11,7 @@
 #include "env/mem.h"
 #include "mip/mip_param.h"
 #include "mip/mip_services.h"
+#include "problem/cutset.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
 #include "zolva.h"
@@ -53,6 +54,15 @@ void mip_free_data(Environment *env, Problem *lp) {
   semicont_free(&m->semicont);
   mem_free(m);
   lp->mip = nullptr;
+}
+
+void mip_strip_to_lp(Environment *env, Problem *lp) {
+  mip_free_data(env, lp);
+  cutset_free(&lp->data->usercuts);
+  cutset_free(&lp->data->lazycons);
+  mem_free(lp->data->ctype);
+  lp->data->ctype = nullptr;
+  update_mip_column_count(lp);
 }
 
 int mip_has_search_state(const Problem *lp) { return lp->mip && lp->mip->search; }

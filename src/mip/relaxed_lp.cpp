@@ -52,12 +52,7 @@ int mip_build_relaxed_lp(Environment *env, Problem *lp) {
   int st = 0;
   Problem *derived = ZLVcloneprob(env, lp, &st);
   if (!derived) return -st;
-  mip_free_data(env, derived);
-  cutset_free(&derived->data->usercuts);
-  cutset_free(&derived->data->lazycons);
-  mem_free(derived->data->ctype);
-  derived->data->ctype = nullptr;
-  update_mip_column_count(derived);
+  mip_strip_to_lp(env, derived);
   const int n = lp->data->ncols;
   double *lb = mem_alloc_n<double>(static_cast<size_t>(n) + 1);
   double *ub = mem_alloc_n<double>(static_cast<size_t>(n) + 1);

@@ -17,6 +17,7 @@
 #include "network/net_solution.h"
 #include "presolve/presolve.h"
 #include "problem/cache.h"
+#include "problem/caller_rows.h"
 #include "problem/invalidate.h"
 #include "problem/valid.h"
 #include "simplex/common/scaling.h"
@@ -141,6 +142,7 @@ int net_netopt(Environment *env, Problem *lp, int *netstat) {
   *netstat = 0;
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
   int st = open_lp(env, &lp);
+  if (st == 0) st = lp_take_caller_arrays(env, lp);
   if (st == 0) {
     RunScope run(env);
     pre_free(env, lp);
@@ -186,6 +188,7 @@ ZLV_EXPORT int ZLVNETextract(ZLVenv env, ZLVnet net, ZLVlp lp, int *arcmap, int 
   int st = net_check_handles(env, net);
   if (st == 0 && !lp_is_valid_in(env, lp)) st = ZLV_ERR_NULL_POINTER;
   if (st == 0) st = lp_flush_cache(env, lp);
+  if (st == 0) st = lp_take_caller_arrays(env, lp);
   NetExtraction ext;
   if (st == 0) {
     unscale_problem(env, lp);

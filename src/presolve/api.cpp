@@ -18,9 +18,11 @@
 #include "env/env.h"
 #include "env/error.h"
 #include "env/mem.h"
+#include "files/write_check.h"
 #include "presolve/model_hooks.h"
 #include "presolve/record.h"
 #include "problem/cache.h"
+#include "problem/caller_rows.h"
 #include "problem/change.h"
 #include "problem/checks.h"
 #include "problem/problem.h"
@@ -258,6 +260,14 @@ int presolve_and_write(Environment *env, Problem *lp, const char *filename, doub
   if (!lp_resolve_parent_in(env, &lp)) return ZLV_ERR_NO_PROBLEM;
   if (!offset) return ZLV_ERR_NULL_POINTER;
   int st = lp_flush_cache(env, lp);
+  // Presolve reads a loaded problem's arrays as they stand, names and all,
+  // as every model writer does: what its load refuses there is refused
+  // before presolve (without a file name, which the writer refuses after
+  // presolve, the names are not read).
+  if (st == 0) {
+    st = filename && *filename ? write_check_caller_arrays(env, lp, filename)
+                               : lp_take_caller_arrays(env, lp);
+  }
   if (st != 0) return st;
   *offset = 0.0;
   if (presolve_record_matches(env, lp, kModeWriter)) {
@@ -365,6 +375,7 @@ extern "C" {
 ZLV_EXPORT int ZLVpresolve(ZLVenv env, ZLVlp lp, int method) {
   int st = enter_single(env, lp);
   if (st == 0) st = lp_flush_cache(env, lp);
+  if (st == 0) st = lp_take_caller_arrays(env, lp);
   if (st == 0) {
     unscale_problem(env, lp);
     st = run_presolve(env, lp, method, false);

@@ -20,6 +20,7 @@
 #include "presolve/model_hooks.h"
 #include "presolve/presolve.h"
 #include "presolve/record.h"
+#include "problem/caller_rows.h"
 #include "problem/cutset.h"
 #include "problem/problem.h"
 #include "problem/services.h"
@@ -196,6 +197,7 @@ ZLV_EXPORT int ZLVbasicpresolve(ZLVenv env, ZLVlp lp, double *redlb, double *red
   int st = lp_resolve_parent_in(env, &lp) ? 0 : ZLV_ERR_NO_PROBLEM;
   if (st == 0 && lp_is_qp(lp)) st = ZLV_ERR_NOT_FOR_QP;
   if (st == 0) st = lp_flush_cache(env, lp);
+  if (st == 0) st = lp_take_caller_arrays(env, lp);
   if (st != 0) return error_return(env, st);
   const ProblemData *d = lp->data;
   const bool scaled = lp_is_scaled(lp);

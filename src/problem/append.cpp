@@ -20,6 +20,7 @@
 #include "env/mem.h"
 #include "problem/cache.h"
 #include "problem/column_hooks.h"
+#include "problem/scaled_values.h"
 #include "problem/solution.h"
 #include "problem/start.h"
 #include "problem/storage.h"
@@ -555,6 +556,12 @@ int lp_add_row_nonzeros(Environment *env, Problem *lp, int first, int count, int
   if (first < 0 || static_cast<int64_t>(first) + count > d->nrows) return ZLV_ERR_ROW_INDEX_RANGE;
   if (!begins_ok(count, nnz, beg)) return ZLV_ERR_INDEX_RANGE;
   if (!indices_ok(beg[0], nnz, ind, d->ncols)) return ZLV_ERR_COL_INDEX_RANGE;
+  // The new rows' factors are 1: an entry is stored divided by its column's.
+  for (int p = beg[0]; p < nnz; ++p) {
+    if (lp_takes_value(lp, val[p], -1, ind[p])) continue;
+    lp_unscale_for_values(env, lp);
+    break;
+  }
   if (!in_place) {
     const int e = nnz - beg[0];
     int *add = mem_calloc_n<int>(static_cast<size_t>(d->ncols_rng));
@@ -595,6 +602,12 @@ int lp_add_column_nonzeros(Environment *env, Problem *lp, int first, int count, 
   if (first < 0 || static_cast<int64_t>(first) + count > d->ncols) return ZLV_ERR_COL_INDEX_RANGE;
   if (!begins_ok(count, nnz, beg)) return ZLV_ERR_INDEX_RANGE;
   if (!indices_ok(beg[0], nnz, ind, d->nrows)) return ZLV_ERR_ROW_INDEX_RANGE;
+  // The new columns' factors are 1: an entry is stored divided by its row's.
+  for (int q = beg[0]; q < nnz; ++q) {
+    if (lp_takes_value(lp, val[q], ind[q], -1)) continue;
+    lp_unscale_for_values(env, lp);
+    break;
+  }
   const int e = nnz - beg[0];
   const int st = lp_ensure_space(env, lp, 0, 0, 0, e, nullptr, nullptr, nullptr);
   if (st != 0) return st;
@@ -632,6 +645,15 @@ int lp_add_triplet_nonzeros(Environment *env, Problem *lp, int count, const int 
     if (rowind[t] < 0 || rowind[t] >= d->nrows) return ZLV_ERR_ROW_INDEX_RANGE;
     if (colind[t] < 0 || colind[t] >= d->ncols) return ZLV_ERR_COL_INDEX_RANGE;
   }
+  // The columns of a loaded problem may be spread anew over the caller's
+  // arrays: each as those arrays hold it now.
+  const int checked = lp_check_caller_columns(lp, 0, d->ncols - 1);
+  if (checked != 0) return checked;
+  for (int t = 0; t < count; ++t) {
+    if (lp_takes_value(lp, val[t], rowind[t], colind[t])) continue;
+    lp_unscale_for_values(env, lp);
+    break;
+  }
   TripletBuckets b;
   int st = bucket_triplets(d, count, rowind, colind, &b);
   if (st != 0) return st;
@@ -657,13 +679,14 @@ int lp_add_triplet_nonzeros(Environment *env, Problem *lp, int count, const int 
       const int row = rowind[t];
       const double v = scaled ? val[t] / (d->rowscale[row] * d->colscale[j]) : val[t];
       const int p = b.mark[row];
-      if (p >= 0 && std::fabs(v) <= kTinyEntry) {
+      // Tiny in the caller's units, whatever the scaling.
+      if (p >= 0 && std::fabs(val[t]) <= kTinyEntry) {
         d->matind[p] = -1;
         b.mark[row] = -1;
         cleared = true;
       } else if (p >= 0) {
         d->matval[p] = v;
-      } else if (std::fabs(v) > kTinyEntry) {
+      } else if (std::fabs(val[t]) > kTinyEntry) {
         push_entry(d, j, row, v);
       }
     }

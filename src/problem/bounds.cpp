@@ -17,6 +17,7 @@
 #include "problem/checks.h"
 #include "problem/invalidate.h"
 #include "problem/presolved.h"
+#include "problem/scaled_values.h"
 #include "problem/simplex_hooks.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
@@ -61,6 +62,7 @@ bool set_lower(Environment *env, Problem *lp, int j, double v) {
     d->lbkind[j] = kBoundZero;
     return false;
   }
+  if (!lp_takes_bound(lp, v, j)) lp_unscale_for_values(env, lp);
   d->lb[j] = v * scale_of(lp, j);
   d->lbkind[j] = kBoundFinite;
   return true;
@@ -79,6 +81,7 @@ bool set_upper(Environment *env, Problem *lp, int j, double v) {
     d->ub[j] = 0.0;
     d->ubkind[j] = kBoundZero;
   } else {
+    if (!lp_takes_bound(lp, v, j)) lp_unscale_for_values(env, lp);
     d->ub[j] = v * scale_of(lp, j);
     d->ubkind[j] = kBoundFinite;
   }

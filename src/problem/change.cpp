@@ -23,6 +23,7 @@
 #include "problem/checks.h"
 #include "problem/invalidate.h"
 #include "problem/presolved.h"
+#include "problem/scaled_values.h"
 #include "problem/simplex_hooks.h"
 #include "problem/solution.h"
 #include "problem/services.h"
@@ -58,14 +59,16 @@ double stored_coef(const Problem *lp, int i, int j, double v) {
 
 // ---- Single stored items, with the start upkeep ------------------------------------
 
-void set_stored_obj(Problem *lp, int j, double v) {
+void set_stored_obj(Environment *env, Problem *lp, int j, double v) {
+  if (!lp_takes_value(lp, v, -1, j)) lp_unscale_for_values(env, lp);
   ProblemData *d = lp->data;
   const double nv = stored_obj(lp, j, v);
   if (start_has_pi(lp)) lp->start->dj[j] += d->objsen * (nv - d->obj[j]);
   d->obj[j] = nv;
 }
 
-void set_stored_rhs(Problem *lp, int i, double v) {
+void set_stored_rhs(Environment *env, Problem *lp, int i, double v) {
+  if (!lp_takes_value(lp, v, i, -1)) lp_unscale_for_values(env, lp);
   ProblemData *d = lp->data;
   const double nv = stored_rhs(lp, i, v);
   if (start_has_x(lp)) lp->start->slack[i] += start_slack_sign(d->sense[i]) * (nv - d->rhs[i]);
@@ -189,7 +192,9 @@ int cache_triplets(Environment *env, Problem *lp, int count, const int *rows, co
 // Room in a problem over the caller's arrays for the entries of a list that
 // are not stored yet (distinct (row, column) pairs of stored rows and
 // columns with a nonzero value), checked before anything changes: such a
-// problem cannot defer an entry to the cache (ZLV_ERR_NO_SPACE when it lacks room).
+// problem cannot defer an entry to the cache (ZLV_ERR_NO_SPACE when it lacks room), and a
+// listed column outside its nonzero space or with a row index out of range
+// is refused (lp_check_caller_columns).
 int caller_room_for_entries(Environment *env, Problem *lp, int count, const int *rows,
                             const int *cols, const double *vals, bool distinct) {
   if (!lp_is_caller_memory(lp)) return 0;
@@ -197,7 +202,11 @@ int caller_room_for_entries(Environment *env, Problem *lp, int count, const int 
   int missing = 0;
   for (int k = 0; k < count; ++k) {
     const int i = rows[k], j = cols[k];
-    if (i < 0 || j < 0 || i >= d->nrows || j >= d->ncols || vals[k] == 0.0) continue;
+    if (i < 0 || j < 0 || i >= d->nrows || j >= d->ncols) continue;
+    // The column is searched as the caller's arrays hold it now.
+    const int st = lp_check_caller_columns(lp, j, j);
+    if (st != 0) return st;
+    if (vals[k] == 0.0) continue;
     bool again = false;
     for (int q = 0; q < k && !distinct; ++q) again = again || (rows[q] == i && cols[q] == j);
     int found = 0, p = 0;
@@ -228,6 +237,9 @@ int place_new_entries(Environment *env, Problem *lp, int count, const int *rows,
 int change_coef(Environment *env, Problem *lp, int i, int j, double v) {
   ProblemData *d = lp->data;
   if (i >= d->nrows || j >= d->ncols) return cache_triplets(env, lp, 1, &i, &j, &v);
+  // A loaded problem's column is searched as the caller's arrays hold it now.
+  const int st = lp_check_caller_columns(lp, j, j);
+  if (st != 0) return st;
   int found = 0, p = 0;
   lp_find_coef(d, i, j, &found, &p);
   // While nonzeros are pending, a change of a stored entry waits behind
@@ -235,6 +247,7 @@ int change_coef(Environment *env, Problem *lp, int i, int j, double v) {
   if (found && has_pending_nonzeros(d)) return cache_triplets(env, lp, 1, &i, &j, &v);
   double delta = 0.0;
   if (found && v != 0.0) {
+    if (!lp_takes_value(lp, v, i, j)) lp_unscale_for_values(env, lp);
     const double nv = stored_coef(lp, i, j, v);
     delta = nv - d->matval[p];
     d->matval[p] = nv;
@@ -360,8 +373,8 @@ void apply_list(Problem *lp, const ListGroups &g, const int *rows, const double 
       int found = 0, p = 0;
       if (j < d->ncols && i < d->nrows) lp_find_coef(d, i, j, &found, &p);
       if (found && !pending_nz) {
-        double nv = stored_coef(lp, i, j, v);
-        if (std::fabs(nv) < kTinyCoef) nv = 0.0;
+        // Tiny in the caller's units, whatever the scaling.
+        const double nv = std::fabs(v) < kTinyCoef ? 0.0 : stored_coef(lp, i, j, v);
         start_follow_coef(lp, i, j, nv - d->matval[p]);
         d->matval[p] = nv;
         zeroed = zeroed || nv == 0.0;
@@ -395,6 +408,14 @@ int change_coef_list(Environment *env, Problem *lp, int count, const int *rows, 
   st = t.reserve(count);
   if (st != 0) return st;
   lp_invalidate(env, lp, CHG_COEF_BASIC);
+  for (int k = 0; k < count; ++k) {
+    if (lp_takes_value(lp, vals[k], rows[k] < d->nrows ? rows[k] : -1,
+                       cols[k] < d->ncols ? cols[k] : -1)) {
+      continue;
+    }
+    lp_unscale_for_values(env, lp);
+    break;
+  }
   apply_list(lp, g, rows, vals, n, &t);
   unscale_if_empty(env, lp);
   return t.count > 0 ? place_new_entries(env, lp, t.count, t.rows, t.cols, t.vals) : 0;
@@ -430,17 +451,6 @@ int check_list_args(int count, const void *a, const void *b, bool *done) {
 }
 
 // ---- Senses ----------------------------------------------------------------------------------
-
-// The start of a row whose sense changes: a nonbasic row goes to status 0
-// (a ranged row keeps its status), the slack follows the stored sign and the
-// dual turns over between the 'L'/'E' and 'G'/'R' groups.
-void start_follow_sense(Problem *lp, int i, char old_sense, char new_sense) {
-  StartRecord *s = lp->start;
-  if (!s) return;
-  if (s->rowstat && s->rowstat[i] != COL_BASIC && old_sense != 'R') s->rowstat[i] = COL_AT_LOWER;
-  if (start_has_x(lp) && start_slack_sign(old_sense) != start_slack_sign(new_sense)) s->slack[i] = -s->slack[i];
-  if (start_has_pi(lp) && in_group_ge(old_sense) != in_group_ge(new_sense)) s->pi[i] = -s->pi[i];
-}
 
 // Counts the stored rows listed and the rows whose final sense turns 'R' or
 // stops being 'R'.  False when the work array cannot be had.
@@ -496,7 +506,7 @@ int change_senses(Environment *env, Problem *lp, int count, const int *indices, 
       lp_cache_set_sense(d->cache, i, sense[k]);
       continue;
     }
-    start_follow_sense(lp, i, d->sense[i], sense[k]);
+    lp_start_follow_sense(lp, i, d->sense[i], sense[k]);
     d->sense[i] = sense[k];
   }
   if (stored == 0) return 0;
@@ -559,7 +569,7 @@ int change_one(Environment *env, Problem *lp, int i, int j, double v) {
       lp_cache_set_obj(d->cache, j, v);
       return 0;
     }
-    set_stored_obj(lp, j, v);
+    set_stored_obj(env, lp, j, v);
     lp_invalidate(env, lp, CHG_OBJ_COEF);
     return 0;
   }
@@ -570,7 +580,7 @@ int change_one(Environment *env, Problem *lp, int i, int j, double v) {
       return 0;
     }
     if (j == -2) return change_stored_range(env, lp, i, v);
-    set_stored_rhs(lp, i, v);
+    set_stored_rhs(env, lp, i, v);
     lp_invalidate(env, lp, CHG_RHS_COEF);
     return 0;
   }
@@ -586,6 +596,15 @@ int lp_change_enter(Environment *env, Problem *lp) {
   if (!lp_is_valid_in(env, lp)) return ZLV_ERR_NO_PROBLEM;
   if (!lp_type_is_modifiable(lp)) return ZLV_ERR_NOT_SINGLE_PROBLEM;
   return 0;
+}
+
+void lp_start_follow_sense(Problem *lp, int i, char old_sense, char new_sense) {
+  StartRecord *s = lp->start;
+  if (!s) return;
+  if (s->rowstat && s->rowstat[i] != COL_BASIC && old_sense != 'R') s->rowstat[i] = COL_AT_LOWER;
+  if (start_has_x(lp) && start_slack_sign(old_sense) != start_slack_sign(new_sense))
+    s->slack[i] = -s->slack[i];
+  if (start_has_pi(lp) && in_group_ge(old_sense) != in_group_ge(new_sense)) s->pi[i] = -s->pi[i];
 }
 
 int lp_total_cols(const ProblemData *d) { return d->ncols + (d->cache ? d->cache->ncols : 0); }
@@ -615,7 +634,7 @@ int lp_chgobj_reduced_form(Environment *env, Problem *lp, int cnt, const int *in
     lp_apply_listed(
         env, lp, cnt, indices, d->ncols, CHG_OBJ,
         [&](int j, int k) { lp_cache_set_obj(d->cache, j, values[k]); },
-        [&](int j, int k) { set_stored_obj(lp, j, values[k]); });
+        [&](int j, int k) { set_stored_obj(env, lp, j, values[k]); });
   }
   return lp_presolved_close(env, lp, st);
 }
@@ -681,7 +700,7 @@ ZLV_EXPORT int ZLVchgrhs(ZLVenv env, ZLVlp lp, int cnt, const int *indices, cons
       lp_apply_listed(
           env, lp, cnt, indices, d->nrows, CHG_RHS,
           [&](int i, int k) { lp_cache_set_rhs(d->cache, i, values[k]); },
-          [&](int i, int k) { set_stored_rhs(lp, i, values[k]); });
+          [&](int i, int k) { set_stored_rhs(env, lp, i, values[k]); });
     }
     st = lp_presolved_close(env, lp, st);
   }

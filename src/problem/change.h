@@ -23,6 +23,11 @@ inline double lp_bound_gap(const ProblemData *d, int j) {
 // for a derived problem, else 0.
 int lp_change_enter(Environment *env, Problem *lp);
 
+// The start of a row whose sense changes: a nonbasic row goes to status 0
+// (a ranged row keeps its status), the slack follows the stored sign and the
+// dual turns over between the 'L'/'E' and 'G'/'R' groups.
+void lp_start_follow_sense(Problem *lp, int i, char old_sense, char new_sense);
+
 // Columns and rows including the pending ones.
 int lp_total_cols(const ProblemData *d);
 int lp_total_rows(const ProblemData *d);

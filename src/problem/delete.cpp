@@ -21,6 +21,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "problem/cache.h"
+#include "problem/caller_rows.h"
 #include "problem/change.h"
 #include "problem/column_hooks.h"
 #include "problem/column_types.h"
@@ -331,6 +332,7 @@ int delete_set(Environment *env, Problem *lp, int *flags, bool rows) {
   int st = lp_change_enter(env, lp);
   if (st == 0 && !flags) st = ZLV_ERR_NULL_POINTER;
   if (st == 0) st = lp_flush_cache(env, lp);
+  if (st == 0 && rows) st = lp_take_caller_arrays(env, lp);
   if (st != 0) return st;
   const int count = rows ? lp->data->nrows : lp->data->ncols;
   int *before = rows ? mem_alloc_n<int>(static_cast<size_t>(count)) : nullptr;
@@ -418,6 +420,8 @@ extern "C" {
 ZLV_EXPORT int ZLVdelrows(ZLVenv env, ZLVlp lp, int first, int last) {
   int st = lp_change_enter(env, lp);
   if (st == 0) st = lp_flush_cache(env, lp);
+  // Every column of a loaded problem's arrays drops its entries in the rows.
+  if (st == 0) st = lp_take_caller_arrays(env, lp);
   if (st == 0) st = check_range(first, last, lp->data->nrows);
   if (st == 0) {
     lp_invalidate(env, lp, CHG_ROWS_DELETED);

@@ -40,6 +40,20 @@ int lp_upper_bound_kind(double *ub) {
 
 // ---- Internal columns -------------------------------------------------------
 
+void lp_range_column_bounds(double r, double scale, double *lb, double *ub) {
+  *lb = 0.0;
+  *ub = 0.0;
+  double *end = r > 0.0 ? ub : lb;
+  if (scale == 0.0)
+    *end = r;
+  else if (std::fabs(r) > kBoundThreshold)
+    *end = r > 0.0 ? kInfBound : -kInfBound;
+  else
+    *end = r * scale;
+  lp_lower_bound_kind(lb);
+  lp_upper_bound_kind(ub);
+}
+
 int lp_add_range_columns(Problem *lp) {
   if (!lp_is_valid(lp)) return ZLV_ERR_NO_PROBLEM;
   ProblemData *d = lp->data;
@@ -64,22 +78,9 @@ int lp_add_range_columns(Problem *lp) {
       d->matind[p] = i;
       d->matval[p] = -1.0;
       d->obj[k] = 0.0;
-      d->lb[k] = 0.0;
-      d->ub[k] = 0.0;
       if (d->ctype) d->ctype[k] = 'C';
       if (d->colscale_fac && d->rowscale_fac) d->colscale_fac[k] = 1.0 / d->rowscale_fac[i];
-      const double r = d->rngval[i];
-      if (scaled) {
-        if (r > 0.0) {
-          d->ub[k] = r > kBoundThreshold ? kInfBound : r * d->colscale[k];
-        } else {
-          d->lb[k] = r < -kBoundThreshold ? -kInfBound : r * d->colscale[k];
-        }
-      } else if (r > 0.0) {
-        d->ub[k] = r;
-      } else {
-        d->lb[k] = r;
-      }
+      lp_range_column_bounds(d->rngval[i], scaled ? d->colscale[k] : 0.0, &d->lb[k], &d->ub[k]);
       ++k;
       ++p;
     }
@@ -194,6 +195,16 @@ void start_unscaled(Environment *env, Problem *lp) {
   lp_simplex_hooks().scale_start(env, lp, run_general(env)->scaling);
 }
 
+// A column of the caller's matrix as a load takes it: inside the nonzero
+// space (ZLV_ERR_BAD_ARGUMENT) with its row indices in range (ZLV_ERR_INDEX_RANGE).
+int check_column(int b, int c, const int *matind, int numrows, int nzspace) {
+  if (b < 0 || c < 0 || static_cast<int64_t>(b) + c > nzspace) return ZLV_ERR_BAD_ARGUMENT;
+  for (int p = b; p < b + c; ++p) {
+    if (matind[p] < 0 || matind[p] >= numrows) return ZLV_ERR_INDEX_RANGE;
+  }
+  return 0;
+}
+
 // The caller's model that a load installs as it stands: senses the solver
 // knows, columns inside the nonzero space, row indices in range and no row
 // twice in a column.  Counts and spaces that lp_install refuses itself are
@@ -207,29 +218,43 @@ int load_checks(Environment *env, int numcols, int numrows, const char *sense,
   int st = lp_check_senses(env, numrows, sense);
   if (st != 0 || !matbeg || !matcnt || !matind) return st;
   for (int j = 0; j < numcols; ++j) {
-    const int b = matbeg[j], c = matcnt[j];
-    if (b < 0 || c < 0 || static_cast<int64_t>(b) + c > nzspace) return ZLV_ERR_BAD_ARGUMENT;
-    for (int p = b; p < b + c; ++p) {
-      if (matind[p] < 0 || matind[p] >= numrows) return ZLV_ERR_INDEX_RANGE;
-    }
+    st = check_column(matbeg[j], matcnt[j], matind, numrows, nzspace);
+    if (st != 0) return st;
   }
   return lp_matrix_repeats(numcols, matbeg, matcnt, 0, matind);
 }
 
 }  // namespace
 
-int lp_check_caller_arrays(Environment *env, const Problem *lp) {
+int lp_check_caller_model(Environment *env, const Problem *lp) {
   if (!lp_is_caller_memory(lp)) return 0;
   const ProblemData *d = lp->data;
   int st = load_checks(env, d->ncols, d->nrows, d->sense, d->matbeg, d->matcnt, d->matind,
                        d->colspace, d->rowspace, d->nzspace);
   for (int i = 0; !st && !d->rngval && i < d->nrows; ++i)
     if (d->sense[i] == 'R') st = ZLV_ERR_NO_RANGE_VALUES;
+  return st;
+}
+
+int lp_check_caller_arrays(Environment *env, const Problem *lp) {
+  if (!lp_is_caller_memory(lp)) return 0;
+  const ProblemData *d = lp->data;
+  int st = lp_check_caller_model(env, lp);
   if (!st && d->colname) st = lp_check_name_array(env, d->ncols, d->colname);
   if (!st && d->rowname) st = lp_check_name_array(env, d->nrows, d->rowname);
   if (!st) st = names_check_list(env, false, d->colname, d->ncols);
   if (!st) st = names_check_list(env, true, d->rowname, d->nrows);
   return st;
+}
+
+int lp_check_caller_columns(const Problem *lp, int first, int last) {
+  if (!lp_is_caller_memory(lp)) return 0;
+  const ProblemData *d = lp->data;
+  for (int j = std::max(first, 0); j <= last && j < d->ncols; ++j) {
+    const int st = check_column(d->matbeg[j], d->matcnt[j], d->matind, d->nrows, d->nzspace);
+    if (st != 0) return st;
+  }
+  return 0;
 }
 
 Problem *lp_install(Environment *env, int *status, const char *probname, int numcols,
@@ -503,11 +528,17 @@ void lp_free_contents(Environment *env, Problem **lp_p, int free_self) {
   lp_free_start(lp);
   lp_free_protected(lp);
   lp_free_data(env, lp);
+  for (int t = 0; lp->clones && t < lp->nclones; ++t) {
+    if (lp->clones[t]) lp->clones[t]->clone_slot = nullptr;
+  }
   mem_free(lp->clones);
   lp->nclones = 0;
   if (free_self) {
+    // A clone of strong branching empties its place among its source's clones.
+    Problem **slot = lp->clone_slot;
     lp->self = nullptr;
     mem_free(*lp_p);
+    if (slot && *slot == lp) *slot = nullptr;
   }
 }
 
@@ -687,27 +718,35 @@ Problem *lp_clone(Environment *env, Problem *lp, bool names, int *status_p) {
   } else {
     st = lp_flush_cache(env, lp);
   }
+  // The arrays of a loaded problem are copied as they stand: what the copy
+  // could not even read is refused first.
+  if (st == 0) st = lp_check_caller_model(env, lp);
   if (st == 0) {
     const ProblemData *src = lp->data;
     clone = ZLVcreateprob(env, &st, src->name);
     // The exported calls below report their own failures: pass them on negated.
     st = -st;
     if (st == 0) {
-      // A copy without growth room: an inner run with none.
+      // A copy without growth room: an inner run with none.  The data check
+      // stays off: the copy takes what the problem holds, which may lie
+      // otherwise than a copy is given it (a loaded problem's columns in
+      // any order, Q's columns where a change found room, a value the check
+      // refuses stored while it was off).
       RunScope exact(env);
       GeneralParamBlock *g = exact.general();
       g->row_growth = g->col_growth = g->nz_growth = 0;
+      g->data_check = 0;
       st = -ZLVcopylpwnames(env, clone, src->ncols, src->nrows, src->objsen, src->obj, src->rhs,
                             src->sense, src->matbeg, src->matcnt, src->matind, src->matval,
                             src->lb, src->ub, src->rngval, names ? src->colname : nullptr,
                             names ? src->rowname : nullptr);
+      if (st == 0) {
+        clone->data->objoffset = src->objoffset;
+        st = -ZLVcopyobjname(env, clone, src->objname);
+      }
+      if (st == 0) st = lp_mip_column_hooks().clone(env, clone, lp);
+      if (st == 0) st = lp_qp_column_hooks().clone(env, clone, lp);
     }
-    if (st == 0) {
-      clone->data->objoffset = src->objoffset;
-      st = -ZLVcopyobjname(env, clone, src->objname);
-    }
-    if (st == 0) st = lp_mip_column_hooks().clone(env, clone, lp);
-    if (st == 0) st = lp_qp_column_hooks().clone(env, clone, lp);
     // The source holds scaled values: the copy keeps them with factors of
     // its own where they are what its first run would compute, else it is
     // multiplied back with the source's factors, lent for the purpose.

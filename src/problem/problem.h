@@ -159,6 +159,11 @@ struct Problem {
   int nclones;
   Problem **clones;
   MatrixKey clones_key;  // the matrix the clones were made over
+  // For a clone of strong branching, which lives in a child environment:
+  // its slot in the clones of the problem it was made from.  The child
+  // environments may go first (a threaded search frees them), so each side
+  // clears the link when it is freed.
+  Problem **clone_slot;
   int solstat;
   int probtype;        // ZLV_PROB_...
   int memmodel;        // kMemCaller or kMemOwned
@@ -247,6 +252,15 @@ double lp_unscaled_bound(const Problem *lp, const double *bound, int j);
 // the data check off) and a repeated row or column name.  0 for every
 // other problem; else a status, negated when printed.
 int lp_check_caller_arrays(Environment *env, const Problem *lp);
+// lp_check_caller_arrays without the names: what a call that reads the
+// model but not its names (an optimizer, presolve, a copy without names)
+// could not even read safely.
+int lp_check_caller_model(Environment *env, const Problem *lp);
+// The columns first .. last of a problem over the caller's arrays inside
+// the nonzero space (ZLV_ERR_BAD_ARGUMENT) with their row indices in range
+// (ZLV_ERR_INDEX_RANGE): what a query reading those columns alone needs.  0 for
+// every other problem.  Nothing is printed.
+int lp_check_caller_columns(const Problem *lp, int first, int last);
 
 // Builds a model-1 problem over the given arrays.  Null with *status set on
 // failure (the caller's arrays are left alone).
@@ -275,6 +289,11 @@ Problem *lp_create_owned(Environment *env, int *status, char **name_p, int numco
 // Nonzero when every required array of the data is present.
 int lp_data_complete(const ProblemData *data);
 
+// The bounds a range column stores for the range value r of its row: [0, r]
+// for a positive value, [r, 0] otherwise, each multiplied by the column's
+// scale factor (0.0 while the problem is unscaled), an end beyond
+// kBoundThreshold stored as kInfBound.
+void lp_range_column_bounds(double r, double scale, double *lb, double *ub);
 // Rebuild of the internal columns and derived words (after every change of
 // senses, ranges, bounds or sizes).
 int lp_add_range_columns(Problem *lp);

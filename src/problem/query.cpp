@@ -227,6 +227,8 @@ int sparse_query(Environment *env, Problem *lp, SparseKind kind, const SparseOut
     switch (kind) {
       case SparseKind::kColumns:
         st = range_status(env, "ZLVgetcols", begin, end, 0, d->ncols);
+        // A loaded problem's columns are read as the caller's arrays hold them now.
+        if (st == 0) st = lp_check_caller_columns(lp, begin, end);
         break;
       case SparseKind::kFreeRows:
         st = range_status(env, "ZLVgetfreerows", begin, end, 0, d->nfreerows);
@@ -340,6 +342,8 @@ int rows_query(Environment *env, Problem *lp, const SparseOut &o, int begin, int
   clear_outputs(o);
   int st = enter_merged(env, &lp);
   if (st == 0) st = range_status(env, "ZLVgetrows", begin, end, 0, lp->data->nrows);
+  // The rows are gathered from every column of the caller's arrays of a loaded problem.
+  if (st == 0) st = lp_check_caller_columns(lp, 0, lp->data->ncols - 1);
   if (st != 0) return error_return(env, st);
   const ProblemData *d = lp->data;
   const bool single = begin == end;
@@ -542,6 +546,8 @@ int coef_query(Environment *env, Problem *lp, int i, int j, double *value) {
     if (!d->rngval) return error_return(env, ZLV_ERR_NO_RANGE_VALUES);
     *value = d->rngval[i];
   } else {
+    st = lp_check_caller_columns(lp, j, j);
+    if (st != 0) return error_return(env, st);
     int found = 0, position = 0;
     lp_find_coef(d, i, j, &found, &position);
     double v = found ? d->matval[position] : 0.0;

@@ -33,6 +33,9 @@ int qp_check_problem_signs(const Problem *lp);
 // Scales / unscales Q with the column scale factors.
 void qp_apply_scaling(Problem *lp, const double *colscale);
 void qp_remove_scaling(Problem *lp, const double *colscale);
+// Whether every stored value of Q comes back bit for bit when the column
+// factors are applied and removed (problem/scaled_values.h).
+bool qp_scaling_is_exact(const Problem *lp, const double *colscale);
 
 // The problem's Q as stored (scaled while the problem is scaled).
 struct QView {

@@ -19,6 +19,7 @@
 #include "env/param.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
+#include "problem/scaled_values.h"
 #include "problem/valid.h"
 #include "qp/qp.h"
 #include "qp/qp_data.h"
@@ -305,6 +306,9 @@ ZLV_EXPORT int ZLVchgqpcoef(ZLVenv env, ZLVlp lp, int i, int j, double newvalue)
     if (i < 0 || i >= n || j < 0 || j >= n) st = ZLV_ERR_INDEX_RANGE;
   }
   if (!st) st = qp_check_finite(env, 0, 1, &newvalue);
+  if (!st && !scaled_value_is_exact(newvalue, qp_col_scale(lp, i), qp_col_scale(lp, j))) {
+    lp_unscale_for_values(env, lp);
+  }
   const double value = st ? 0.0 : newvalue / (qp_col_scale(lp, i) * qp_col_scale(lp, j));
   if (!st) st = refusal(lp, q, i, j, value);
   if (st) return error_return(env, st);

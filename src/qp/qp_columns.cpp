@@ -7,6 +7,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "problem/problem.h"
+#include "problem/scaled_values.h"
 #include "qp/qp.h"
 #include "qp/qp_data.h"
 
@@ -161,4 +162,19 @@ void qp_apply_scaling(Problem *lp, const double *colscale) {
 
 void qp_remove_scaling(Problem *lp, const double *colscale) {
   scale_values(lp, colscale, [](double v, double f) { return v * f; });
+}
+
+bool qp_scaling_is_exact(const Problem *lp, const double *colscale) {
+  const QMatrix *q = qp_matrix(lp);
+  if (!q || !colscale) return true;
+  const double *s = colscale;
+  for (int j = 0; j < lp->data->ncols; ++j) {
+    if (q->kind != kQSeparable) {
+      for (int p = q->qmatbeg[j]; p < q->qmatbeg[j] + q->qmatcnt[j]; ++p) {
+        if (!scaled_value_is_exact(q->qmatval[p], s[q->qmatind[p]], s[j])) return false;
+      }
+    }
+    if (!scaled_value_is_exact(q->diag[j], s[j], s[j])) return false;
+  }
+  return true;
 }

@@ -19,6 +19,7 @@
 #include "problem/checks.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
+#include "problem/scaled_values.h"
 #include "problem/valid.h"
 #include "qp/qp.h"
 #include "qp/qp_data.h"
@@ -108,7 +109,17 @@ int replace(Environment *env, Problem *lp, QpData *qp, int kind, Signs signs) {
   qp_free(lp);
   lp_invalidate(env, lp, kind);
   lp->qp = qp;
-  if (lp_is_scaled(lp)) qp_apply_scaling(lp, d->colscale);
+  if (lp_is_scaled(lp)) {
+    if (qp_scaling_is_exact(lp, d->colscale)) {
+      qp_apply_scaling(lp, d->colscale);
+    } else {
+      // The problem's scaling would not give the new Q back: the problem is
+      // unscaled before the new Q joins it.
+      lp->qp = nullptr;
+      lp_unscale_for_values(env, lp);
+      lp->qp = qp;
+    }
+  }
   qp_set_probtype(lp);
   return 0;
 }

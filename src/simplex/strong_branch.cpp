@@ -28,6 +28,7 @@
 #include "factor/lu.h"
 #include "factor/lu_keep.h"
 #include "problem/cache.h"
+#include "problem/caller_rows.h"
 #include "problem/checks.h"
 #include "problem/invalidate.h"
 #include "problem/optimizers.h"
@@ -515,6 +516,7 @@ int prepare_clones(Environment *env, Problem *lp, int threads, const std::vector
       if (lp->clones[t]) ZLVfreeprob(child, &lp->clones[t]);
       lp->clones[t] = strong_narrow_clone(child, lp, *kept, kept_count, &status);
       if (!lp->clones[t]) return -status;
+      lp->clones[t]->clone_slot = &lp->clones[t];
       continue;
     }
     if (same_matrix && lp->clones[t]) {
@@ -523,6 +525,7 @@ int prepare_clones(Environment *env, Problem *lp, int threads, const std::vector
       if (lp->clones[t]) ZLVfreeprob(child, &lp->clones[t]);
       lp->clones[t] = lp_clone(child, lp, false, &status);
       if (!lp->clones[t]) return -status;
+      lp->clones[t]->clone_slot = &lp->clones[t];
     }
     if (status == 0) status = lp_copy_start(child, lp, lp->clones[t]);
     if (status != 0) return -status;
@@ -623,6 +626,7 @@ int strong_branch_api(Environment *env, Problem *lp, const int *columns, int cou
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
   int status = lp_resolve_parent_in(env, &lp) ? 0 : ZLV_ERR_NO_PROBLEM;
   if (status == 0) status = lp_flush_cache(env, lp);
+  if (status == 0) status = lp_take_caller_arrays(env, lp);
   if (status == 0 && lp_is_mip(lp)) status = ZLV_ERR_NOT_FOR_MIP;
   if (status == 0 && lp_is_qp(lp)) status = ZLV_ERR_NOT_FOR_QP;
   if (status == 0 && count < 0) status = ZLV_ERR_BAD_ARGUMENT;

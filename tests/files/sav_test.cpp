@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "env/mem.h"
+#include "model_compare.h"
 #include "model_image.h"
 #include "mps_fixture.h"
 #include "problem/problem.h"
@@ -616,6 +617,58 @@ TEST_F(SavRoundTrip, ScaledOrNotTheDataComeBackBitForBit) {
   EXPECT_EQ(model_image(env(), back), before);
   EXPECT_DOUBLE_EQ(solve_to_optimum(env(), back), z);
   ZLVfreeprob(env(), &back);
+}
+
+// What the library stores in another order than its loaders take under the
+// data check (columns in order, each ending before the next begins) goes
+// into the file in their order: Q set entry by entry on an LP turned QP
+// (column 2, which stays empty, begins before the columns around it) and
+// the matrix of a problem loaded over arrays that hold its columns in any
+// order, free rows among them.
+TEST_F(SavRoundTrip, StoredOutOfOrderReadsBackUnderTheDataCheck) {
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_DATA_CHECK, 1), 0);
+  const std::string file = path("order.sav");
+  auto same_back = [&](ZLVlp p) {
+    ASSERT_EQ(ZLVsavwrite(env(), p, file.c_str()), 0);
+    ZLVlp back = read_back(file);
+    EXPECT_EQ(roundtrip::Comparison(roundtrip::model_of(env(), p), roundtrip::model_of(env(), back),
+                                    roundtrip::Form::kSav, false)
+                  .differences(),
+              std::vector<std::string>{});
+    ZLVfreeprob(env(), &back);
+  };
+
+  lp = load("q");
+  ASSERT_EQ(ZLVchgprobtype(env(), lp, ZLV_PROB_QP), 0);
+  const struct {
+    int i, j;
+    double v;
+  } entries[] = {{0, 1, 3}, {3, 3, -2}, {1, 1, -8}, {0, 0, -4}};
+  for (const auto &e : entries) ASSERT_EQ(ZLVchgqpcoef(env(), lp, e.i, e.j, e.v), 0);
+  EXPECT_EQ(ZLVgetnumqpnz(env(), lp), 5);  // both triangles
+  same_back(lp);
+
+  // Columns 2, 0, 1 in the arrays, the free row's entries between them, and
+  // the range column of row 1 after the last.
+  double obj[4] = {1, -2, 1}, rhs[2] = {4, 2}, lb[4] = {0, 0, 0}, ub[4] = {5, 5, 9},
+         rng[2] = {0, 3};
+  double val[10] = {1, 1, 7, 8, 1, 2, 1, 1};
+  char sense[2] = {'L', 'R'};
+  int beg[4] = {4, 6, 0}, cnt[4] = {2, 2, 2}, ind[10] = {0, 1, 0, 2, 0, 1, 0, 1};
+  int rimind = 2, rimtype = 1, rimbeg = 2, rimcnt = 2, rimmatind = 0;
+  double rimmatval = 0;
+  char name[] = "loaded";
+  ZLVlp loaded = ZLVloadprob(env(), name, 3, 2, 1, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub,
+                             rng, &rimind, &rimtype, &rimbeg, &rimcnt, &rimmatind, &rimmatval,
+                             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                             nullptr, nullptr, nullptr, 4, 2, 10, 1, 1, 0, 0, 0);
+  ASSERT_NE(loaded, nullptr) << errors.text;
+  same_back(loaded);
+  ASSERT_EQ(a.read(env(), file), 0);
+  ASSERT_EQ(a.nrims, 1);
+  EXPECT_EQ(std::vector<double>(a.matval + a.rimbeg[0], a.matval + a.rimbeg[0] + 2),
+            (std::vector<double>{7, 8}));
+  ZLVfreeprob(env(), &loaded);
 }
 
 TEST_F(SavRoundTrip, NamesStringsAndEmptyProblems) {

@@ -443,4 +443,80 @@ TEST_F(WriteCheckTest, LoadedProblemIsWrittenAsItsArraysStand) {
   ZLVfreeprob(env(), &loaded);
 }
 
+// The senses and range values of a loaded problem are the caller's arrays as
+// they stand: changed there after the load and a first solve, every model
+// file reads back as, and the optimizers solve, the problem that a copy of
+// the arrays holds.  The range columns and slacks built for the old rows
+// stood in the LP file and the optimizers for those rows (an 'L' row turned
+// 'R' written and solved as an equality, -8 for -10; a 'G' row turned 'E'
+// solved as the inequality), while the MPS and SAV files held the new ones.
+TEST_F(WriteCheckTest, LoadedRowsChangedInTheirArraysAreReadAlike) {
+  // minimize x - 2 y + z subject to x + y + z ? 4 (row 0), x + 2 y + z ? 2
+  // (row 1), 0 <= x, y <= 5, z >= 0; room for a range column.
+  struct Arrays {
+    double obj[4] = {1, -2, 1}, rhs[2] = {4, 2}, lb[4] = {0, 0, 0}, ub[4] = {5, 5, 1e20};
+    double rng[2] = {3, 0}, val[8] = {1, 1, 1, 2, 1, 1};
+    char sense[2] = {'L', 'G'};
+    int beg[4] = {0, 2, 4}, cnt[4] = {2, 2, 2}, ind[8] = {0, 1, 0, 1, 0, 1};
+  };
+  const struct {
+    const char *what;
+    char sense0;  // row 0 at the load
+    std::function<void(Arrays &)> edit;
+  } cases[] = {
+      {"L to R", 'L', [](Arrays &a) { a.sense[0] = 'R'; }},   // [4, 7]: -10
+      {"L to G", 'L', [](Arrays &a) { a.sense[0] = 'G'; }},   // -10
+      {"R to L", 'R', [](Arrays &a) { a.sense[0] = 'L'; }},   // -8
+      {"range 0.5", 'R', [](Arrays &a) { a.rng[0] = 0.5; }},  // [4, 4.5]: -9
+      {"G to E", 'L', [](Arrays &a) { a.sense[1] = 'E'; }},   // -2
+  };
+  const char *types[] = {"MPS", "LP", "SAV"};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    Arrays a;
+    a.sense[0] = c.sense0;
+    ZLVlp loaded = ZLVloadlp(env(), "loaded", 3, 2, 1, a.obj, a.rhs, a.sense, a.beg, a.cnt, a.ind,
+                             a.val, a.lb, a.ub, a.rng, 4, 2, 8);
+    ASSERT_NE(loaded, nullptr) << errors.text;
+    ASSERT_EQ(ZLVlpopt(env(), loaded), 0);
+    c.edit(a);
+    int status = 0;
+    ZLVlp copy = ZLVcreateprob(env(), &status, "copy");
+    ASSERT_EQ(ZLVcopylp(env(), copy, 3, 2, 1, a.obj, a.rhs, a.sense, a.beg, a.cnt, a.ind, a.val,
+                        a.lb, a.ub, a.rng),
+              0);
+    const double want = solve_to_optimum(env(), copy);
+    ZLVfreeprob(env(), &copy);
+    for (auto optimize : {ZLVlpopt, ZLVbaropt}) {
+      double z = 0;
+      ASSERT_EQ(optimize(env(), loaded), 0);
+      ASSERT_EQ(ZLVgetobjval(env(), loaded, &z), 0);
+      EXPECT_NEAR(z, want, 1e-6);
+    }
+    for (const char *type : types) {
+      SCOPED_TRACE(type);
+      const std::string file = test_tmp_dir() + "/rows." + type;
+      ASSERT_EQ(ZLVwriteprob(env(), loaded, file.c_str(), type), 0) << errors.text;
+      ZLVlp back = ZLVcreateprob(env(), &status, "back");
+      ASSERT_EQ(ZLVreadcopyprob(env(), back, file.c_str(), type), 0) << errors.text;
+      EXPECT_DOUBLE_EQ(solve_to_optimum(env(), back), want);
+      ZLVfreeprob(env(), &back);
+    }
+    ZLVfreeprob(env(), &loaded);
+  }
+  // Without room for the range column that a new 'R' row needs, the
+  // optimizers and every writer refuse, as the load refuses such a row.
+  Arrays a;
+  ZLVlp loaded = ZLVloadlp(env(), "loaded", 3, 2, 1, a.obj, a.rhs, a.sense, a.beg, a.cnt, a.ind,
+                           a.val, a.lb, a.ub, a.rng, 3, 2, 6);
+  ASSERT_NE(loaded, nullptr) << errors.text;
+  a.sense[0] = 'R';
+  EXPECT_EQ(ZLVlpopt(env(), loaded), ZLV_ERR_NO_SPACE);
+  for (const char *type : types) {
+    const std::string file = test_tmp_dir() + "/rows." + type;
+    EXPECT_EQ(ZLVwriteprob(env(), loaded, file.c_str(), type), ZLV_ERR_NO_SPACE) << type;
+  }
+  ZLVfreeprob(env(), &loaded);
+}
+
 }  // namespace

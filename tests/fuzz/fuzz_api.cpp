@@ -6,7 +6,8 @@
 // that is loaded either into a library-owned problem or over arrays this
 // harness owns; the remaining bytes pick calls that add, delete and change
 // rows, columns and coefficients, go through the pending-additions cache,
-// install starting bases, toggle the data check, merge and solve.
+// install starting bases, toggle the data check, merge, solve and make the
+// optimizer and analysis calls of solver_calls.h.
 //
 // Beside the problem the harness keeps its own dense copy of the model (the
 // shadow) and changes it for every call that reports success, so that a
@@ -17,7 +18,9 @@
 //   - each solve ends as a solve of a fresh copy of the shadow does: the same
 //     verdict (optimal, infeasible, unbounded) and, when optimal, the same
 //     objective value, column values within their bounds and row activities
-//     that equal A x and agree with the slacks.
+//     that equal A x and agree with the slacks;
+//   - every optimizer and analysis call, whatever it returns, leaves the
+//     whole problem as the queries read it (ProblemImage) as it was.
 // A hang is caught by libFuzzer's -timeout.
 #include <algorithm>
 #include <cmath>
@@ -29,6 +32,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "problem_image.h"
+#include "solver_calls.h"
 #include "zolva.h"
 
 namespace {
@@ -290,12 +295,25 @@ void trace_solve_start(ZLVenv env, ZLVlp lp, const Shadow &s) {
   std::fprintf(stderr, "\n");
 }
 
+// The problem as the queries read it is the same after a call as before
+// (the bounds of binary columns clamped by a successful ZLVmipopt aside).
+void check_unchanged(ZLVenv env, ZLVlp lp, const ProblemImage &before, const char *call,
+                     bool clamped) {
+  const ProblemImage after = ProblemImage::of(env, lp);
+  if (after == (clamped ? before.with_binaries_clamped() : before)) return;
+  std::fprintf(stderr, "%s changed the problem\nnow %s\nwas %s\n", call, after.text().c_str(),
+               before.text().c_str());
+  finding("a call changed the problem's data");
+}
+
 // Solves lp and a fresh copy of the shadow and compares their ends.
 void solve_and_compare(ZLVenv env, ZLVlp lp, const Shadow &s, bool trace) {
   if (trace) trace_solve_start(env, lp, s);
   // A refusal (contradictory bounds, say) must be the fresh copy's too.
   int stat = 0, fresh_stat = 0;
+  const ProblemImage before = ProblemImage::of(env, lp);
   const int rc = lpopt_with_verdict(env, lp, &stat);
+  check_unchanged(env, lp, before, "ZLVlpopt", false);
   ZLVlp fresh = fresh_copy(env, s);
   const int fresh_rc = lpopt_with_verdict(env, fresh, &fresh_stat);
   if (rc != fresh_rc) std::fprintf(stderr, "ZLVlpopt: %d, fresh copy: %d\n", rc, fresh_rc);
@@ -647,8 +665,18 @@ struct Run {
   // as documented, so they are used on library-owned problems only.
   bool owned() const { return caller.beg.empty(); }
 
+  // An optimizer or analysis call of solver_calls.h.
+  void solver() {
+    const int which = in.below(kSolverCallCount);
+    const ProblemImage before = ProblemImage::of(env, lp);
+    std::string name;
+    const int st = solver_call(env, lp, which, &name);
+    if (trace) std::fprintf(stderr, "  %s: %d\n", name.c_str(), st);
+    check_unchanged(env, lp, before, name.c_str(), st == 0 && which == kCallMipopt);
+  }
+
   void step() {
-    int op = in.below(20);
+    int op = in.below(21);
     if (!owned() && op >= 12 && op <= 14) op -= 3;
     if (trace) std::fprintf(stderr, "op %d: %d columns, %d rows\n", op, s.n(), s.m());
     switch (op) {
@@ -703,6 +731,9 @@ struct Run {
         break;
       case 18:
         if (ZLVchgobjsen(env, lp, in.below(2) == 0 ? -1 : 1) == 0) s.objsen = ZLVgetobjsen(env, lp);
+        break;
+      case 19:
+        solver();
         break;
       default:
         solve_and_compare(env, lp, s, trace);

@@ -358,6 +358,63 @@ TEST_F(DriverFixture, APointMappedBackOffTheRowsIsNeverCalledFeasible) {
   }
 }
 
+// A limit of iterations bounds the whole call, however many runs it makes:
+// a run after the first (the regularized run after a stop that is feasible
+// but not optimal; the verdict run, the second run and the regularized run
+// after an undecided end; the homogeneous rerun of the reduced problem after
+// duals that miss; the run again without reductions after a point mapped
+// back off the rows) gets what the runs before it left, a run the limit
+// stopped is not run again, and the count is what ran.  Each run of the
+// double takes 7 iterations, or stops at its limit with status 6 (38 where
+// the call ends 38).
+TEST_F(DriverFixture, TheIterationLimitBoundsEveryRunOfTheCall) {
+  constexpr int kOptimal = ZLV_STAT_OPTIMAL;
+  constexpr int kFeasible = ZLV_STAT_NONOPTIMAL_FEASIBLE;
+  constexpr int kUndecided = ZLV_STAT_NONOPTIMAL_PRIMAL_INFEASIBLE;
+  constexpr int kAtLimit = ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE;
+  constexpr int kUnscaledInfeasible = ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES;
+  struct Case {
+    const char *road;
+    int presolve, off_rows, off_duals;
+    std::vector<int> script;  // outcomes of the runs in turn
+    int limit;
+    size_t solves;
+    int count, solstat;
+  } cases[] = {
+      {"regularized", 0, 0, 0, {kFeasible, kOptimal}, -1, 2, 14, kOptimal},
+      {"regularized", 0, 0, 0, {kFeasible, kOptimal}, 10, 2, 10, kFeasible},
+      {"regularized", 0, 0, 0, {kFeasible, kOptimal}, 7, 1, 7, kAtLimit},
+      // A stop at the limit on a point feasible on both sides reads
+      // "feasible, not optimal": the limit still ends the call.
+      {"regularized", 0, 0, 0, {kFeasible, kOptimal}, 4, 1, 4, kFeasible},
+      {"undecided", 0, 0, 0, {kUndecided, kUndecided, kUndecided, kUndecided}, -1, 4, 28, kUndecided},
+      {"undecided", 0, 0, 0, {kUndecided, kUndecided, kUndecided, kUndecided}, 16, 3, 16, kUndecided},
+      {"undecided", 0, 0, 0, {kUndecided, kUndecided, kUndecided, kUndecided}, 10, 2, 10, kUndecided},
+      {"reduced rerun", 1, 0, 1, {kOptimal, kOptimal}, -1, 2, 14, kOptimal},
+      {"reduced rerun", 1, 0, 1, {kOptimal, kOptimal}, 10, 2, 10, kUnscaledInfeasible},
+      {"reduced rerun", 1, 0, 1, {kOptimal, kOptimal}, 7, 1, 7, kAtLimit},
+      {"without reductions", 1, 1, 0, {kOptimal, kOptimal}, -1, 2, 14, kOptimal},
+      {"without reductions", 1, 1, 0, {kOptimal, kOptimal}, 10, 2, 10, kAtLimit},
+      {"without reductions", 1, 1, 0, {kOptimal, kOptimal}, 7, 1, 7, kAtLimit},
+  };
+  const DenseLp p = small_model();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.road << ", limit " << c.limit);
+    load(p);
+    solve_double.reset();
+    solve_double.script = c.script;
+    solve_double.off_rows = c.off_rows;
+    solve_double.off_duals = c.off_duals;
+    solve_double.at_limit = c.solstat == kFeasible ? kFeasible : kAtLimit;
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, c.presolve), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_ITERATION_LIMIT, c.limit), 0);
+    ASSERT_EQ(ZLVbaropt(env(), lp), 0) << errors.text;
+    EXPECT_EQ(solve_double.problems.size(), c.solves);
+    EXPECT_EQ(ZLVgetbaritcnt(env(), lp), c.count);
+    EXPECT_EQ(ZLVgetstat(env(), lp), c.solstat);
+  }
+}
+
 // An error of the solve reaches the caller by every road (the inner run under
 // full reductions, the crossover roads) and is printed once.
 TEST_F(DriverFixture, SolveErrorsArePrintedOnceOnEveryRoad) {

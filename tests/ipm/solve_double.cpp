@@ -15,6 +15,7 @@
 #include "ipm/barrier_bounds.h"
 #include "ipm/barrier_object.h"
 #include "ipm/barrier_solve.h"
+#include "ipm/termination.h"
 #include "problem/problem.h"
 #include "zolva.h"
 
@@ -106,16 +107,24 @@ int barrier_object_solve(const BarrierSolveInput &in, BarrierResult *out) {
     --d.off_rows;
     for (int j = 0; j < data->ncols; ++j) out->x[j] += SolveDouble::kOffRows;
   }
+  if (d.off_duals > 0) {
+    --d.off_duals;
+    for (int i = 0; i < data->nrows; ++i) out->pi[i] += SolveDouble::kOffRows;
+  }
   double value = 0.0;
   for (int j = 0; j < data->ncols_rng; ++j) value += data->obj[j] * out->x[j];
   *out->objective = value;
-  *out->iterations = d.iterations;
   *out->feasible = d.feasible;
   int outcome = d.outcome;
   if (!d.script.empty()) {
     outcome = d.script.front();
     d.script.erase(d.script.begin());
   }
+  const int limit = ipm_iteration_limit(env, data->ncols_rng);
+  out->limit_reached = d.iterations >= limit;
+  out->iterations_run = out->limit_reached ? limit : d.iterations;
+  *out->iterations = out->iterations_run;
+  if (out->limit_reached) outcome = d.at_limit;
   if (keeps_object(outcome)) {
     barrier_bounds_restore(object->problem);
   } else {

@@ -273,4 +273,35 @@ TEST(BarrierResume, SecondCallCountsOnToTheSameOptimum) {
   ZLVfreeprob(fx.env, &lp);
 }
 
+// afiro under iteration limits of 1 to 6, with presolve and without: the
+// call runs that many iterations and counts them, its log ends at the limit.
+// From 4 iterations on the point it stops at is feasible on both sides, and
+// such a stop reads "feasible, not optimal": before, that status brought a
+// second run with a fresh limit and no log, and the count doubled.
+TEST(BarrierLimit, TheCallRunsAndCountsNoMoreThanItsLimit) {
+  const std::string file = std::string(ZOLVA_TEST_DATA) + "/afiro.mps";
+  for (int presolve : {0, 1}) {
+    for (int limit = 1; limit <= 6; ++limit) {
+      SCOPED_TRACE(testing::Message() << "presolve " << presolve << ", limit " << limit);
+      EnvFixture fx;
+      MessageCollector log;
+      log.listen(fx.env, MessageCollector::kResults);
+      ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, presolve), 0);
+      ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_ITERATION_LIMIT, limit), 0);
+      int status = 0;
+      ZLVlp lp = ZLVcreateprob(fx.env, &status, "afiro");
+      ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, file.c_str(), nullptr), 0);
+      ASSERT_EQ(ZLVbaropt(fx.env, lp), 0);
+      EXPECT_EQ(ZLVgetbaritcnt(fx.env, lp), limit);
+      EXPECT_EQ(occurrences(log.text, "Barrier iteration limit exceeded"), 1) << log.text;
+      const int stat = ZLVgetstat(fx.env, lp);
+      EXPECT_TRUE(stat == ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE ||
+                  stat == ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE ||
+                  stat == ZLV_STAT_NONOPTIMAL_FEASIBLE)
+          << stat;
+      ZLVfreeprob(fx.env, &lp);
+    }
+  }
+}
+
 }  // namespace

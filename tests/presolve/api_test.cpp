@@ -2,6 +2,7 @@
 // and column, original indices, protected columns, the fixed values and the
 // writer of the presolved problem.
 #include <cstdio>
+#include <fstream>
 
 #include "presolve/presolve.h"
 #include "presolve_fixture.h"
@@ -271,6 +272,41 @@ TEST_F(ApiTest, WritingThePresolvedProblem) {
   EXPECT_EQ(rec(), nullptr);
   EXPECT_EQ(ZLVpreslvwrite(env(), lp, file.c_str(), nullptr), ZLV_ERR_NULL_POINTER);
   EXPECT_EQ(ZLVpreslvwrite(env(), nullptr, file.c_str(), &offset), ZLV_ERR_NO_PROBLEM);
+  std::remove(file.c_str());
+}
+
+// A problem loaded over the caller's arrays is presolved from them as they
+// stand.  A column the caller moved past the nonzero space is refused before
+// presolve reads it (the presolved-problem writer read beyond the caller's
+// index array), with the code and message of the model writers; the column
+// put back, the reduced problem is written.
+TEST_F(ApiTest, LoadedArraysPastTheirSpaceAreRefusedBeforePresolve) {
+  // The model of load_mixed over the caller's arrays.
+  double obj[] = {1, -1, 2, -1}, rhs[] = {4, 9, 5, 6}, lb[] = {-kInf, 0, 3, 0};
+  double ub[] = {kInf, 10, 3, 10}, val[] = {2, 1, 1, 2, 1, 2, 1, 1};
+  char sense[] = {'E', 'L', 'L', 'L'};
+  int beg[] = {0, 1, 4, 5}, cnt[] = {1, 3, 1, 3}, ind[] = {0, 0, 1, 3, 1, 1, 2, 3};
+  ZLVlp loaded = ZLVloadlp(env(), "loaded", 4, 4, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub,
+                           nullptr, 4, 4, 8);
+  ASSERT_NE(loaded, nullptr);
+  const std::string file = test_tmp_dir() + "/loaded_presolved.sav";
+  std::remove(file.c_str());
+  beg[3] = 6;  // positions 6 to 8 of 8
+  double offset = 0, lower[4], upper[4];
+  int rstat[4];
+  EXPECT_EQ(ZLVmpswrite(env(), loaded, file.c_str()), ZLV_ERR_BAD_ARGUMENT);
+  EXPECT_EQ(ZLVpreslvwrite(env(), loaded, file.c_str(), &offset), ZLV_ERR_BAD_ARGUMENT);
+  EXPECT_FALSE(std::ifstream(file).good());
+  EXPECT_EQ(ZLVpresolve(env(), loaded, 2), ZLV_ERR_BAD_ARGUMENT);
+  EXPECT_EQ(ZLVbasicpresolve(env(), loaded, lower, upper, rstat), ZLV_ERR_BAD_ARGUMENT);
+  beg[3] = 5;
+  ASSERT_EQ(ZLVpreslvwrite(env(), loaded, file.c_str(), &offset), 0);
+  int status = 0;
+  ZLVlp back = ZLVcreateprob(env(), &status, "back");
+  ASSERT_EQ(ZLVreadcopyprob(env(), back, file.c_str(), "SAV"), 0);
+  EXPECT_EQ(ZLVgetnumcols(env(), back), 2);
+  ZLVfreeprob(env(), &back);
+  ZLVfreeprob(env(), &loaded);
   std::remove(file.c_str());
 }
 

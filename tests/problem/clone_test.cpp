@@ -148,4 +148,40 @@ TEST_F(CloneTest, EveryTypeClonesAsItself) {
   }
 }
 
+// A clone takes what the problem holds, however it lies, also under the
+// data check, which a copy made from caller's arrays goes through: a Q set
+// entry by entry (column 2, empty, begins before the columns around it) and
+// the matrix of a problem loaded over arrays that hold its columns in any
+// order were refused (ZLV_ERR_ARRAY_NOT_ASCENDING).
+TEST_F(CloneTest, UnderTheDataCheckAProblemClonesAsItIsStored) {
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_DATA_CHECK, 1), 0);
+  int st = 0;
+  ZLVlp qp = ZLVcreateprob(env(), &st, "q");
+  const double obj[] = {-1, -2, 1}, rhs[] = {4, 1}, lb[] = {0, 0, 0}, ub[] = {3, 4, 2};
+  const int beg[] = {0, 2, 3}, cnt[] = {2, 1, 1}, ind[] = {0, 1, 0, 1};
+  const double val[] = {1, 1, 2, -1};
+  ASSERT_EQ(ZLVcopylp(env(), qp, 3, 2, 1, obj, rhs, "LG", beg, cnt, ind, val, lb, ub, nullptr), 0);
+  ASSERT_EQ(ZLVchgprobtype(env(), qp, ZLV_PROB_QP), 0);
+  ASSERT_EQ(ZLVchgqpcoef(env(), qp, 0, 1, 1), 0);
+  ASSERT_EQ(ZLVchgqpcoef(env(), qp, 0, 0, 4), 0);
+
+  double lobj[] = {-1, -2, 1}, lrhs[] = {4, 1}, llb[] = {0, 0, 0}, lub[] = {3, 4, 2};
+  double lval[] = {2, -1, 1, 1, 0};
+  char lsense[] = {'L', 'G'};
+  int lbeg[] = {2, 0, 4}, lcnt[] = {2, 1, 1}, lind[] = {0, 1, 0, 1, 0};  // columns 1, 0, 2
+  ZLVlp loaded = ZLVloadlp(env(), "loaded", 3, 2, 1, lobj, lrhs, lsense, lbeg, lcnt, lind, lval,
+                           llb, lub, nullptr, 3, 2, 5);
+  ASSERT_NE(loaded, nullptr) << quiet.text;
+
+  for (ZLVlp lp : {qp, loaded}) {
+    ZLVlp clone = ZLVcloneprob(env(), lp, &st);
+    ASSERT_NE(clone, nullptr) << quiet.text;
+    const ProblemImage image = ProblemImage::of(env(), lp), copy = ProblemImage::of(env(), clone);
+    EXPECT_TRUE(copy == image) << copy.text() << "\nwas " << image.text();
+    ZLVfreeprob(env(), &clone);
+  }
+  ZLVfreeprob(env(), &loaded);
+  ZLVfreeprob(env(), &qp);
+}
+
 }  // namespace

@@ -1,12 +1,15 @@
 // Random valid and invalid calls of the C API on small LP, MIP and QP
 // problems, as an embedding application makes them: every call that the
-// library refuses (a nonzero status) must leave the problem's data as it
-// was, checked through the queries (ProblemImage) after each call.
+// library refuses (a nonzero status), and every optimizer and analysis
+// call whatever it returns (solver_calls.h), must leave the problem's data
+// as it was, checked through the queries (ProblemImage) after each call.
 //
 // The values the calls pass include NaN, infinities and magnitudes such
 // as 1e300 (a right-hand side, a bound, a coefficient), so that integer
 // columns get crossed and infinite bounds and rows infinite right-hand
-// sides; every call must also end (no crash, no run past its limits).
+// sides, and finite values at the ends of the range of doubles (1e38,
+// 1e-300, the smallest subnormal), whose scaling may leave that range;
+// every call must also end (no crash, no run past its limits).
 //
 // The default run is short and always the same (fixed seed).  For a long
 // run set ZOLVA_REFUSED_CALLS to the number of calls and ZOLVA_REFUSED_SEED
@@ -31,6 +34,7 @@
 #include <vector>
 
 #include "problem_image.h"
+#include "solver_calls.h"
 #include "test_support.h"
 #include "zolva.h"
 
@@ -60,10 +64,13 @@ struct Dice {
   int nan_share = kNaNShare;
   double value() {
     static const double kValues[] = {0, 1, -1, 2, 3.5, -4, 10, 1e20, -1e20, 0.5};
-    static const double kExtremes[] = {kInf, -kInf, 1e300, -1e300};
     if (chance(nan_share)) return kNaN;
-    if (chance(2)) return kExtremes[below(4)];
+    if (chance(3)) return extreme();
     return kValues[below(10)];
+  }
+  double extreme() {
+    static const double kExtremes[] = {kInf, -kInf, 1e300, -1e300, 1e38, -1e-300, 4.9e-324, 1e-11};
+    return kExtremes[below(8)];
   }
   char of(const char *letters) { return letters[below(static_cast<int>(std::strlen(letters)))]; }
 };
@@ -80,6 +87,8 @@ struct Driver {
 
   bool q_setters = false;  // ZLVcopyqpsep and ZLVcopyquad among the calls
   bool focus = false;      // 2-row models, NaN entries, starting bases
+  bool solver = false;     // the last call was an optimizer or analysis call
+  bool mipopt = false;     // ... ZLVmipopt, which keeps binary bounds clamped to [0, 1]
 
   Driver(ZLVenv e, unsigned seed) : env(e), dice(seed) {}
 
@@ -101,6 +110,10 @@ struct Driver {
       for (int i = 0; i < nr; ++i) {
         if (dice.chance(40)) continue;
         ind.push_back(i);
+        if (dice.chance(4)) {
+          val.push_back(dice.extreme());
+          continue;
+        }
         val.push_back(focus && dice.chance(10) ? kNaN
                                                : dice.below(7) - 3 == 0 ? 1 : dice.below(7) - 3);
       }
@@ -170,12 +183,22 @@ struct Driver {
     const int nc = n(), nr = m();
     const int count = dice.below(4);
     Lists l;
-    int pick = dice.below(42);
+    int pick = dice.below(46);
     if (!q_setters && (pick == 37 || pick == 38)) pick = 41;
+    solver = (pick >= 14 && pick <= 20) || pick == 26 || pick >= 42;
     // On the focus a solve comes after a starting basis half of the time.
     if (focus && (pick == 14 || pick == 15 || pick == 16 || pick == 26) && dice.chance(50)) {
       copy_basis(nc, nr);
       what << "; ";
+    }
+    mipopt = pick == 16;
+    if (pick >= 42) {
+      std::string name;
+      const int which = dice.below(kSolverCallCount);
+      mipopt = which == kCallMipopt;
+      const int st = solver_call(env, lp, which, &name);
+      what << name;
+      return st;
     }
     switch (pick) {
       case 0:
@@ -435,8 +458,9 @@ struct Driver {
   }
 };
 
-// Runs calls calls from the seed; a refused call that changed the problem
-// fails the test with the call that did it.
+// Runs calls calls from the seed; a refused call, or an optimizer or
+// analysis call, that changed the problem fails the test with the call that
+// did it.
 void drive(unsigned seed, int calls, bool focus) {
   EnvFixture fx;
   ZLVsetintparam(fx.env, ZLV_PARAM_SCREEN_OUTPUT, 0);
@@ -454,9 +478,10 @@ void drive(unsigned seed, int calls, bool focus) {
     const ProblemImage before = ProblemImage::of(fx.env, d.lp);
     const int st = d.call();
     if (trace) std::fprintf(stderr, "%d: %s -> %d\n", k, d.what.str().c_str(), st);
-    if (st == 0) continue;
+    if (st == 0 && !d.solver) continue;
     const ProblemImage after = ProblemImage::of(fx.env, d.lp);
-    ASSERT_TRUE(after == before) << "seed " << seed << ", call " << k << ": " << d.what.str()
+    const ProblemImage &expected = st == 0 && d.mipopt ? before.with_binaries_clamped() : before;
+    ASSERT_TRUE(after == expected) << "seed " << seed << ", call " << k << ": " << d.what.str()
                                  << " returned " << st << " and changed the problem\nnow "
                                  << after.text() << "\nwas " << before.text();
     quiet.text.clear();

@@ -32,8 +32,10 @@ struct Script {
   int check = 0;
   bool offer_equal = false;  // offer the incumbent's own objective value
   int offers = 0;
-  // Incumbent callback: the accept word.
+  // Incumbent callback: the accept word, and the first solution it saw.
   int accept = 1;
+  double first_objective = NAN;
+  std::vector<double> first_x;
   // Solve callback: from the second call on, return `solve_ret`, or solve the
   // node LP with the dual simplex and answer 2.
   int solve_ret = 0;
@@ -140,12 +142,16 @@ int solve_cb(ZLVenv env, void *cbdata, int wherefrom, void *handle, int *action)
   return s->solve_ret ? s->solve_ret : rc;
 }
 
-int incumbent_cb(ZLVenv env, void *cbdata, int wherefrom, void *handle, double, double *x,
-                 int *accept, int *action) {
+int incumbent_cb(ZLVenv env, void *cbdata, int wherefrom, void *handle, double objval,
+                 double *x, int *accept, int *action) {
   auto *s = static_cast<Script *>(handle);
   note_thread(s, cbdata, 0);
   EXPECT_EQ(*accept, 1);
   EXPECT_TRUE(x != nullptr);
+  if (x && std::isnan(s->first_objective)) {
+    s->first_objective = objval;
+    s->first_x.assign(x, x + ctx_of(cbdata)->original->data->ncols);
+  }
   *accept = s->accept;
   (void)env;
   return answer(s, wherefrom, action);
@@ -382,6 +388,23 @@ TEST_F(CallbackTest, HeuristicSolutions) {
     EXPECT_EQ(mip_value(), 1.0);
     EXPECT_NE(mip_x(), std::vector<double>({1, 1}));
   }
+}
+
+// A heuristic solution is finished by the LP over its continuous columns
+// before it becomes the incumbent: min 2 x0 + y with y + 3 x0 >= 2.5, x0
+// binary, y in [0, 10] (root LP fractional at x0 = 5/6).  The offer (1, 7)
+// of objective 9 becomes (1, 0) of objective 2, and that is what the
+// incumbent callback sees.
+TEST_F(CallbackTest, HeuristicSolutionsAreFinishedOverTheirContinuousColumns) {
+  load(dense_model_sensed(1, {2, 1}, {0, 0}, {1, 10}, {{3, 1}}, "G", {2.5}), "BC");
+  install();
+  script.offer = {1, 7};
+  script.offer_obj = 9.0;
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+  ASSERT_GT(script.offers, 0);
+  EXPECT_NEAR(script.first_objective, 2.0, 1e-12);
+  EXPECT_EQ(script.first_x, std::vector<double>({1, 0}));
+  EXPECT_NEAR(mip_value(), 2.0, 1e-12);
 }
 
 // A checked solution must also meet the lazy constraints, which the node

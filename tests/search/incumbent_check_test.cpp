@@ -96,9 +96,10 @@ TEST_F(IncumbentCheckTest, MeasuresEachConditionOfTheProblem) {
 }
 
 // Rows, bounds and integrality of a reported point met to this share of
-// what each compares (tests/support/mip_point.h): ten times the
-// feasibility tolerance, the measure of an LP optimum.
-constexpr double kPointTolerance = 1e-5;
+// what each compares (tests/support/mip_point.h): the feasibility
+// tolerance itself, which every incumbent meets (the search finishes it by
+// the LP over its continuous columns).
+constexpr double kPointTolerance = 1e-6;
 
 // The reproducers of the wide class, each under the settings that failed:
 // the search's optimum (presolve off, or the lazy rows as ordinary rows,

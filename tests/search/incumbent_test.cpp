@@ -8,7 +8,7 @@
 
 #include "mip/mip_services.h"
 #include "search/core/incumbent.h"
-#include "search/nodelp/node_offer.h"
+#include "search/core/incumbent_finish.h"
 #include "search/tree/node.h"
 #include "search/tree/tree.h"
 #include "search_records.h"
@@ -208,20 +208,23 @@ TEST_F(IncumbentTest, NodeSolutionWithBasisIsStored) {
 
 // An LP optimum whose binary column lies 4e-6 below 1 (within the
 // integrality tolerance) beside a continuous column near an integer: the
-// binary is stored at 1 and the objective is that of the rounded point.
-// Rounded, it misses the row x0 <= 0.999996 by 1 of the row's 250000,
-// within the allowance of its terms.
+// binary is stored at 1, the continuous column where the LP over it puts
+// it, and the objective is that of the finished point.  Where the row is
+// 250000 x0 <= 249999, x0 at 1 misses it by 1 of the row's 250000, four
+// times the feasibility tolerance of its terms: the finish (x0 held at 1)
+// has no point, and the offer is refused.
 TEST_F(IncumbentTest, IntegerColumnsAreStoredRoundedWithTheirObjective) {
   struct Case {
     const char *name;
     int objsen;
     std::vector<double> obj;
     char sense;        // of the row 250000 x0 (sense) 249999
+    int accepted;
     double objective;  // stored objective, minimization form
   };
   const Case cases[] = {
-      {"row kept", 1, {1, 1}, 'G', 1.0 + 2.000004},
-      {"row missed within its terms", -1, {1, -1}, 'L', -(1.0 - 2.000004)},
+      {"row kept", 1, {1, 1}, 'G', 1, 1.0 + 2.000004},
+      {"row missed by the rounding", -1, {1, -1}, 'L', kOfferRefused, 0.0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -231,9 +234,13 @@ TEST_F(IncumbentTest, IntegerColumnsAreStoredRoundedWithTheirObjective) {
     ASSERT_EQ(ZLVgetobjval(env(), node_lp(), &z), 0);
     int accepted = 0;
     ASSERT_EQ(incumbent_update(store(), 0, 0, nullptr, {E(), N(), c.objsen * z}, &accepted), 0);
-    ASSERT_EQ(accepted, 1);
+    ASSERT_EQ(accepted, c.accepted);
+    if (c.accepted != 1) {
+      EXPECT_FALSE(incumbent_has_solution(store()));
+      continue;
+    }
     EXPECT_EQ(store()->own.values[0], 1.0);
-    EXPECT_NEAR(store()->own.values[1], 2.000004, 1e-12);  // continuous: as solved
+    EXPECT_NEAR(store()->own.values[1], 2.000004, 1e-12);
     EXPECT_NEAR(incumbent_objective(store()), c.objective, 1e-12);
     EXPECT_EQ(incumbent_cutoff(store()), incumbent_cutoff_for(store(), c.objective));
   }
@@ -241,9 +248,10 @@ TEST_F(IncumbentTest, IntegerColumnsAreStoredRoundedWithTheirObjective) {
 
 // max y, y - 1e6 x0 <= 0 with x0 binary held by the node's bound at 6e-7:
 // the LP's point (x0, y) = (6e-7, 0.6) meets the row, but with x0 at 0 it
-// misses it by 0.6.  The store refuses the rounded point as one to repair,
-// and the repair, the LP over y with x0 fixed at 0, offers (0, 0).
-TEST_F(IncumbentTest, RoundingThatBreaksARowIsRepaired) {
+// misses it by 0.6.  The offer finishes the point: the LP over y with x0
+// held at 0 gives (0, 0), which the store takes, and the node LP keeps its
+// bounds and its own solution.
+TEST_F(IncumbentTest, RoundingThatBreaksARowIsFinished) {
   DenseLp p;
   p.objsen = -1;
   p.obj = {0, 1};
@@ -261,28 +269,19 @@ TEST_F(IncumbentTest, RoundingThatBreaksARowIsRepaired) {
   ASSERT_EQ(ZLVgetobjval(env(), node_lp(), &z), 0);
   ASSERT_NEAR(z, 0.6, 1e-9);
   int accepted = 0;
-  ASSERT_EQ(incumbent_update(store(), 0, 0, nullptr, {E(), N(), -z}, &accepted), 0);
-  EXPECT_EQ(accepted, kOfferRounded);
-  EXPECT_FALSE(incumbent_has_solution(store()));
-
-  NodeStatus status{};
-  double objective = -z;
-  std::vector<double> x(2);
-  const NodeLpRef node{state(), N(), M(), ctype()};
-  const NodeSolveLimits limits{elapsed_seconds(E()), 1e75, NODE_ALG_DUAL};
-  const IntegralOffer offer{store(), 0, 0, nullptr, node, limits, &status, &objective, x.data()};
-  double repaired = 1.0;
-  ASSERT_EQ(node_offer_repair(E(), offer, true, &accepted, &repaired), 0);
+  double finished = 1.0;
+  ASSERT_EQ(incumbent_update(store(), 0, 0, nullptr, {E(), N(), -z}, &accepted, &finished), 0);
   EXPECT_EQ(accepted, 1);
   EXPECT_EQ(store()->own.values[0], 0.0);
   EXPECT_NEAR(store()->own.values[1], 0.0, 1e-12);
   EXPECT_EQ(incumbent_objective(store()), -store()->own.values[1]);
-  EXPECT_EQ(repaired, incumbent_objective(store()));
-  // The node LP is back at its bounds and its own solution.
-  double ub = 0.0;
+  EXPECT_EQ(finished, incumbent_objective(store()));
+  double ub = 0.0, x[2] = {0, 0};
   ASSERT_EQ(ZLVgetub(env(), node_lp(), &ub, 0, 0), 0);
   EXPECT_EQ(ub, near_zero);
-  EXPECT_NEAR(objective, -0.6, 1e-9);
+  ASSERT_EQ(ZLVgetx(env(), node_lp(), x, 0, 1), 0);
+  EXPECT_NEAR(x[1], 0.6, 1e-9);
+  incumbent_finish_release(store());
 }
 
 // Through the whole optimization, at the early-road settings and at the

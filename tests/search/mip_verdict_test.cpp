@@ -139,13 +139,32 @@
 //     cuts the node LP, solved again from its basis, stopped at the
 //     objective limit although its optimum lies within the cutoff (solved
 //     from scratch under the same limit it ends optimal there), and the
-//     root was cut off.
-// Each must end integer optimal at the optimum the open solvers find.
+//     root was cut off;
+//   - 1000178 and 79 (the incumbents at ten times the feasibility
+//     tolerance): the LP put an integer column a few 1e-6 from its integer
+//     under an entry of 1255.5 (1e4), the search took the point with the
+//     column at its integer, where the row missed by 4.5e-6 of its terms
+//     (5.4e-6 in 79), and a continuous column of tiny entry and large cost
+//     kept the value the fraction bought: -11504.4 reported against the
+//     optimum -2133.1 (-1077546.29 against -1077545.56, also with a cutoff
+//     far above the optimum);
+//   - 1102 (one thread): the LP solved a column of range 7.1e-11, taken
+//     for a fixed one, at its lower bound and reported it at its upper
+//     bound, 2e-5 of its row of terms 3.4e-4 away; the point was refused
+//     and the search ended infeasible;
+//   - 18125 (presolved): presolve settled the model at a point whose
+//     continuous columns an equality of entries 1e-6 and 1.2e-6 beside
+//     1.7e5 pinned (x3 at 0.0071), where the LP of the original puts both at
+//     their bounds within the tolerance, 0.063 better.
+// Each must end integer optimal at the optimum the open solvers find, at a
+// point that meets every row to the feasibility tolerance of its terms.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "mip_point.h"
 #include "test_support.h"
 #include "zolva.h"
 
@@ -165,6 +184,9 @@ constexpr double kObjectiveTolerance = 1e-6;
 // tolerance, where its row's entry of 1000 against 0.028 for the column in
 // the objective lets the objective gain 1.7e-6 of itself.
 constexpr double kWithinIntegrality = 2e-6;
+// The reported point meets every row and lazy row to the feasibility
+// tolerance of 1 + the size of its terms (tests/support/mip_point.h).
+constexpr double kPointTolerance = 1e-6;
 // Time limit of one search: ample for models of four columns, a guard
 // against the search that never ends.
 constexpr double kTimeLimit = 20.0;
@@ -214,6 +236,9 @@ TEST_P(MipVerdict, EndsOptimalAtTheOptimum) {
       double z = 0.0;
       EXPECT_EQ(ZLVgetmipobjval(fx.env, lp, &z), 0);
       EXPECT_NEAR(z, c.optimum, c.tolerance * (1.0 + std::fabs(c.optimum)));
+      std::vector<double> x(static_cast<size_t>(ZLVgetnumcols(fx.env, lp)));
+      ASSERT_EQ(ZLVgetmipx(fx.env, lp, x.data(), 0, static_cast<int>(x.size()) - 1), 0);
+      EXPECT_LE(mip_point_miss(fx.env, lp, x), kPointTolerance);
       ZLVfreeprob(fx.env, &lp);
     }
   }
@@ -320,7 +345,17 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"mip_wide_root_lp_infeasible_1858.lp", -48994937788741.656, 0.0,
                     kObjectiveTolerance},
         VerdictCase{"mip_wide_root_lp_infeasible_1858.lp", -48994937788741.656,
-                    -48994937788741.656, kObjectiveTolerance}),
+                    -48994937788741.656, kObjectiveTolerance},
+        VerdictCase{"mip_wide_snapped_integer_1000178.lp", -2133.0889918696062, 0.0,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_wide_incumbent_row_79.lp", -1077545.5567277221, 0.0,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_wide_incumbent_row_79.lp", -1077545.5567277221, -738658.25697299116,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_wide_near_fixed_column_1102.lp", -374.81040881937565, 0.0,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_wide_presolve_pinned_column_18125.lp", -0.38308265368833833, 0.0,
+                    kObjectiveTolerance}),
     [](const testing::TestParamInfo<VerdictCase> &info) {
       std::string name = info.param.file;
       name = name.substr(0, name.find('.'));
@@ -352,6 +387,42 @@ TEST(MipVerdictInfeasible, PropagatedBoundsPastTheLimitsAreDropped) {
                 r == ZLV_ERR_PRESOLVE_INF_OR_UNBD || r == ZLV_ERR_PRESOLVE_INFEASIBLE)
         << "return " << r << " status " << ZLVgetstat(fx.env, lp);
     ZLVfreeprob(fx.env, &lp);
+  }
+}
+
+// Infeasible in exact arithmetic (11327: no integer point has a continuous
+// part that meets the rows): the search took a point whose integer
+// columns, put at their integers, left the equality row 2 missed by 1.02e-6
+// of its terms, within ten times the feasibility tolerance, and ended
+// optimal.  The search must say infeasible, or end at a point that meets
+// every row and bound to the feasibility tolerance (with a column of range
+// 4.2e-10 a tolerance past its bound, one does).
+TEST(MipVerdictInfeasible, NoIncumbentThatMissesARow) {
+  for (int presolve : {0, 1}) {
+    for (int threads : {1, 4}) {
+      SCOPED_TRACE("presolve " + std::to_string(presolve) + " threads " +
+                   std::to_string(threads));
+      EnvFixture fx;
+      ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, presolve), 0);
+      ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_MIP_THREADS, threads), 0);
+      ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_TIME_LIMIT, kTimeLimit), 0);
+      ZLVlp lp = read_model(fx.env, "mip_wide_infeasible_incumbent_11327.lp");
+      ASSERT_NE(lp, nullptr);
+      const int r = ZLVmipopt(fx.env, lp);
+      const int stat = ZLVgetstat(fx.env, lp);
+      const bool infeasible = (r == 0 && stat == ZLV_STAT_INTEGER_INFEASIBLE) ||
+                              r == ZLV_ERR_PRESOLVE_INF_OR_UNBD || r == ZLV_ERR_PRESOLVE_INFEASIBLE;
+      if (!infeasible) {
+        ASSERT_EQ(r, 0);
+        EXPECT_TRUE(stat == ZLV_STAT_INTEGER_OPTIMAL_SOLUTION ||
+                    stat == ZLV_STAT_INTEGER_OPTIMAL_TOLERANCE)
+            << "status " << stat;
+        std::vector<double> x(static_cast<size_t>(ZLVgetnumcols(fx.env, lp)));
+        ASSERT_EQ(ZLVgetmipx(fx.env, lp, x.data(), 0, static_cast<int>(x.size()) - 1), 0);
+        EXPECT_LE(mip_point_miss(fx.env, lp, x), kPointTolerance);
+      }
+      ZLVfreeprob(fx.env, &lp);
+    }
   }
 }
 

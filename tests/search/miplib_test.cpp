@@ -26,9 +26,11 @@ namespace {
 
 constexpr double kTimeLimit = 120.0;
 constexpr double kIntegralityTol = 1e-6;
-// A reported point's rows, bounds and integrality met to this share of
-// what each compares: ten times the feasibility tolerance.
-constexpr double kPointTolerance = 1e-5;
+// Rows, bounds and integrality of a reported point met to this share of
+// what each compares (tests/support/mip_point.h): the feasibility
+// tolerance itself, which every incumbent meets (the search finishes it by
+// the LP over its continuous columns).
+constexpr double kPointTolerance = 1e-6;
 
 struct MiplibModel {
   std::string name;

@@ -137,6 +137,35 @@ TEST_F(MipStartTest, StartsAreCheckedBeforeTheSearch) {
   }
 }
 
+// A start that gives the continuous column too becomes the first incumbent
+// finished over it: c8 given at 0 where the row leaves it 0.5, worth 0.25;
+// the incumbent callback's first solution has c8 at 0.5 and objective
+// 10.37, not 10.12.
+TEST_F(MipStartTest, StartIsFinishedOverTheContinuousColumn) {
+  struct First {
+    double objective = -1.0;
+    std::vector<double> x;
+  } first;
+  const auto record = [](ZLVenv, void *, int, void *handle, double objval, double *x, int *,
+                         int *) {
+    auto *f = static_cast<First *>(handle);
+    if (f->x.empty()) {
+      f->objective = objval;
+      f->x.assign(x, x + kInts + 1);
+    }
+    return 0;
+  };
+  ASSERT_EQ(ZLVsetincumbentcallbackfunc(env(), record, &first), 0);
+  const std::vector<int> indices = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+  const std::vector<double> values = {3, 3, 3, 1, 0, 0, 0, 0, 0};
+  ASSERT_EQ(ZLVcopymipstart(env(), lp, 9, indices.data(), values.data()), 0);
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+  ASSERT_NE(results.text.find("MIP start values provide initial solution."), std::string::npos);
+  ASSERT_EQ(first.x.size(), static_cast<size_t>(kInts + 1));
+  EXPECT_NEAR(first.x[kInts], 0.5, 1e-9);
+  EXPECT_NEAR(first.objective, 10.37, 1e-9);
+}
+
 // A start whose completion LP cannot be solved (unbounded: only the lazy
 // rows bound three free columns the start leaves open) is dropped with a
 // warning, and the search goes on to the optimum it finds without the

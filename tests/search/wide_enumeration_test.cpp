@@ -1,12 +1,19 @@
-// Random small MIPs of wide data against their exact answer.  Each model has
-// one to four integer columns of small ranges, one to three continuous
-// columns (bounded, bounded on one side, now and then free), one to four
-// rows of every sense ('L', 'G', 'E' and ranged), entries that run from
-// 1e-6 to 1e6 within a row (log-uniform, random sign) and wide costs, in
-// either objective sense; its sides come from a random point of the columns
-// (some rows active there, others with room, a few moved past it), so most
-// models are feasible with an optimum away from every bound, some are
-// infeasible and a few unbounded.  Model k of a seed is always the same.
+// Random small MIPs of wide data against their exact answer, in two
+// families.  A model of the wide family has one to four integer columns of
+// small ranges, one to three continuous columns (bounded, bounded on one
+// side, now and then free), one to four rows of every sense ('L', 'G', 'E'
+// and ranged), entries that run from 1e-6 to 1e6 within a row
+// (log-uniform, random sign) and wide costs, in either objective sense;
+// its sides come from a random point of the columns (some rows active
+// there, others with room, a few moved past it), so most models are
+// feasible with an optimum away from every bound, some are infeasible and
+// a few unbounded.  A model of the tiny-entry family is one such model
+// with one more continuous column, of tiny entry and large cost, in a row
+// of its own beside an integer column of a big entry, an equality or an
+// inequality (draw_tiny_entry): there an integer column put at its integer
+// from a few 1e-6 off lets the tiny column buy objective no integer point
+// has.  Model k of a seed is always the same in each family: the tiny-entry
+// family draws from a stream of its own.
 //
 // The truth is complete enumeration of the integer points, each with the LP
 // of the continuous columns solved in rational arithmetic (exact_lp.h) on
@@ -23,16 +30,23 @@
 // lazy row, bound and integrality, and the objective as c'x of the point).
 // The test fails on any wrong run and prints each.
 //
-// Long runs: ZOLVA_WIDE_ENUM_MODELS=N (default kModels) models from
+// Long runs: ZOLVA_WIDE_ENUM_MODELS=N (default kModels) model numbers from
 // ZOLVA_WIDE_ENUM_SEED=S (default kSeed), starting at ZOLVA_WIDE_ENUM_FIRST=k
-// (so FIRST=k MODELS=1 reruns model k).  ZOLVA_WIDE_ENUM_DUMP names a folder
-// that receives each wrong run, under a folder named after its kind: the
-// problem as searched (SAV, exact, and LP, to read, both with their lazy
-// constraints and user cuts) and the whole model as an MPS file with 17
-// digits for other solvers (tools/wide_peers.py runs them); runs.tsv there
-// gets one line per wrong run with the library's answer and the truth.
+// (so FIRST=k MODELS=1 reruns model k of both families; the tiny-entry
+// family's is named kt).  ZOLVA_WIDE_ENUM_DUMP names a folder that receives
+// each wrong run, under a folder named after its kind: the problem as
+// searched (SAV, exact, and LP, to read, both with their lazy constraints
+// and user cuts) and the whole model as an MPS file with 17 digits for
+// other solvers (tools/wide_peers.py runs them); runs.tsv there gets one
+// line per wrong run with the library's answer and the truth.
 // ZOLVA_WIDE_ENUM_FILE=model.lp enumerates one model file (its lazy
 // constraints counted as rows) and prints its exact answer.
+//
+// The long census runs 50,000 model numbers on each of the seeds
+// 20261215, 7 and 99 (three runs side by side, then the peers on their
+// wrong runs), about ten minutes in all on three cores:
+//
+//   tools/wide_census.sh build /tmp/census
 //
 // The truth needs GMP (gmpxx); without it the tests skip, saying so.
 #include <gtest/gtest.h>
@@ -82,6 +96,14 @@ constexpr double kObjectiveTolerance = 1e-6;
 constexpr int kNodeLimit = 20000;
 // One model in this many is also searched on four threads.
 constexpr int kThreadedEvery = 4;
+// The families of models: each model number k of a seed draws one model of
+// each (draw and draw_tiny_entry), named k and k followed by the suffix.
+enum Family { kWideFamily, kTinyEntryFamily, kFamilyCount };
+const char *const kFamilySuffix[kFamilyCount] = {"", "t"};
+const char *const kFamilyName[kFamilyCount] = {"wide enumeration", "tiny-entry family"};
+// The last word of the seed of the tiny-entry family's models (its stream
+// apart from the wide family's).
+constexpr unsigned kTinyEntryStream = 0x7e11u;
 
 // A model and the rows it gives as lazy constraints when a setting asks.
 struct WideModel {
@@ -150,6 +172,40 @@ bool exact_range(double lo, double hi) {
   return Rational(lo) + Rational(hi - lo) == Rational(hi);
 }
 
+// Row a of the given sense with its sides from the anchor: an equality's
+// right-hand side is the anchor's activity rounded to a double; an
+// inequality's side is rounded outward from the activity, active there or
+// with room (relative to the row's terms there), and a few are moved past
+// it; a ranged row whose second side does not round exactly becomes 'G'.
+void add_row(Draw &d, WideModel &w, const std::vector<double> &anchor, std::vector<double> a,
+             char sense) {
+  Rational act = 0;
+  double size = 0.0;
+  for (size_t j = 0; j < a.size(); ++j) {
+    act += Rational(a[j]) * Rational(anchor[j]);
+    size += std::fabs(a[j] * anchor[j]);
+  }
+  const auto room = [&](double zero_share) {
+    return d.chance(zero_share) ? 0.0 : size * d.decades(-6, 0);
+  };
+  double rhs = 0.0, range = 0.0;
+  if (sense == 'L') rhs = exact_lp::rounded(act + Rational(room(0.4)), 1);
+  if (sense == 'G') rhs = exact_lp::rounded(act - Rational(room(0.4)), -1);
+  if (sense == 'E') rhs = act.get_d();
+  if (sense == 'R') {
+    const double lo = exact_lp::rounded(act - Rational(room(0.3)), -1);
+    const double hi = exact_lp::rounded(act + Rational(room(0.0)), 1);
+    rhs = lo;
+    range = hi - lo;
+    if (!exact_range(lo, hi)) sense = 'G', range = 0.0;
+  }
+  if (d.chance(0.1)) rhs += (sense == 'G' ? 1 : -1) * size * d.decades(-4, 0);
+  w.lp.rows.push_back(std::move(a));
+  w.lp.rhs.push_back(rhs);
+  w.lp.sense += sense;
+  w.lp.rngval.push_back(range);
+}
+
 // Rows of wide entries whose sides hold at the anchor exactly, active there
 // or with room (relative to the row's terms there), a few moved past it.
 // The anchor's activity is a rational number that a double seldom holds: an
@@ -176,7 +232,7 @@ void rows(Draw &d, WideModel &w, const std::vector<double> &anchor) {
     senses += sense;
   }
   for (int i = 0; i < m; ++i) {
-    char sense = senses[i];
+    const char sense = senses[i];
     std::vector<double> a(static_cast<size_t>(n), 0.0);
     for (int j = 0; j < n; ++j)
       if (d.chance(0.75)) a[j] = d.sign() * d.decades(-kEntryDecades, kEntryDecades);
@@ -187,36 +243,19 @@ void rows(Draw &d, WideModel &w, const std::vector<double> &anchor) {
         if (absorbs[r] >= 0) a[absorbs[r]] = 0.0;
       a[absorbs[i]] = d.sign() * d.decades(0, kEntryDecades);
     }
-    Rational act = 0;
-    double size = 0.0;
-    for (int j = 0; j < n; ++j) {
-      act += Rational(a[j]) * Rational(anchor[j]);
-      size += std::fabs(a[j] * anchor[j]);
-    }
-    const auto room = [&](double zero_share) {
-      return d.chance(zero_share) ? 0.0 : size * d.decades(-6, 0);
-    };
-    double rhs = 0.0, range = 0.0;
-    if (sense == 'L') rhs = exact_lp::rounded(act + Rational(room(0.4)), 1);
-    if (sense == 'G') rhs = exact_lp::rounded(act - Rational(room(0.4)), -1);
-    if (sense == 'E') rhs = act.get_d();
-    if (sense == 'R') {
-      const double lo = exact_lp::rounded(act - Rational(room(0.3)), -1);
-      const double hi = exact_lp::rounded(act + Rational(room(0.0)), 1);
-      rhs = lo;
-      range = hi - lo;
-      if (!exact_range(lo, hi)) sense = 'G', range = 0.0;
-    }
-    if (d.chance(0.1)) rhs += (sense == 'G' ? 1 : -1) * size * d.decades(-4, 0);
-    w.lp.rows.push_back(a);
-    w.lp.rhs.push_back(rhs);
-    w.lp.sense += sense;
-    w.lp.rngval.push_back(range);
+    add_row(d, w, anchor, a, sense);
   }
 }
 
-// Model k of the seed, and the rows it gives as lazy constraints (about a
-// third, never a ranged row, never all of them).
+// About a third of the rows (never a ranged row, never all of them) as
+// lazy constraints when a setting asks.
+void mark_lazy(Draw &d, WideModel &w) {
+  w.lazy.assign(static_cast<size_t>(w.lp.m()), 0);
+  for (int i = 0; i < w.lp.m(); ++i) w.lazy[i] = w.lp.sense[i] != 'R' && d.chance(1.0 / 3);
+  if (std::all_of(w.lazy.begin(), w.lazy.end(), [](char l) { return l != 0; })) w.lazy[0] = 0;
+}
+
+// Model k of the seed, and the rows it gives as lazy constraints.
 WideModel draw(unsigned seed, int k) {
   std::seed_seq seq{seed, static_cast<unsigned>(k)};
   Draw d{std::mt19937(seq)};
@@ -227,9 +266,48 @@ WideModel draw(unsigned seed, int k) {
   continuous_columns(d, w, anchor);
   costs(d, w);
   rows(d, w, anchor);
-  w.lazy.assign(static_cast<size_t>(w.lp.m()), 0);
-  for (int i = 0; i < w.lp.m(); ++i) w.lazy[i] = w.lp.sense[i] != 'R' && d.chance(1.0 / 3);
-  if (std::all_of(w.lazy.begin(), w.lazy.end(), [](char l) { return l != 0; })) w.lazy[0] = 0;
+  mark_lazy(d, w);
+  return w;
+}
+
+// Model k of the seed in the tiny-entry family, drawn from a stream of its
+// own (model k of the wide family stays what it was): a model like the
+// wide family's, and beside it a continuous column of entry 1e-3..1e-2 and
+// cost 10..100 in one row of its own, where one integer column has an
+// entry of 100..1e4 (the other integer columns none or 0.1..10): an
+// equality or an inequality active at the anchor or near it.  An LP point
+// that holds the integer column a few 1e-6 off its integer moves that row
+// by more than 1e-6 of its terms, which lets the continuous column move by
+// that over its entry and buy objective no integer point has.  The sizes
+// keep the row's rounding in doubles (its terms up to about 5e4: 1e-11)
+// from moving the objective by more than the census holds it to, and the
+// column in no other row keeps wide rows from magnifying that rounding.
+WideModel draw_tiny_entry(unsigned seed, int k) {
+  std::seed_seq seq{seed, static_cast<unsigned>(k), kTinyEntryStream};
+  Draw d{std::mt19937(seq)};
+  WideModel w;
+  w.lp.objsen = d.chance(0.5) ? 1 : -1;
+  std::vector<double> anchor;
+  integer_columns(d, w, anchor);
+  const int integers = static_cast<int>(w.lp.lb.size());
+  continuous_columns(d, w, anchor);
+  costs(d, w);
+  rows(d, w, anchor);
+  const double at = d.sign() * d.decades(-2, 1);
+  w.lp.lb.push_back(at - d.decades(-2, 0));
+  w.lp.ub.push_back(at + d.decades(-2, 0));
+  w.lp.obj.push_back(w.lp.objsen * d.sign() * d.decades(1, 2));
+  w.ctype += 'C';
+  anchor.push_back(at);
+  for (std::vector<double> &row : w.lp.rows) row.push_back(0.0);
+  std::vector<double> a(w.lp.lb.size(), 0.0);
+  const int big = d.pick(0, integers - 1);
+  for (int j = 0; j < integers; ++j)
+    if (j == big || d.chance(0.5)) a[j] = d.sign() * (j == big ? d.decades(2, 4) : d.decades(-1, 1));
+  a.back() = d.sign() * d.decades(-3, -2);
+  const double t = d.u01();
+  add_row(d, w, anchor, a, t < 0.5 ? 'E' : t < 0.75 ? 'L' : 'G');
+  mark_lazy(d, w);
   return w;
 }
 
@@ -365,23 +443,23 @@ std::string exact_text(const Rational &q) {
 
 // Writes a wrong run where ZOLVA_WIDE_ENUM_DUMP asks: the problem as
 // searched, the model as exact MPS, and a line of runs.tsv.
-void dump(ZLVenv env, ZLVlp lp, const WideModel &w, const MipTruth &t, unsigned seed, int k,
-          int setting, const RunOutcome &r) {
+void dump(ZLVenv env, ZLVlp lp, const WideModel &w, const MipTruth &t, unsigned seed,
+          const std::string &k, int setting, const RunOutcome &r) {
   const char *dir = std::getenv("ZOLVA_WIDE_ENUM_DUMP");
   if (!dir) return;
   const Kind kind = r.verdict != kRight ? r.verdict : r.incumbent;
   const std::string folder = std::string(dir) + "/" + kind_name(kind);
   mkdir(dir, 0755);
   mkdir(folder.c_str(), 0755);
-  const std::string model = "wide_enum_" + std::to_string(seed) + "_" + std::to_string(k);
+  const std::string model = "wide_enum_" + std::to_string(seed) + "_" + k;
   const std::string run = folder + "/" + model + "_s" + std::to_string(setting);
   ZLVwriteprob(env, lp, (run + ".sav").c_str(), "SAV");
   ZLVwriteprob(env, lp, (run + ".lp").c_str(), "LP");
   exact_mps::write(w.lp, w.ctype, folder + "/" + model + ".mps");
   FILE *f = std::fopen((std::string(dir) + "/runs.tsv").c_str(), "a");
   if (!f) return;
-  std::fprintf(f, "%s\t%u\t%d\t%d\t%s\t%s\t%s\t%d\t%d\t%s\t%.17g\t%s\t%s\t%s\n",
-               kind_name(kind), seed, k, setting, kSettings[setting].name,
+  std::fprintf(f, "%s\t%u\t%s\t%d\t%s\t%s\t%s\t%d\t%d\t%s\t%.17g\t%s\t%s\t%s\n",
+               kind_name(kind), seed, k.c_str(), setting, kSettings[setting].name,
                kind_name(r.verdict), kind_name(r.incumbent), r.rc, r.status,
                r.has_x ? "incumbent" : "none", r.z, exact_lp::verdict_name(t.verdict),
                t.verdict == Verdict::kOptimal ? exact_text(t.optimum).c_str() : "-",
@@ -398,68 +476,77 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
   const unsigned seed = static_cast<unsigned>(env_int("ZOLVA_WIDE_ENUM_SEED", kSeed));
   const int first = env_int("ZOLVA_WIDE_ENUM_FIRST", 0);
   const int models = env_int("ZOLVA_WIDE_ENUM_MODELS", kModels);
-  int verdicts[3] = {0, 0, 0};
+  int verdicts[kFamilyCount][3] = {};
   int runs[kSettingCount] = {}, wrong[kSettingCount][kKindCount] = {};
   for (int k = first; k < first + models; ++k) {
-    const WideModel w = draw(seed, k);
-    MipTruth t;
-    ASSERT_TRUE(exact_lp::enumerate_mip(w.lp, w.ctype, kMaxAssignments, &t)) << "model " << k;
-    ++verdicts[static_cast<int>(t.verdict)];
-    // The exact optimum is reached at an integer point whose continuous
-    // part, rounded to doubles, must meet the model as the incumbents do.
-    if (t.verdict == Verdict::kOptimal) {
-      EXPECT_EQ(ir::point_faults(w.lp, w.ctype, t.x), "") << "model " << k;
-    }
-    for (int s = 0; s < kSettingCount; ++s) {
-      const Setting &setting = kSettings[s];
-      if (setting.cutoff && t.verdict != Verdict::kOptimal) continue;
-      if (setting.threads > 1 && k % kThreadedEvery != 0) continue;
-      set_search(env, setting, w, t);
-      const bool bounded = setting.lazy_cuts && t.verdict == Verdict::kOptimal;
-      const ir::RowBatch cuts =
-          setting.lazy_cuts
-              ? ir::valid_cuts(w.lp, bounded,
-                               bounded ? exact_lp::rounded(t.optimum, -w.lp.objsen) : 0.0)
-              : ir::RowBatch();
-      ZLVlp lp = ir::load_with_lazy_rows(env, w.lp, w.ctype,
-                                         setting.lazy_cuts ? w.lazy : std::vector<char>(), cuts,
-                                         "wide_enumeration");
-      ASSERT_NE(lp, nullptr);
-      const RunOutcome r = search(env, lp, w, t);
-      ++runs[s];
-      if (r.verdict == kWithinTolerance) {
-        ++wrong[s][kWithinTolerance];
-        std::printf("seed %u model %d (%s): within the tolerances, objective %.17g against %s %s\n",
-                    seed, k, setting.name, r.z, exact_lp::verdict_name(t.verdict),
-                    t.verdict == Verdict::kOptimal ? exact_text(t.optimum).c_str() : "");
-        dump(env, lp, w, t, seed, k, s, r);
-      } else if (r.verdict != kRight || r.incumbent != kRight) {
-        ++wrong[s][r.verdict != kRight ? r.verdict : r.incumbent];
-        if (r.verdict != kRight && r.incumbent != kRight) ++wrong[s][r.incumbent];
-        ADD_FAILURE() << "seed " << seed << " model " << k << " (" << setting.name
-                      << "): " << kind_name(r.verdict) << "/" << kind_name(r.incumbent)
-                      << ", return " << r.rc << " status " << r.status << " objective " << r.z
-                      << " against " << exact_lp::verdict_name(t.verdict) << " "
-                      << (t.verdict == Verdict::kOptimal ? exact_text(t.optimum) : "") << "; "
-                      << r.faults;
-        dump(env, lp, w, t, seed, k, s, r);
+    for (int family = 0; family < kFamilyCount; ++family) {
+      const WideModel w = family == kTinyEntryFamily ? draw_tiny_entry(seed, k) : draw(seed, k);
+      const std::string model = std::to_string(k) + kFamilySuffix[family];
+      MipTruth t;
+      ASSERT_TRUE(exact_lp::enumerate_mip(w.lp, w.ctype, kMaxAssignments, &t)) << "model " << model;
+      ++verdicts[family][static_cast<int>(t.verdict)];
+      // The exact optimum is reached at an integer point whose continuous
+      // part, rounded to doubles, must meet the model as the incumbents do.
+      if (t.verdict == Verdict::kOptimal) {
+        EXPECT_EQ(ir::point_faults(w.lp, w.ctype, t.x), "") << "model " << model;
       }
-      ZLVfreeprob(env, &lp);
+      for (int s = 0; s < kSettingCount; ++s) {
+        const Setting &setting = kSettings[s];
+        if (setting.cutoff && t.verdict != Verdict::kOptimal) continue;
+        if (setting.threads > 1 && k % kThreadedEvery != 0) continue;
+        set_search(env, setting, w, t);
+        const bool bounded = setting.lazy_cuts && t.verdict == Verdict::kOptimal;
+        const ir::RowBatch cuts =
+            setting.lazy_cuts
+                ? ir::valid_cuts(w.lp, bounded,
+                                 bounded ? exact_lp::rounded(t.optimum, -w.lp.objsen) : 0.0)
+                : ir::RowBatch();
+        ZLVlp lp = ir::load_with_lazy_rows(env, w.lp, w.ctype,
+                                           setting.lazy_cuts ? w.lazy : std::vector<char>(), cuts,
+                                           "wide_enumeration");
+        ASSERT_NE(lp, nullptr);
+        const RunOutcome r = search(env, lp, w, t);
+        ++runs[s];
+        if (r.verdict == kWithinTolerance) {
+          ++wrong[s][kWithinTolerance];
+          std::printf(
+              "seed %u model %s (%s): within the tolerances, objective %.17g against %s %s\n",
+              seed, model.c_str(), setting.name, r.z, exact_lp::verdict_name(t.verdict),
+              t.verdict == Verdict::kOptimal ? exact_text(t.optimum).c_str() : "");
+          dump(env, lp, w, t, seed, model, s, r);
+        } else if (r.verdict != kRight || r.incumbent != kRight) {
+          ++wrong[s][r.verdict != kRight ? r.verdict : r.incumbent];
+          if (r.verdict != kRight && r.incumbent != kRight) ++wrong[s][r.incumbent];
+          ADD_FAILURE() << "seed " << seed << " model " << model << " (" << setting.name
+                        << "): " << kind_name(r.verdict) << "/" << kind_name(r.incumbent)
+                        << ", return " << r.rc << " status " << r.status << " objective " << r.z
+                        << " against " << exact_lp::verdict_name(t.verdict) << " "
+                        << (t.verdict == Verdict::kOptimal ? exact_text(t.optimum) : "") << "; "
+                        << r.faults;
+          dump(env, lp, w, t, seed, model, s, r);
+        }
+        ZLVfreeprob(env, &lp);
+      }
     }
   }
-  std::printf("wide enumeration, seed %u, models %d..%d: %d optimal, %d infeasible, %d unbounded\n",
-              seed, first, first + models - 1, verdicts[0], verdicts[1], verdicts[2]);
+  for (int family = 0; family < kFamilyCount; ++family) {
+    const int *v = verdicts[family];
+    std::printf("%s, seed %u, models %d..%d: %d optimal, %d infeasible, %d unbounded\n",
+                kFamilyName[family], seed, first, first + models - 1, v[0], v[1], v[2]);
+  }
   for (int s = 0; s < kSettingCount; ++s) {
     std::printf("  %-40s %6d runs", kSettings[s].name, runs[s]);
     for (int kind = 1; kind < kKindCount; ++kind)
       if (wrong[s][kind]) std::printf(", %d %s", wrong[s][kind], kind_name(kind));
     std::printf("\n");
   }
-  // The sample must hold every verdict, mostly optima.
+  // The samples must hold every verdict, mostly optima.
   if (models >= kModels) {
-    EXPECT_GT(verdicts[static_cast<int>(Verdict::kOptimal)], models * 6 / 10);
-    EXPECT_GT(verdicts[static_cast<int>(Verdict::kInfeasible)], 0);
-    EXPECT_GT(verdicts[static_cast<int>(Verdict::kUnbounded)], 0);
+    for (const int *v : verdicts) {
+      EXPECT_GT(v[static_cast<int>(Verdict::kOptimal)], models * 6 / 10);
+      EXPECT_GT(v[static_cast<int>(Verdict::kInfeasible)], 0);
+      EXPECT_GT(v[static_cast<int>(Verdict::kUnbounded)], 0);
+    }
   }
 }
 

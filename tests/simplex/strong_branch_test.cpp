@@ -274,6 +274,24 @@ TEST_F(StrongTest, KeptClonesFollowChangedBoundsAndCosts) {
   }
 }
 
+// The kept clones live in the environment's child environments, which a
+// search of another problem frees when it ends: their places empty with
+// them, and the next strong branching makes new clones (it refreshed the
+// freed ones, and a search of the problem itself freed them once more).
+TEST_F(StrongTest, KeptClonesGoWithTheChildEnvironments) {
+  load(knapsack());
+  expect_branch_lps(*this, {0, 1, 2, 3}, 1);
+  ASSERT_TRUE(lp->clones && lp->clones[0]);
+  ZLVlp other = dense_lp::load(env(), knapsack(), "other");
+  ASSERT_EQ(ZLVcopyctype(env(), other, "IIIC"), 0);
+  ASSERT_EQ(ZLVmipopt(env(), other), 0) << errors.text;
+  ZLVfreeprob(env(), &other);
+  EXPECT_EQ(lp->clones[0], nullptr);
+  expect_branch_lps(*this, {0, 1, 2, 3}, 1);
+  ASSERT_EQ(ZLVcopyctype(env(), lp, "IIIC"), 0);
+  EXPECT_EQ(ZLVmipopt(env(), lp), 0) << errors.text;
+}
+
 // Everything the problem reports about its solution, bit for bit.
 struct Snapshot {
   std::vector<double> x, pi, slack, dj, lb, ub, xb;

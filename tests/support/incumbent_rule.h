@@ -20,9 +20,12 @@
 
 namespace incumbent_rule {
 
-// Ten times the default feasibility tolerance, which the search holds in
-// the caller's units, as the LP's final check does: only a real miss counts.
-constexpr double kPointTolerance = 1e-5;
+// The default feasibility tolerance itself, which every incumbent meets in
+// the caller's units: the search finishes each by the LP over its
+// continuous columns (search/core/incumbent_finish.h).  Ten times it, the
+// LP final check's allowance, let a continuous column of tiny entry and
+// large cost buy objective better than the optimum.
+constexpr double kPointTolerance = 1e-6;
 // The default integrality tolerance: a column further from an integer is
 // not integral by the library's own measure.
 constexpr double kIntegralityTolerance = 1e-5;

@@ -1,8 +1,8 @@
 // The measure of a MIP's reported solution on the model as read back
 // through the API: every row and lazy row against 1 + sum_j |a_ij x_j| of
-// the point as it stands (the rule an LP optimum is held to), every bound
-// against its magnitude (at least 1), every integer column's distance to
-// its integer, and the objective c'x + constant of the point.
+// the point as it stands, every bound against its magnitude (at least 1),
+// every integer column's distance to its integer, and the objective c'x +
+// constant of the point.
 #pragma once
 
 #include <gtest/gtest.h>

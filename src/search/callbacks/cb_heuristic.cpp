@@ -19,7 +19,7 @@
 #include "search/callbacks/callback.h"
 #include "search/callbacks/cb_work.h"
 #include "search/core/incumbent.h"
-#include "search/core/point_check.h"
+#include "search/core/incumbent_finish.h"
 #include "search/core/search.h"
 #include "search/hooks/cut_hooks.h"
 #include "search/hooks/preprocess_hooks.h"
@@ -94,9 +94,10 @@ int feasible(Environment *env, const CallbackContext *c, const double *x, int th
 }
 
 // Action 2: the caller's solution is checked and offered: its integer
-// columns put at their integers, and with the objective of that point (the
-// value the caller gave, in the problem's sense, stands only where the
-// store cannot measure the point).
+// columns put at their integers and the solution finished by the LP over
+// its continuous columns (search/core/incumbent_finish.h), with the
+// objective of the point finished (the value the caller gave, in the
+// problem's sense, stands only where the store cannot measure a point).
 int take_solution(Environment *env, CallbackContext *c, double value, const double *given,
                   int check, int thread, int *found, double *objective) {
   IncumbentStore *store = c->search->incumbent;
@@ -104,7 +105,7 @@ int take_solution(Environment *env, CallbackContext *c, double value, const doub
   double *x = point.data();
   double z = value * c->nodelp->data->objsen;
   bool rounded = false;
-  incumbent_settle(store, x, &z, &rounded);
+  const bool measured = incumbent_settle(store, x, &z, &rounded);
   if (!(z < incumbent_objective(store)) || !incumbent_admits(store, z)) return 0;
   if (check) {
     bool ok = false;
@@ -113,10 +114,13 @@ int take_solution(Environment *env, CallbackContext *c, double value, const doub
   }
   // Whatever the caller asked, no point that misses the caller's problem
   // becomes the incumbent.
-  if (c->searched) {
-    PointMiss miss;
-    const int st = point_check_searched(env, c->searched, x, &miss);
-    if (st || point_missed(miss)) return st ? -st : 0;
+  FinishedPoint f;
+  if (measured) {
+    const int st = incumbent_finish(env, store, thread, x, nullptr, &f);
+    if (st || f.refused || point_missed(f.miss)) return st;
+    x = f.x.data();
+    z = f.objective;
+    if (!(z < incumbent_objective(store)) || !incumbent_admits(store, z)) return 0;
   }
   if (c->mip->settings->par->incumbent_callback) {
     int accept = 1;

@@ -19,6 +19,7 @@
 #include "problem/solution.h"
 #include "search/callbacks/callback.h"
 #include "search/core/incumbent.h"
+#include "search/core/incumbent_finish.h"
 #include "search/core/point_check.h"
 #include "search/core/search.h"
 #include "search/core/warm_start.h"
@@ -117,37 +118,12 @@ void new_incumbent(IncumbentStore *store, int thread) {
   }
 }
 
-// The node LP's solution as an incumbent: its values with the integer
-// columns that lie within the integrality tolerance of an integer put at
-// that integer, and the objective (minimization form) of that point.
-struct Settled {
-  std::vector<double> lp_x, x;
-  double objective;
-  bool rounded = false;
-};
-
 // The problem the store's points are measured on: its searched problem
 // while that has the store's columns, else none (the point is taken as it
 // is).
 const Problem *measured_problem(const IncumbentStore *store) {
   const Problem *lp = store->searched;
   return lp && lp->data->ncols == store->ncols ? lp : nullptr;
-}
-
-// Reads the node LP's point, rounds it and takes its objective; objective
-// is the node LP's, kept only when there is no problem to measure on.  0 or
-// a negated status.
-int settle_point(IncumbentStore *store, Environment *env, Problem *nodelp, double objective,
-                 Settled &s) {
-  s.objective = objective;
-  s.lp_x.assign(static_cast<size_t>(store->ncols), 0.0);
-  if (store->ncols > 0) {
-    const int st = ZLVgetx(env, nodelp, s.lp_x.data(), 0, store->ncols - 1);
-    if (st) return -st;
-  }
-  s.x = s.lp_x;
-  incumbent_settle(store, s.x.data(), &s.objective, &s.rounded);
-  return 0;
 }
 
 // Records a point of objective z refused only once mapped back through
@@ -160,36 +136,50 @@ void note_mapped_refusal(IncumbentStore *store, double z) {
   }
 }
 
-// Whether the point x meets the caller's problem
-// (search/core/point_check.h); a point refused only once mapped back
-// through presolve is noted with its objective z when note is set.  A
-// store whose columns are no longer its problem's takes the point as it is.
-int point_meets_problem(IncumbentStore *store, Environment *env, const double *x, double z,
-                        bool note, bool *met) {
-  *met = true;
-  Problem *lp = store->searched;
-  if (!measured_problem(store)) return 0;
-  PointMiss miss;
-  const int st = point_check_searched(env, lp, x, &miss);
-  if (st) return -st;
-  *met = !point_missed(miss);
-  if (miss.mapped && note) note_mapped_refusal(store, z);
-  return 0;
+// The node LP's basis statuses (empty without a basis).
+struct NodeBasis {
+  std::vector<int> cstat, rstat;
+  OfferedBasis view() const {
+    return {static_cast<int>(cstat.size()), cstat.empty() ? nullptr : cstat.data(),
+            static_cast<int>(rstat.size()), rstat.empty() ? nullptr : rstat.data()};
+  }
+};
+
+void read_basis(Environment *env, Problem *nodelp, NodeBasis *b) {
+  if (!nodelp->solution || !nodelp->solution->has_basis) return;
+  b->cstat.resize(static_cast<size_t>(nodelp->data->ncols));
+  b->rstat.resize(static_cast<size_t>(nodelp->data->nrows));
+  if (ZLVgetbase(env, nodelp, b->cstat.data(), b->rstat.data())) b->cstat.clear(), b->rstat.clear();
 }
 
-// Measures the settled point; *refusal 0 when it meets the caller's
-// problem, else kOfferRounded when the node LP's point as it stands meets
-// it (rounding broke a row), else kOfferRefused.
-int judge_point(IncumbentStore *store, Environment *env, const Settled &s, int *refusal) {
-  *refusal = 0;
-  bool met = true;
-  int st = point_meets_problem(store, env, s.x.data(), s.objective, true, &met);
-  if (st || met) return st;
-  *refusal = kOfferRefused;
-  if (!s.rounded) return 0;
-  st = point_meets_problem(store, env, s.lp_x.data(), s.objective, false, &met);
-  if (!st && met) *refusal = kOfferRounded;
-  return st;
+// The node LP's point rounded and finished (search/core/incumbent_finish.h)
+// into *f; objective, the node LP's, stands for a store whose problem no
+// longer has its columns (the point is then taken as it is).  *offered is
+// false when the rounded point's objective is one the caller's cutoff
+// excludes (no finish is tried).  0 or a negated status.
+int finish_node_point(IncumbentStore *store, int thread, const OfferedPoint &point,
+                      const NodeBasis &basis, FinishedPoint *f, bool *offered) {
+  Environment *env = point.env;
+  std::vector<double> x(static_cast<size_t>(store->ncols), 0.0);
+  if (store->ncols > 0) {
+    const int st = ZLVgetx(env, point.nodelp, x.data(), 0, store->ncols - 1);
+    if (st) return -st;
+  }
+  double z = point.objective;
+  bool rounded = false;
+  *offered = true;
+  if (!incumbent_settle(store, x.data(), &z, &rounded)) {
+    f->x = std::move(x);
+    f->objective = z;
+    return 0;
+  }
+  // A rounded point the caller's cutoff excludes is not finished: its LP
+  // can only lose objective (the node LP's point is optimal over the
+  // continuous columns already).
+  *offered = incumbent_admits(store, z) != 0;
+  if (!*offered) return 0;
+  const OfferedBasis b = basis.view();
+  return incumbent_finish(env, store, thread, x.data(), &b, f);
 }
 
 }  // namespace
@@ -211,44 +201,33 @@ int incumbent_update(IncumbentStore *store, int thread, int node, CallbackContex
                      const OfferedPoint &point, int *accepted, double *settled) {
   Environment *env = point.env;
   Problem *nodelp = point.nodelp;
-  double objective = point.objective;
   *accepted = 0;
-  Settled s;
-  int st = settle_point(store, env, nodelp, objective, s);
-  if (st) return st;
-  if (settled) *settled = s.objective;
-  // A solution the caller's cutoff excludes is never offered further.
-  if (!incumbent_admits(store, s.objective)) return 0;
-  int refusal = 0;
-  st = judge_point(store, env, s, &refusal);
-  if (st || refusal) {
-    *accepted = refusal;
-    return st;
+  NodeBasis basis;
+  read_basis(env, nodelp, &basis);
+  FinishedPoint f;
+  bool offered = true;
+  int st = finish_node_point(store, thread, point, basis, &f, &offered);
+  if (st || !offered) return st;
+  if (settled) *settled = f.objective;
+  if (f.refused || point_missed(f.miss)) {
+    if (f.miss.mapped) note_mapped_refusal(store, f.objective);
+    *accepted = kOfferRefused;
+    return 0;
   }
+  // A solution the caller's cutoff excludes is never offered further.
+  if (!incumbent_admits(store, f.objective)) return 0;
   if (context && context->mip->settings->par->incumbent_callback) {
     int accept = 1;
     // The callback sees the point and objective the store would take.
-    const double *shown = measured_problem(store) ? s.x.data() : nullptr;
-    st = invoke_incumbent_callback(env, context, s.objective, shown, &accept);
+    const double *shown = measured_problem(store) ? f.x.data() : nullptr;
+    st = invoke_incumbent_callback(env, context, f.objective, shown, &accept);
     if (st || !accept) return st;
   }
   IncumbentSlot *slot = slot_of(store, thread);
-  objective = s.objective;
-  if (!better(store, slot, objective)) return 0;
-  const std::vector<double> &x = s.x;
-  const bool basis = nodelp->solution && nodelp->solution->has_basis;
-  std::vector<int> cstat, rstat;
-  if (basis) {
-    cstat.resize(static_cast<size_t>(nodelp->data->ncols));
-    rstat.resize(static_cast<size_t>(nodelp->data->nrows));
-    if (ZLVgetbase(env, nodelp, cstat.data(), rstat.data())) cstat.clear(), rstat.clear();
-  }
+  if (!better(store, slot, f.objective)) return 0;
   NodeWarmStart *warm = nullptr;
   node_norms_save(env, nodelp, &warm);
-  const OfferedBasis statuses = {
-      static_cast<int>(cstat.size()), cstat.empty() ? nullptr : cstat.data(),
-      static_cast<int>(rstat.size()), rstat.empty() ? nullptr : rstat.data()};
-  fill_slot(store, slot, node, objective, x.data(), statuses, warm);
+  fill_slot(store, slot, node, f.objective, f.x.data(), basis.view(), warm);
   *accepted = 1;
   if (!store->threads) new_incumbent(store, thread);
   return 0;

@@ -13,6 +13,7 @@
 #include "env/run_options.h"
 #include "mip/mip_param.h"
 #include "problem/problem.h"
+#include "search/core/incumbent_finish.h"
 #include "search/core/search.h"
 #include "search/core/warm_start.h"
 #include "zolva.h"
@@ -75,6 +76,18 @@ void free_threads(IncumbentStore *store) {
   store->slots = 1;
 }
 
+// Room for a finishing LP per thread; the ones made stay.
+int grow_finish(IncumbentStore *store, int threads) {
+  if (threads <= store->finish_count) return 0;
+  FinishLp **grown = mem_calloc_n<FinishLp *>(static_cast<size_t>(threads));
+  if (!grown) return ZLV_ERR_NO_MEMORY;
+  std::copy(store->finish, store->finish + store->finish_count, grown);
+  mem_free(store->finish);
+  store->finish = grown;
+  store->finish_count = threads;
+  return 0;
+}
+
 }  // namespace
 
 double incumbent_caller_cutoff(Environment *env, const Problem *lp) {
@@ -89,6 +102,7 @@ int incumbent_create(Environment *env, Problem *lp, SearchState *state) {
   const double cutoff = incumbent_caller_cutoff(env, lp);
   const GeneralParamBlock *g = run_general(env);
   store->caller_tol = std::max(g->feasibility_tol, g->optimality_tol);
+  store->deadline = elapsed_seconds(env) + g->time_limit;
   store->caller_cutoff = cutoff;
   slot_init(&store->own, kSearchNone, caller_limit(store, cutoff));
   store->ncols = lp->data->ncols;
@@ -96,12 +110,14 @@ int incumbent_create(Environment *env, Problem *lp, SearchState *state) {
   store->lost_to_mapping = kSearchNone;
   store->own.values = mem_calloc_n<double>(static_cast<size_t>(store->ncols));
   store->own.nvalues = store->ncols;
+  store->finish = mem_calloc_n<FinishLp *>(1);
+  store->finish_count = store->finish ? 1 : 0;
   const char *ctype = lp->data->ctype;
   if (ctype) {
     store->ctype = mem_alloc_n<char>(static_cast<size_t>(std::max(store->ncols, 1)));
     if (store->ctype) std::copy(ctype, ctype + store->ncols, store->ctype);
   }
-  if (!store->own.values || (ctype && !store->ctype)) {
+  if (!store->own.values || !store->finish || (ctype && !store->ctype)) {
     incumbent_free(&store);
     return ZLV_ERR_NO_MEMORY;
   }
@@ -117,6 +133,8 @@ int incumbent_create(Environment *env, Problem *lp, SearchState *state) {
 void incumbent_free(IncumbentStore **store) {
   if (!*store) return;
   free_threads(*store);
+  incumbent_finish_release(*store);
+  mem_free((*store)->finish);
   slot_release(&(*store)->own);
   mem_free((*store)->ctype);
   mem_free(*store);
@@ -126,6 +144,7 @@ int incumbent_set_threads(IncumbentStore *store, int threads) {
   free_threads(store);
   incumbent_publish_cutoff(store);
   if (threads < 2) return 0;
+  if (grow_finish(store, threads)) return ZLV_ERR_NO_MEMORY;
   const size_t n = static_cast<size_t>(threads);
   store->threads = mem_calloc_n<IncumbentSlot>(n);
   store->thread_pending = mem_calloc_n<IncumbentPending>(n);

@@ -29,6 +29,7 @@ struct SearchTree;
 struct Node;
 struct NodeWarmStart;
 struct CallbackContext;
+struct FinishLp;
 
 // One solution with the basis statuses of the node LP that produced it.
 struct IncumbentSlot {
@@ -73,6 +74,14 @@ struct IncumbentStore {
   SearchTree *tree;            // attached references, null until attached
   Problem *nodelp;
   SearchState *state;
+  // The finishing LPs, one per thread slot (search/core/incumbent_finish.h):
+  // each made on its thread's first finish, all freed at the end of the
+  // search (incumbent_finish_release).
+  FinishLp **finish;
+  int finish_count;
+  // The elapsed time (elapsed_seconds) at which the time limit of the
+  // search that made the store runs out; its finishing LPs get what is left.
+  double deadline;
   // The incumbent's cutoff once more, for readers without the search lock:
   // written (under the lock) whenever the incumbent or its cutoff changes,
   // read and written only through incumbent_cutoff_unlocked / _publish.
@@ -155,17 +164,16 @@ int incumbent_admits(const IncumbentStore *store, double z);
 // Offers the node LP's current solution on behalf of a thread, asking the
 // incumbent callback first when a context is given.  *accepted 1 when it
 // was taken.  0 or a negated status.  The point stored is the node LP's
-// with every integer column within the integrality tolerance of an integer
-// put at that integer, and its objective is c'x (+ the constant) of that
-// point in minimization form (incumbent_point_objective); objective, the
-// node LP's, stands only for a store whose problem no longer has its
-// columns.  Before the callback sees it, the point is measured against the
-// caller's problem (search/core/point_check.h); one that misses it is not
-// offered, and *accepted becomes kOfferRounded when the node LP's point as
-// it stands meets the problem (rounding broke a row: the LP over the
-// continuous columns with the integers fixed is the way on), else
-// kOfferRefused.  *settled, when given, receives the objective of the
-// point settled (the one stored when taken).
+// finished (search/core/incumbent_finish.h): its integer columns put at
+// their integers and the LP over the continuous columns solved from the
+// node LP's basis, that LP's optimum measured on the caller's problem
+// (search/core/point_check.h), its objective c'x (+ the constant) in
+// minimization form (incumbent_point_objective); objective, the node LP's,
+// stands only for a store whose problem no longer has its columns.  A
+// point whose rounding the caller's cutoff excludes is not finished.  When
+// the finish gives no point that meets the problem, nothing is offered
+// and *accepted becomes kOfferRefused.  *settled, when given, receives the
+// objective of the point finished (the one stored when taken).
 // The point offered to incumbent_update: the node LP's (or a heuristic's)
 // point in nodelp, with its objective as the LP gave it.
 struct OfferedPoint {
@@ -175,11 +183,9 @@ struct OfferedPoint {
 };
 int incumbent_update(IncumbentStore *store, int thread, int node, CallbackContext *context,
                      const OfferedPoint &point, int *accepted, double *settled = nullptr);
-// incumbent_update's *accepted for a point that misses the caller's problem.
+// incumbent_update's *accepted for a point whose finish gives no point
+// that meets the caller's problem.
 constexpr int kOfferRefused = -1;
-// incumbent_update's *accepted for a point that misses the caller's problem
-// only once its integer columns are rounded.
-constexpr int kOfferRounded = -2;
 // The objective of x (one value per column of the store) in minimization
 // form: sense (c'x + constant) on the store's searched problem, which must
 // have the store's columns.  Every solution the store takes carries this

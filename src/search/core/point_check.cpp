@@ -18,7 +18,6 @@
 #include "mip/mip_param.h"
 #include "presolve/presolve.h"
 #include "problem/cutset.h"
-#include "problem/final_check.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
 #include "zolva.h"
@@ -146,9 +145,13 @@ void check_sos(const SosSets *sets, const double *x, int ncols, Measure &m) {
 }  // namespace
 
 int point_check_problem(Environment *env, const Problem *p, const double *x, PointMiss *miss) {
+  return point_check_rows_within(env, p, x, run_general(env)->feasibility_tol, miss);
+}
+
+int point_check_rows_within(Environment *env, const Problem *p, const double *x, double rowtol,
+                            PointMiss *miss) {
   *miss = PointMiss{};
-  Measure m{run_general(env)->feasibility_tol, final_check_tolerance(env),
-            run_mip(env)->integrality_tol, miss};
+  Measure m{run_general(env)->feasibility_tol, rowtol, run_mip(env)->integrality_tol, miss};
   const Unscaled u{p->data, lp_is_scaled(p) != 0 && p->data->colscale && p->data->rowscale};
   const int n = p->data->ncols;
   for (int j = 0; j < n; ++j) check_column(u, j, x[j], m);

@@ -3,15 +3,19 @@
 // (rows, lazy rows, bounds, integrality, semi-continuous columns and SOS
 // sets), whatever scaling or presolve the search worked under.
 //
-// Allowances, with t the feasibility tolerance, T the tolerance of the LP
-// final check (problem/final_check.h: ten times t) and e the integrality
+// Allowances, with t the feasibility tolerance and e the integrality
 // tolerance of the run:
 //   row or lazy row i   a miss of lo_i - a_i x or a_i x - hi_i up to
-//                       T (1 + sum_j |a_ij x_j|), the size of its terms at
-//                       the point as it stands, the rule an LP optimum is
-//                       held to (a column near 0 adds next to nothing: an
-//                       integer column at -5e-7 under a coefficient of 1e4
-//                       buys the row no allowance of 1e-2);
+//                       t (1 + sum_j |a_ij x_j|), the size of its terms at
+//                       the point as it stands (a column near 0 adds next
+//                       to nothing: an integer column at -5e-7 under a
+//                       coefficient of 1e4 buys the row no allowance of
+//                       1e-2).  The LP's final check allows ten times t
+//                       (problem/final_check.h); a solution is finished by
+//                       an LP that meets t itself
+//                       (search/core/incumbent_finish.h), so none needs
+//                       more, and a point ten times off may be worth more
+//                       objective than the optimum;
 //   bound of column j   a miss up to t max(1, |bound|);
 //   integer column j    |x_j - round(x_j)| up to e;
 //   semi column j       |x_j| up to e, or its bounds met as above;
@@ -38,6 +42,11 @@ struct PointMiss {
 // Measures x (one value per structural column of p) against p.  0, or
 // ZLV_ERR_NO_MEMORY.
 int point_check_problem(Environment *env, const Problem *p, const double *x, PointMiss *miss);
+// The same with rows allowed rowtol (1 + sum_j |a_ij x_j|) instead of the
+// feasibility tolerance: an LP optimum's point is measured by the LP's own
+// final check (final_check_tolerance).
+int point_check_rows_within(Environment *env, const Problem *p, const double *x, double rowtol,
+                            PointMiss *miss);
 
 // Measures x (one value per structural column of the searched problem lp)
 // against the caller's problem: lp itself, or, when lp is the reduced

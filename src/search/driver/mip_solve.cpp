@@ -11,6 +11,7 @@
 #include "mip/mip_param.h"
 #include "problem/problem.h"
 #include "search/core/incumbent.h"
+#include "search/core/incumbent_finish.h"
 #include "search/core/point_check.h"
 #include "search/core/search.h"
 #include "search/root/mip_driver.h"
@@ -129,6 +130,8 @@ int mip_solve(Environment *env, Problem *orig, Problem *lp, int start_used) {
       r = mip_search_tree(env, orig, lp, resume);
     }
     r = check_incumbent(env, lp, r);
+    // The finishing LPs are copies of this search's problem.
+    if (m->search) incumbent_finish_release(m->search->incumbent);
     if (m->settings && m->settings->par->display != 0) mip_print_cut_summary(env, lp);
     release_node_lp(env, lp);
     pack_layout_free(&m->pack);

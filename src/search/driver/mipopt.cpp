@@ -25,6 +25,7 @@
 #include "mip/mip_services.h"
 #include "presolve/presolve.h"
 #include "problem/cache.h"
+#include "problem/caller_rows.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "problem/services.h"
@@ -558,6 +559,7 @@ void search_discard_tree(Problem *lp) {
 int mipopt_body(Environment *env, Problem *lp) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
   int st = lp_is_valid_in(env, lp) ? lp_flush_cache(env, lp) : ZLV_ERR_NO_PROBLEM;
+  if (!st) st = lp_take_caller_arrays(env, lp);
   if (!st && !lp_is_mip(lp)) st = ZLV_ERR_NOT_MIP;
   if (st) return error_return(env, st);
   RunScope options(env);  // the call's own options; each search opens its own

@@ -21,6 +21,7 @@
 #include "problem/valid.h"
 #include "search/callbacks/callback.h"
 #include "search/core/incumbent.h"
+#include "search/core/incumbent_finish.h"
 #include "search/core/point_check.h"
 #include "search/core/search.h"
 #include "zolva.h"
@@ -176,18 +177,35 @@ int install(Environment *env, Problem *lp, Problem *red, const double *given, do
     to->global_ub[j] = d->ub[j];
   }
   // The point handed back with its integer columns at their integers, and
-  // its objective that of this point.
+  // the same finished by the LP over the original's continuous columns
+  // (search/core/incumbent_finish.h); the better of the two that meet the
+  // original is installed.  The way back rounds, and a reduced row may pin
+  // a continuous column where the original's tolerance lets it go (an
+  // equality of entries 1e-6 and 1.2e-6 beside 1.7e5 held x = 0.0071,
+  // costing 0.063 of an objective of -0.38).  But the point handed back is
+  // the search's finished incumbent, whose objective pruned its nodes: a
+  // finish of the original that is worse (its LP, scaled otherwise, holds
+  // a row of terms 3.4e4 to 5e-5 where the reduced one allowed 1e-9 of
+  // them, and gave -178.1 against the pruned optimum -249.2) would lose
+  // what the pruning passed over.  A point that misses the original both
+  // ways is not installed, and the call searches the problem without
+  // presolve (search/driver/mipopt.cpp).
   std::vector<double> point(given, given + d->ncols);
-  const double *x = point.data();
   bool rounded = false;
   incumbent_settle(to->incumbent, point.data(), &objective, &rounded);
-  // The point must meet the caller's problem as given: one that misses it
-  // is not installed, and the call searches the problem without presolve
-  // (search/driver/mipopt.cpp).
+  const double *x = point.data();
   if (!red && (st = check_lazy(env, lp, x)) != 0) return st;
   PointMiss miss;
   if ((st = point_check_problem(env, lp, x, &miss)) != 0) return st;
-  if (point_missed(miss)) {
+  FinishedPoint f;
+  st = incumbent_finish(env, to->incumbent, 0, x, nullptr, &f);
+  incumbent_finish_release(to->incumbent);
+  if (st) return -st;
+  const bool finished = !f.refused && !point_missed(f.miss);
+  if (finished && (point_missed(miss) || f.objective < objective)) {
+    x = f.x.data();
+    objective = f.objective;
+  } else if (point_missed(miss)) {
     to->postsolve_refused = 1;
     return 0;
   }

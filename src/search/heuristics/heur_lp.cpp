@@ -13,7 +13,6 @@
 #include "search/core/incumbent.h"
 #include "search/core/node_bounds.h"
 #include "search/core/search_lock.h"
-#include "search/nodelp/node_offer.h"
 #include "search/tree/node.h"
 #include "search/tree/pack.h"
 #include "search/tree/tree.h"
@@ -74,26 +73,10 @@ int heur_offer(HeurCall &c, double objective, int *found, double *objective_out)
   int accepted = 0;
   const WithSearchLock locked(c.settings);
   IncumbentStore *store = c.state->incumbent;
-  int st = incumbent_update(store, c.thread, c.settings->node_number, c.context,
-                            {c.env, c.nodelp, objective}, &accepted);
-  if (!st && accepted < 0) {
-    // The point misses the caller's problem (its rounding broke a row, or
-    // the LP met its rows only in its scaled units): the LP over the
-    // continuous columns with the integers fixed, solved without scaling,
-    // gives the point offered.
-    NodeWork *s = c.settings;
-    NodeStatus status;
-    double z = objective;
-    const NodeLpRef node{c.state, c.nodelp, c.mip, c.ctype};
-    const NodeSolveLimits limits{s->par->start_time, s->par->time_limit, s->par->node_algorithm};
-    const IntegralOffer offer{store, c.thread, s->node_number, c.context, node, limits,
-                              &status, &z, s->x};
-    double repaired = 0.0;
-    st = node_offer_repair(c.env, offer, true, &accepted, &repaired);
-    // A repair whose LP fails gives no point; the heuristic's restore
-    // solves the node LP again.
-    if (st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM) st = 0;
-  }
+  // The store finishes the point (search/core/incumbent_finish.h); one
+  // whose integers hold no point of the caller's problem is no solution.
+  const int st = incumbent_update(store, c.thread, c.settings->node_number, c.context,
+                                  {c.env, c.nodelp, objective}, &accepted);
   if (st || accepted != 1) return st;
   *found = 1;
   *objective_out = incumbent_objective_of_thread(store, c.thread);

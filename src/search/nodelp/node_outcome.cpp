@@ -106,8 +106,16 @@ void count_value(Environment *env, Problem *lp, double feastol, double inttol, i
     }
   }
   const double u = f > 0.5 ? 1.0 - f : f;
+  // A column whose distance is below the tolerance in the LP's scaled units
+  // is no candidate: the LP cannot tell its branches apart.  Under the
+  // strict tolerance, one that carries a row counts even so: put at its
+  // integer it gave no point (3e-6 off 0 under an entry of 560, with the
+  // optimum one integer up), and its branch away is the way on.
   const double *colscale = lp->data->colscale;
-  if (colscale && u * colscale[j] < feastol && u > feastol) return;
+  const bool strict = inttol <= kStrictIntegrality;
+  if (colscale && u * colscale[j] < feastol && u > feastol &&
+      !(strict && carries_a_row(env, lp, feastol, j, t)))
+    return;
   if (acc->cand) acc->cand[acc->count] = index;
   if (acc->frac) acc->frac[acc->count] = f;
   ++acc->count;

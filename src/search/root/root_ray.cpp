@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "problem/final_check.h"
 #include "search/core/point_check.h"
 #include "zolva.h"
 
@@ -94,7 +95,7 @@ bool root_unbounded_stands(Environment *env, Problem *lp, bool with_point) {
   // meet the rows as every optimum must.
   if (ZLVgetx(env, lp, x.data(), 0, v.n - 1)) return true;
   PointMiss miss;
-  if (point_check_problem(env, lp, x.data(), &miss)) return true;
+  if (point_check_rows_within(env, lp, x.data(), final_check_tolerance(env), &miss)) return true;
   return !point_missed(miss);
 }
 

@@ -14,6 +14,7 @@
 #include "problem/cache.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
+#include "problem/scaled_values.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
 
@@ -22,6 +23,7 @@ namespace {
 // The quadratic objective's routines, as registered by its owner.
 ScaleQpFn qp_apply = nullptr;
 ScaleQpFn qp_remove = nullptr;
+ScaleQpExactFn qp_exact = nullptr;
 
 constexpr double kTiny = 1e-13;      // entries at or below this take no part in the factors
 constexpr double kBigSpread = 1e75;  // "no value yet" for smallest magnitudes and spreads
@@ -194,10 +196,7 @@ bool column_is_exact(const ProblemData *d, const double *r, int j, double before
                      Value value) {
   const int end = d->matbeg[j] + d->matcnt[j];
   for (int p = d->matbeg[j]; p < end; ++p) {
-    const double a = value(p, j);
-    if (a == 0.0) continue;
-    const double f = r[d->matind[p]] * after;
-    if (!(f > 0.0) || !std::isfinite(f) || !divides_exactly(a, f)) return false;
+    if (!scaled_value_is_exact(value(p, j), r[d->matind[p]], after)) return false;
   }
   if (d->obj[j] != 0.0 && !divides_exactly(d->obj[j] * before, after)) return false;
   if (d->lbkind[j] != kBoundInfinite && d->lbkind[j] != kBoundZero &&
@@ -576,6 +575,7 @@ int scale_apply_is_exact(const Problem *lp) {
     if (!column_is_exact(d, r, j, 1.0, s[j], StoredValue{d})) return 0;
   }
   if (!rhs_is_exact(d, r, 0)) return 0;
+  if (lp->qp && qp_exact && !qp_exact(lp, s)) return 0;
   const StartRecord *st = lp->start;
   if (start_has_x(lp)) {
     for (int j = 0; j < d->ncols; ++j)
@@ -616,9 +616,10 @@ void scale_matrix_apply(Problem *lp) {
   if (lp->qp && qp_apply) qp_apply(lp, s);
 }
 
-void scale_qp_register(ScaleQpFn apply, ScaleQpFn remove) {
+void scale_qp_register(ScaleQpFn apply, ScaleQpFn remove, ScaleQpExactFn exact) {
   qp_apply = apply;
   qp_remove = remove;
+  qp_exact = exact;
 }
 
 void scale_matrix_unapply(Problem *lp) {

@@ -21,10 +21,12 @@ struct Problem;
 struct ProblemData;
 
 // The quadratic objective follows the column factors: its owner registers
-// how to apply (divide by S(i) S(j)) and remove them.  Until it does, no
-// quadratic data can exist and nothing is called.
+// how to apply (divide by S(i) S(j)) and remove them, and whether every
+// value of Q comes back when they are applied and removed.  Until it does,
+// no quadratic data can exist and nothing is called.
 using ScaleQpFn = void (*)(Problem *lp, const double *colscale);
-void scale_qp_register(ScaleQpFn apply, ScaleQpFn remove);
+using ScaleQpExactFn = bool (*)(const Problem *lp, const double *colscale);
+void scale_qp_register(ScaleQpFn apply, ScaleQpFn remove, ScaleQpExactFn exact);
 
 // Most passes of the geometric-mean iteration before the final pass.
 constexpr int kScaleGeometricPassLimit = 20;

@@ -1,9 +1,11 @@
 // The data of a problem as the query API hands it out, for tests that check
 // that a call left the problem as it was: counts, type, objective sense and
-// coefficients, right-hand sides, senses, ranges, bounds, the matrix,
-// column types, names, the quadratic objective and the pending additions
-// (counted by ZLVgetnumnz and the dimensions).  Two images compare equal
-// when every value is the same, NaN included.
+// coefficients, right-hand sides, senses, ranges, bounds, the matrix (read
+// by columns and by rows: the two queries put the scale factors back in
+// their own ways), column types, names, the quadratic objective (of a
+// zeroed QP too) and the pending additions (counted by ZLVgetnumnz and the
+// dimensions).  Two images compare equal when every value is the same, NaN
+// included.
 #pragma once
 #include <cmath>
 #include <cstring>
@@ -18,6 +20,8 @@ struct ProblemImage {
   std::vector<double> obj, rhs, rng, lb, ub, val;
   std::string sense, ctype, names;
   std::vector<int> beg, ind;
+  std::vector<int> rbeg, rind;
+  std::vector<double> rval;
   std::vector<int> qbeg, qind;
   std::vector<double> qval;
 
@@ -52,11 +56,11 @@ struct ProblemImage {
         ZLVgetctype(env, lp, p.ctype.data(), 0, n - 1);
       }
       p.names += names_of(env, lp, n, ZLVgetcolname);
-      if (p.probtype == ZLV_PROB_QP) {
-        const int qnz = ZLVgetnumqpnz(env, lp);
+      const int qnz = ZLVgetnumqpnz(env, lp);
+      if (qnz > 0) {
         p.qbeg.resize(n);
-        p.qind.resize(qnz > 0 ? qnz : 1);
-        p.qval.resize(qnz > 0 ? qnz : 1);
+        p.qind.resize(qnz);
+        p.qval.resize(qnz);
         int got = 0;
         ZLVgetquad(env, lp, &got, p.qbeg.data(), p.qind.data(), p.qval.data(), qnz, &surplus, 0,
                    n - 1);
@@ -65,6 +69,14 @@ struct ProblemImage {
       }
     }
     if (m > 0) {
+      p.rbeg.resize(m);
+      p.rind.resize(p.nnz > 0 ? p.nnz : 1);
+      p.rval.resize(p.nnz > 0 ? p.nnz : 1);
+      int nz = 0, surplus = 0;
+      ZLVgetrows(env, lp, &nz, p.rbeg.data(), p.rind.data(), p.rval.data(), p.nnz, &surplus, 0,
+                 m - 1);
+      p.rind.resize(nz);
+      p.rval.resize(nz);
       ZLVgetrhs(env, lp, p.rhs.data(), 0, m - 1);
       ZLVgetrngval(env, lp, p.rng.data(), 0, m - 1);
       ZLVgetsense(env, lp, p.sense.data(), 0, m - 1);
@@ -74,11 +86,28 @@ struct ProblemImage {
     return p;
   }
 
+  // The image once a successful ZLVmipopt has clamped the bounds of the
+  // binary columns to [0, 1] (it warns of them and keeps them clamped); a
+  // column fixed within 1e-10 keeps its own.
+  ProblemImage with_binaries_clamped() const {
+    ProblemImage p = *this;
+    constexpr double kFixedGap = 1e-10;
+    for (size_t j = 0; j < p.ctype.size(); ++j) {
+      const bool fixed = std::fabs(p.lb[j]) < ZLV_INFBOUND && std::fabs(p.ub[j]) < ZLV_INFBOUND &&
+                         std::fabs(p.ub[j] - p.lb[j]) < kFixedGap;
+      if (p.ctype[j] != 'B' || fixed) continue;
+      if (p.lb[j] < 0.0) p.lb[j] = 0.0;
+      if (p.ub[j] > 1.0) p.ub[j] = 1.0;
+    }
+    return p;
+  }
+
   bool operator==(const ProblemImage &o) const {
     return ncols == o.ncols && nrows == o.nrows && nnz == o.nnz && probtype == o.probtype &&
            objsen == o.objsen && same(obj, o.obj) && same(rhs, o.rhs) && same(rng, o.rng) &&
            same(lb, o.lb) && same(ub, o.ub) && same(val, o.val) && sense == o.sense &&
-           ctype == o.ctype && names == o.names && beg == o.beg && ind == o.ind && qbeg == o.qbeg &&
+           ctype == o.ctype && names == o.names && beg == o.beg && ind == o.ind &&
+           rbeg == o.rbeg && rind == o.rind && same(rval, o.rval) && qbeg == o.qbeg &&
            qind == o.qind && same(qval, o.qval);
   }
   bool operator!=(const ProblemImage &o) const { return !(*this == o); }
@@ -86,11 +115,30 @@ struct ProblemImage {
   // A short account for failure messages.
   std::string text() const {
     std::ostringstream out;
+    out.precision(17);
     out << "type " << probtype << ", " << nrows << " rows, " << ncols << " columns, " << nnz
         << " nonzeros, sense " << objsen << ", senses '" << sense << "', types '" << ctype
-        << "', names " << names << ", ub";
-    for (double v : ub) out << ' ' << v;
-    out << ", Q " << qval.size() << " entries";
+        << "', names " << names;
+    const auto list = [&out](const char *what, const std::vector<double> &v) {
+      out << "\n  " << what << ":";
+      for (double x : v) out << ' ' << x;
+    };
+    list("obj", obj);
+    list("lb", lb);
+    list("ub", ub);
+    list("rhs", rhs);
+    list("rng", rng);
+    const auto entries = [&out](const char *what, const std::vector<int> &b,
+                                const std::vector<int> &i, const std::vector<double> &v) {
+      out << "\n  " << what << ":";
+      for (size_t k = 0, at = 0; k < i.size(); ++k) {
+        while (at < b.size() && static_cast<size_t>(b[at]) <= k) out << " |" << at++;
+        out << ' ' << i[k] << ':' << v[k];
+      }
+    };
+    entries("columns", beg, ind, val);
+    entries("rows", rbeg, rind, rval);
+    entries("Q", qbeg, qind, qval);
     return out.str();
   }
 
