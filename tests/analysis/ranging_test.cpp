@@ -4,7 +4,8 @@
 // nonbasic columns, basic columns, free nonbasic columns and equality rows,
 // the two ways of objective ranging agreeing, infeasible and unbounded
 // solutions, and the argument and state errors.  ZOLVA_RANGE_MODELS=N
-// checks N random LPs (a long run by hand).
+// checks N random LPs and ZOLVA_RANGE_KNOWN_MODELS=N draws N LPs of each
+// known-optimum class (long runs by hand).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "dense_lp.h"
+#include "known_optimum.h"
 #include "problem/valid.h"
 #include "range_check.h"
 #include "range_moves.h"
@@ -430,6 +432,38 @@ TEST_F(RangingTest, TinyEntriesEndRangesInEveryScaling) {
     EXPECT_EQ(ubl[1], 10.0);
     EXPECT_NEAR(ubu[1], 1e11, 1e-3);
   }
+}
+
+// LPs built around a chosen optimal pair (known_optimum.h), of the classes
+// whose entries span 1e-6..1e6 or are scaled by up to 1e4 a row and a
+// column: every cost and right-hand side moved 0.999 of the way to each
+// finite end of its range, and far along an infinite one, keeps the old
+// basis optimal with the objective its point and duals predict.
+TEST_F(RangingTest, MovesWithinTheRangesOfKnownOptimumLpsKeepTheirObjective) {
+  namespace ko = known_optimum;
+  constexpr unsigned kSeed = 20261216u;
+  const int models_per_class = env_int("ZOLVA_RANGE_KNOWN_MODELS", 12);
+  const ko::Coefficients classes[] = {ko::Coefficients::kInteger, ko::Coefficients::kScaled,
+                                      ko::Coefficients::kWide, ko::Coefficients::kScaledExact,
+                                      ko::Coefficients::kWideExact};
+  int solved = 0;
+  for (const ko::Coefficients c : classes) {
+    for (int k = 0; k < models_per_class; ++k) {
+      const ko::Model model = ko::draw_model(kSeed, c, false, k);
+      if (model.verdict != ko::Verdict::kOptimal) continue;
+      SCOPED_TRACE(testing::Message() << ko::coefficients_name(c) << " model " << k);
+      load_model(ko::dense(model));
+      ASSERT_EQ(solve(false), 0);
+      if (ZLVgetstat(env(), lp) != ZLV_STAT_OPTIMAL) continue;
+      ++solved;
+      range_moves::RangeMoves r(env(), lp, {}, ZLVprimopt);
+      std::vector<range_moves::Broken> broken;
+      for (int j = 0; j < p.n(); ++j) r.cost(j, &broken);
+      for (int i = 0; i < p.m(); ++i) r.rhs(i, &broken);
+      for (const range_moves::Broken &b : broken) ADD_FAILURE() << b;
+    }
+  }
+  EXPECT_GT(solved, models_per_class * 2);
 }
 
 int range_models_to_run() {
