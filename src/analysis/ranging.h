@@ -129,6 +129,7 @@ inline double ranging_limit_distance(double limit, double x) {
 struct RatioPass {
   StepRange r{-kStepNone, kStepNone};
   int lo_by = -1, up_by = -1;
+  double lo_size = 0.0, up_size = 0.0;  // |w| at lo_by and up_by
 };
 template <class Residue>
 RatioPass ranging_ratio_pass(const WorkVector &w, const double *x_b, const BasicLimits &lim,
@@ -137,17 +138,24 @@ RatioPass ranging_ratio_pass(const WorkVector &w, const double *x_b, const Basic
   // In the bound form the basic values move against w: the same table with
   // the sign of every entry turned.
   const double turn = form == RatioForm::kRhs ? 1.0 : -1.0;
-  // The step to `limit` ends the lower side (down) or the upper side.
+  // The step to `limit` ends the lower side (down) or the upper side.  Of
+  // entries with the same step (a degenerate basis has many at 0) the
+  // largest ends it: rounding residue is small, and a real entry that ends a
+  // side needs no judgment.
   auto narrow = [&](int k, double a, double limit, bool down) {
     const double t = ranging_limit_distance(limit, x_b[k]) / a;
-    if (!(down ? t > p.r.lo : t < p.r.up)) return;
-    if (checked && residue(k)) return;
+    const double size = std::fabs(a);
+    const bool better = down ? t > p.r.lo || (t == p.r.lo && size > p.lo_size)
+                             : t < p.r.up || (t == p.r.up && size > p.up_size);
+    if (!better || (checked && residue(k))) return;
     if (down) {
       p.r.lo = t;
       p.lo_by = k;
+      p.lo_size = size;
     } else {
       p.r.up = t;
       p.up_by = k;
+      p.up_size = size;
     }
   };
   for (int q = 0; q < w.count; ++q) {
@@ -158,11 +166,11 @@ RatioPass ranging_ratio_pass(const WorkVector &w, const double *x_b, const Basic
     // its upper limit at one of a's sign.
     if (lim.lo_kind[k] != kBoundInfinite) {
       const double t = (lim.lo[k] - x_b[k]) / a;
-      if (a > 0.0 ? t > p.r.lo : t < p.r.up) narrow(k, a, lim.lo[k], a > 0.0);
+      if (a > 0.0 ? t >= p.r.lo : t <= p.r.up) narrow(k, a, lim.lo[k], a > 0.0);
     }
     if (lim.up_kind[k] != kBoundInfinite) {
       const double t = (lim.up[k] - x_b[k]) / a;
-      if (a > 0.0 ? t < p.r.up : t > p.r.lo) narrow(k, a, lim.up[k], a < 0.0);
+      if (a > 0.0 ? t <= p.r.up : t >= p.r.lo) narrow(k, a, lim.up[k], a < 0.0);
     }
   }
   return p;

@@ -47,13 +47,13 @@ void add_column(ResidueJudge *rj, int k, double sign) {
   const double wk = rj->w->values[k];
   const ColumnView cv = basic_column(*rj, k);
   for (int e = 0; e < cv.count; ++e) {
-    rj->residual[cv.rows[e]] += sign * (static_cast<long double>(cv.values[e]) * wk);
+    rj->residual[cv.rows[e]] += sign * (cv.values[e] * wk);
   }
 }
 
 // Whether row i holds to kRangeResidueShare of its terms.
 bool row_holds(const ResidueJudge &rj, int i) {
-  return std::fabs(static_cast<double>(rj.residual[i])) <= kRangeResidueShare * rj.terms[i];
+  return std::fabs(rj.residual[i]) <= kRangeResidueShare * rj.terms[i];
 }
 
 // One round of taking back: in every row that fails with the candidates
@@ -126,12 +126,12 @@ bool build_rows(ResidueJudge *rj) {
 // Row i's residual (B w - v)_i and terms, from the row-wise copy of B.
 void measure_row(ResidueJudge *rj, int i) {
   const double *w = rj->w->values;
-  long double sum = -static_cast<long double>(rj->v_dense[i]);
+  double sum = -rj->v_dense[i];
   double terms = std::fabs(rj->v_dense[i]);
   for (int e = rj->row_beg[i]; e < rj->row_beg[i + 1]; ++e) {
-    const long double t = static_cast<long double>(rj->row_val[e]) * w[rj->row_pos[e]];
+    const double t = rj->row_val[e] * w[rj->row_pos[e]];
     sum += t;
-    terms += std::fabs(static_cast<double>(t));
+    terms += std::fabs(t);
   }
   rj->residual[i] = sum;
   rj->terms[i] = terms;
@@ -219,7 +219,7 @@ int residue_judge_init(Problem *lp, ResidueJudge *rj) {
   rj->col_max = mem_alloc_n<double>(mm);
   rj->row_max = mem_calloc_n<double>(mm);
   rj->terms = mem_calloc_n<double>(mm);
-  rj->residual = mem_calloc_n<long double>(mm);
+  rj->residual = mem_calloc_n<double>(mm);
   rj->largest = mem_calloc_n<double>(mm);
   rj->owner = mem_alloc_n<int32_t>(mm);
   rj->rows = mem_alloc_n<int32_t>(mm);
@@ -264,7 +264,7 @@ void residue_judge_end(ResidueJudge *rj) {
     const int i = rj->rows[t];
     rj->touched[i] = 0;
     rj->terms[i] = 0.0;
-    rj->residual[i] = 0.0L;
+    rj->residual[i] = 0.0;
   }
   rj->row_count = 0;
   for (int t = 0; t < rj->residue_count; ++t) rj->residue[rj->list[t]] = 0;

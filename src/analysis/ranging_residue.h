@@ -32,7 +32,7 @@ struct ResidueJudge {
   double *col_max = nullptr;     // [m] by position: largest magnitude of B's column
   double *row_max = nullptr;     // [m] by row: largest magnitude of B's row
   double *terms = nullptr;       // [m] by row: |v_i| + sum_k |B_ik w_k|
-  long double *residual = nullptr;  // [m] by row: (B w - v)_i, entries judged residue left out
+  double *residual = nullptr;    // [m] by row: (B w - v)_i, entries judged residue left out
   double *largest = nullptr;     // [m] by row: the largest term of a candidate in a failing row
   int32_t *owner = nullptr;      // [m] by row: its position
   int32_t *rows = nullptr;       // [m] the rows touched
