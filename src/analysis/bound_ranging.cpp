@@ -52,18 +52,18 @@ int bound_work_init(Environment *env, Problem *lp, BoundWork *bw) {
 
 // b + D reported in caller units, unbounded when D is.
 double lower_end(double b, double D, double f) {
-  return D >= -kRangeUnbounded ? (b + D) / f : -kRangeInfinity;
+  return D / f >= -kRangeUnbounded ? ranging_cap((b + D) / f) : -kRangeInfinity;
 }
 double upper_end(double b, double D, double f) {
-  return D <= kRangeUnbounded ? (b + D) / f : kRangeInfinity;
+  return D / f <= kRangeUnbounded ? ranging_cap((b + D) / f) : kRangeInfinity;
 }
 
 // The steps over which nonbasic column j may move from where it is.
 StepRange column_steps(BoundWork &bw, int j) {
-  ranging_solve_column(bw.lp, j, &bw.w);
-  StepRange t = ranging_ratio_test(bw.w, bw.sol->x_b, bw.lim, RatioForm::kBound);
-  if (t.up < 0.0 || std::fabs(t.up) < kRangeZero) t.up = 0.0;
-  if (t.lo > 0.0 || std::fabs(t.lo) < kRangeZero) t.lo = 0.0;
+  ranging_solve_column_judged(bw.lp, j, &bw.w, &bw.judge);
+  StepRange t = ranging_ratio_test(bw.w, bw.sol->x_b, bw.lim, RatioForm::kBound, &bw.judge);
+  if (t.up < 0.0) t.up = 0.0;
+  if (t.lo > 0.0) t.lo = 0.0;
   return t;
 }
 

@@ -24,16 +24,19 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "factor/lu.h"
+#include "problem/change.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
 #include "zolva.h"
 
 namespace {
 
-// Bounds closer than this make a fixed column.
-constexpr double kObjFixedGap = 1e-10;
 // The row-wise way serves while 4 x (requested basic columns) <= m.
 constexpr int kRowWiseFactor = 4;
+// A product r a_c of a row of B^-1 that exceeds this many times the share
+// of the row's size times its reach is more than the residue entries of r
+// (each below twice that share) could make: real without a solve of its own.
+constexpr double kRowResidueReach = 4.0;
 
 // The record of one call: the problem, the caller's duals and reduced costs
 // and the basis position of every basic structural column.
@@ -45,17 +48,23 @@ struct ObjWork {
   double *pi = nullptr;  // m, caller units
   double *dj = nullptr;  // n, caller units
   int *pos = nullptr;    // n: basis position of a basic structural column, else -1
+  ResidueJudge judge;    // of the forward solves B^-1 a_c
+  WorkVector w{};        // m, their result
   ~ObjWork() {
     mem_free(pi);
     mem_free(dj);
     mem_free(pos);
+    vec_free(&w);
   }
 };
 
-// The dual ratio test of one basic column.
+// The dual ratio test of one basic column, and the candidate that ends each
+// side (-1 for none).
 struct DualSteps {
-  double lo = -kRangeInfinity;
-  double up = kRangeInfinity;
+  double lo = -kStepNone;
+  double up = kStepNone;
+  int lo_by = -1;
+  int up_by = -1;
 };
 
 int obj_work_init(Environment *env, Problem *lp, ObjWork *ow) {
@@ -75,7 +84,42 @@ int obj_work_init(Environment *env, Problem *lp, ObjWork *ow) {
   for (int k = 0; k < m; ++k) {
     if (ow->sol->head[k] < n) ow->pos[ow->sol->head[k]] = k;
   }
-  return 0;
+  if (vec_create(&ow->w, m) != 0) return ZLV_ERR_NO_MEMORY;
+  return residue_judge_init(lp, &ow->judge);
+}
+
+// w = B^-1 a_c for candidate c, judged, and the factor alpha = v w_p carries
+// (v the coefficient of a logical, whose solve is that of its unit column).
+double solve_candidate(ObjWork &ow, int c) {
+  if (c < ow.d->ncols) {
+    ranging_solve_column_judged(ow.lp, c, &ow.w, &ow.judge);
+    return 1.0;
+  }
+  ranging_solve_unit_judged(ow.lp, ranging_logical_row(ow.d, c), 1.0, &ow.w, &ow.judge);
+  return ranging_logical_coef(ow.d, c);
+}
+
+// Whether alpha = r a_c of the row r of position p is rounding residue:
+// cancelled in its sum; real when it exceeds what residue entries of r
+// could make of a_c (each entry r_i below twice the share of `size` over the
+// largest entry of B's row i, see objsa_by_rows); else as the judged forward
+// solve B^-1 a_c says of its entry p.
+bool row_alpha_is_residue(ObjWork &ow, const double *row, int c, int p, double size) {
+  ColumnView cv;
+  colview_get(ow.lp, c, &cv);
+  double alpha = 0.0, terms = 0.0, reach = 0.0;
+  for (int e = 0; e < cv.count; ++e) {
+    const int i = cv.rows[e];
+    if (row[i] == 0.0) continue;
+    const double t = row[i] * cv.values[e];
+    alpha += t;
+    terms += std::fabs(t);
+    reach += std::fabs(cv.values[e]) / ow.judge.row_max[i];
+  }
+  if (ranging_is_residue_of(alpha, terms, kRangeResidueShare)) return true;
+  if (std::fabs(alpha) > kRowResidueReach * kRangeResidueShare * size * reach) return false;
+  solve_candidate(ow, c);
+  return residue_judge_is_residue(&ow.judge, p);
 }
 
 // The caller's objective coefficient of column j.
@@ -83,12 +127,17 @@ double caller_cost(const ObjWork &ow, int j) {
   return ow.d->obj[j] * ranging_col_factor(ow.lp, j);
 }
 
+// Whether structural or range column j is fixed: its bounds are equal, so
+// that no cost moves it.
+bool is_fixed(const ObjWork &ow, int j) {
+  return ow.d->lb[j] == ow.d->ub[j];
+}
+
 // Nonbasic structural, range and slack columns take part in the ratio test,
 // fixed structural and range columns and artificials do not.
 bool is_candidate(const ObjWork &ow, int j) {
   if (ow.sol->cstat[j] == COL_BASIC) return false;
-  if (j >= ow.d->ncols_rng) return true;
-  return std::fabs(ow.d->ub[j] - ow.d->lb[j]) >= kObjFixedGap;
+  return j >= ow.d->ncols_rng || !is_fixed(ow, j);
 }
 
 // The stored reduced cost of candidate j in the minimization form.
@@ -99,23 +148,36 @@ double stored_dj(const ObjWork &ow, int j) {
   return -sense * ranging_logical_coef(ow.d, j) * ow.pi[q] * ranging_row_factor(ow.lp, q);
 }
 
-// Narrows the steps of a basic column by candidate j with its alpha.
-void dual_ratio(const ObjWork &ow, int j, double alpha, DualSteps *s) {
-  if (ranging_is_residue(alpha)) return;
-  const double rho = stored_dj(ow, j) / alpha;
+// The bound nonbasic column j sits at for the ranges: its status, but a
+// column whose bounds lie closer than kFixedBoundGap in the caller's units
+// (the simplex takes it for fixed and puts it at whichever bound its reduced
+// cost asks for) at the bound of its reduced cost's sign.  The basis changes
+// when that sign turns: the column moves to its other bound.
+int bound_status(const ObjWork &ow, int j) {
   const int cs = ow.sol->cstat[j];
+  if (cs == COL_FREE || j >= ow.d->ncols_rng || lp_bound_gap(ow.d, j) >= kFixedBoundGap) return cs;
+  return stored_dj(ow, j) >= 0.0 ? COL_AT_LOWER : COL_AT_UPPER;
+}
+
+// Narrows the steps of a basic column by candidate j with its alpha, unless
+// residue() judges alpha rounding residue (asked only of an alpha that
+// would narrow them); notes the candidate that ends each side.
+template <class Residue>
+void dual_ratio(const ObjWork &ow, int j, double alpha, DualSteps *s, Residue residue) {
+  if (alpha == 0.0) return;
+  const double rho = stored_dj(ow, j) / alpha;
+  const int cs = bound_status(ow, j);
   // A free (or superbasic) column may move either way: its reduced cost
-  // must stay 0, which only the step rho itself keeps.
-  if (cs == COL_FREE) {
-    s->up = std::fmin(s->up, rho);
-    s->lo = std::fmax(s->lo, rho);
-    return;
-  }
-  // At the lower bound the reduced cost must stay >= 0, at the upper bound
-  // <= 0.
-  const bool up_side = (cs == COL_AT_LOWER) == (alpha > 0.0);
-  if (up_side && rho < s->up) s->up = rho;
-  if (!up_side && rho > s->lo) s->lo = rho;
+  // must stay 0, which only the step rho itself keeps.  At the lower bound
+  // the reduced cost must stay >= 0, at the upper bound <= 0.
+  const bool free = cs == COL_FREE;
+  const bool up_side = free || (cs == COL_AT_LOWER) == (alpha > 0.0);
+  const bool down_side = free || !up_side;
+  const bool up = up_side && rho < s->up, down = down_side && rho > s->lo;
+  if (!up && !down) return;
+  if (residue()) return;
+  if (up) s->up = rho, s->up_by = j;
+  if (down) s->lo = rho, s->lo_by = j;
 }
 
 // The range of basic column j from its dual steps.
@@ -125,9 +187,10 @@ void finish_basic(const ObjWork &ow, int j, DualSteps s, double *lower, double *
     s.lo = std::fmin(s.lo, 0.0);
   }
   const double f = ranging_col_factor(ow.lp, j);
-  if (s.lo > -kRangeUnbounded) s.lo *= f;
-  if (s.up < kRangeUnbounded) s.up *= f;
-  if (ow.unbounded && s.up + kRangeZero < s.lo) {
+  s.lo *= f;
+  s.up *= f;
+  if (ow.unbounded && s.up < s.lo &&
+      !ranging_is_residue_of(s.lo - s.up, std::fabs(s.lo) + std::fabs(s.up), kRangeZeroShare)) {
     // The ratios contradict each other: no cost keeps this basis.
     *lower = kRangeInfinity;
     *upper = -kRangeInfinity;
@@ -135,11 +198,11 @@ void finish_basic(const ObjWork &ow, int j, DualSteps s, double *lower, double *
   }
   const double c = caller_cost(ow, j);
   if (ow.d->objsen == 1) {
-    *lower = s.lo >= -kRangeUnbounded ? c + s.lo : -kRangeInfinity;
-    *upper = s.up <= kRangeUnbounded ? c + s.up : kRangeInfinity;
+    *lower = s.lo >= -kRangeUnbounded ? ranging_cap(c + s.lo) : -kRangeInfinity;
+    *upper = s.up <= kRangeUnbounded ? ranging_cap(c + s.up) : kRangeInfinity;
   } else {
-    *lower = s.up <= kRangeUnbounded ? c - s.up : -kRangeInfinity;
-    *upper = s.lo >= -kRangeUnbounded ? c - s.lo : kRangeInfinity;
+    *lower = s.up <= kRangeUnbounded ? ranging_cap(c - s.up) : -kRangeInfinity;
+    *upper = s.lo >= -kRangeUnbounded ? ranging_cap(c - s.lo) : kRangeInfinity;
   }
 }
 
@@ -148,61 +211,114 @@ void finish_nonbasic(const ObjWork &ow, int j, double *lower, double *upper) {
   const ProblemData *d = ow.d;
   const double c = caller_cost(ow, j);
   const bool lb_finite = d->lb[j] > -kBoundThreshold, ub_finite = d->ub[j] < kBoundThreshold;
-  if (lb_finite && ub_finite && std::fabs(d->lb[j] - d->ub[j]) < kObjFixedGap) {
+  if (is_fixed(ow, j)) {
     *lower = -kRangeInfinity;
     *upper = kRangeInfinity;
   } else if (!lb_finite && !ub_finite) {
     *lower = *upper = c;
-  } else if (ow.sol->cstat[j] == COL_FREE) {
-    // Superbasic between its bounds: any other cost moves it.
-    *lower = *upper = c - ow.dj[j];
   } else {
-    const int h = ow.sol->cstat[j] == COL_AT_LOWER ? 1 : -1;
+    // The cost at which the reduced cost turns; a reduced cost of the wrong
+    // sign within the tolerance puts it past c, which stays in the range.
+    const double turn = c - ow.dj[j];
+    const int status = bound_status(ow, j);
+    if (status == COL_FREE) {
+      // Superbasic between its bounds: any other cost moves it.
+      *lower = std::fmin(turn, c);
+      *upper = std::fmax(turn, c);
+      return;
+    }
+    const int h = status == COL_AT_LOWER ? 1 : -1;
     const bool rises = h * d->objsen == 1;
-    *lower = rises ? c - ow.dj[j] : -kRangeInfinity;
-    *upper = rises ? kRangeInfinity : c - ow.dj[j];
+    *lower = rises ? std::fmin(turn, c) : -kRangeInfinity;
+    *upper = rises ? kRangeInfinity : std::fmax(turn, c);
   }
 }
 
-// Row-wise: per requested basic column one row of B^-1, then every
-// candidate's alpha as that row times its column.
-int objsa_by_rows(ObjWork &ow, int begin, int end, double *lower, double *upper) {
+// The row r = e_p^T B^-1 of position p, dense, with its nonzero list; its
+// size (the bound on the terms of B^T r = e_p, see row_alpha_is_residue)
+// is taken at the first question about residue.
+struct BasisRow {
+  double *dense = nullptr;  // m
+  PackedVector list{};
+  int p = -1;
+  double size = -1.0;
+};
+
+// Whether alpha = r a_c is rounding residue (row_alpha_is_residue), with the
+// row's size taken first.
+bool basis_row_residue(ObjWork &ow, BasisRow &br, int c) {
+  if (br.size < 0.0) {
+    residue_judge_norms(&ow.judge);
+    br.size = 1.0;
+    for (int e = 0; e < br.list.length; ++e) {
+      br.size += std::fabs(br.list.values[e]) * ow.judge.row_max[br.list.index[e]];
+    }
+  }
+  return row_alpha_is_residue(ow, br.dense, c, br.p, br.size);
+}
+
+// One dual ratio test of the row over every candidate, leaving out the
+// alphas that cancelled in their sum; with `checked`, every other alpha that
+// would narrow the steps is asked about residue.
+DualSteps row_pass(ObjWork &ow, BasisRow &br, bool checked) {
   const ProblemData *d = ow.d;
-  const int m = d->nrows;
-  double *row = mem_calloc_n<double>(static_cast<size_t>(m));
-  PackedVector r{};
-  if (!row || spvec_create(&r, m) != 0) {
-    mem_free(row);
+  DualSteps s;
+  ColumnView cv;
+  for (int c = 0; c < d->ncols_slk; ++c) {
+    if (!is_candidate(ow, c)) continue;
+    colview_get(ow.lp, c, &cv);
+    double alpha = 0.0, terms = 0.0;
+    for (int e = 0; e < cv.count; ++e) {
+      const double t = br.dense[cv.rows[e]] * cv.values[e];
+      alpha += t;
+      terms += std::fabs(t);
+    }
+    dual_ratio(ow, c, alpha, &s, [&] {
+      return ranging_is_residue_of(alpha, terms, kRangeResidueShare) ||
+             (checked && basis_row_residue(ow, br, c));
+    });
+  }
+  return s;
+}
+
+// Row-wise: per requested basic column one row of B^-1, then every
+// candidate's alpha as that row times its column.  The candidates that end
+// the steps are asked about residue; when one is, the pass runs again asking
+// every candidate that would narrow them.
+int objsa_by_rows(ObjWork &ow, int begin, int end, double *lower, double *upper) {
+  const int m = ow.d->nrows;
+  BasisRow br;
+  br.dense = mem_calloc_n<double>(static_cast<size_t>(m));
+  if (!br.dense || spvec_create(&br.list, m) != 0) {
+    mem_free(br.dense);
     return ZLV_ERR_NO_MEMORY;
   }
+  PackedVector &r = br.list;
   for (int j = begin; j <= end; ++j) {
     const int k = j - begin;
     if (ow.pos[j] < 0) {
       finish_nonbasic(ow, j, &lower[k], &upper[k]);
       continue;
     }
-    spvec_set_unit(&r, ow.pos[j]);
+    // The row, solved lifted as the ranging solves are.
+    const double lift = ranging_lift(1.0);
+    br.p = ow.pos[j];
+    br.size = -1.0;
+    spvec_set_unit(&r, br.p);
+    r.values[0] = lift;
     lu_btran_sparse(ow.lp->lu, &r, &r);
-    spvec_scatter(row, &r);
-    DualSteps s;
-    ColumnView cv;
-    for (int c = 0; c < d->ncols_slk; ++c) {
-      if (!is_candidate(ow, c)) continue;
-      double alpha;
-      if (c < d->ncols) {
-        colview_get(ow.lp, c, &cv);
-        alpha = 0.0;
-        for (int e = 0; e < cv.count; ++e) alpha += row[cv.rows[e]] * cv.values[e];
-      } else {
-        alpha = ranging_logical_coef(d, c) * row[ranging_logical_row(d, c)];
-      }
-      dual_ratio(ow, c, alpha, &s);
-    }
-    for (int e = 0; e < r.length; ++e) row[r.index[e]] = 0.0;
+    for (int e = 0; e < r.length; ++e) r.values[e] /= lift;
+    spvec_scatter(br.dense, &r);
+    DualSteps s = row_pass(ow, br, false);
+    const bool lo_real = s.lo_by < 0 || !basis_row_residue(ow, br, s.lo_by);
+    bool up_real = lo_real;
+    if (s.up_by != s.lo_by) up_real = s.up_by < 0 || !basis_row_residue(ow, br, s.up_by);
+    if (!lo_real || !up_real) s = row_pass(ow, br, true);
+    for (int e = 0; e < r.length; ++e) br.dense[r.index[e]] = 0.0;
     finish_basic(ow, j, s, &lower[k], &upper[k]);
   }
-  mem_free(row);
-  spvec_free(&r);
+  mem_free(br.dense);
+  spvec_free(&br.list);
   return 0;
 }
 
@@ -213,8 +329,7 @@ int objsa_by_columns(ObjWork &ow, int begin, int end, double *lower, double *upp
   const int m = d->nrows;
   int *list = mem_alloc_n<int>(static_cast<size_t>(end - begin + 1));
   DualSteps *steps = mem_alloc_n<DualSteps>(static_cast<size_t>(m));
-  WorkVector w{};
-  int status = list && steps && vec_create(&w, m) == 0 ? 0 : ZLV_ERR_NO_MEMORY;
+  const int status = list && steps ? 0 : ZLV_ERR_NO_MEMORY;
   int count = 0;
   for (int j = begin; status == 0 && j <= end; ++j) {
     if (ow.pos[j] < 0) {
@@ -226,14 +341,12 @@ int objsa_by_columns(ObjWork &ow, int begin, int end, double *lower, double *upp
   }
   for (int c = 0; status == 0 && count > 0 && c < d->ncols_slk; ++c) {
     if (!is_candidate(ow, c)) continue;
-    double v = 1.0;
-    if (c < d->ncols) {
-      ranging_solve_column(ow.lp, c, &w);
-    } else {
-      v = ranging_logical_coef(d, c);
-      ranging_solve_unit(ow.lp, ranging_logical_row(d, c), 1.0, &w);
+    const double v = solve_candidate(ow, c);
+    for (int t = 0; t < count; ++t) {
+      const int k = list[t];
+      dual_ratio(ow, c, v * ow.w.values[k], &steps[k],
+                 [&] { return residue_judge_is_residue(&ow.judge, k); });
     }
-    for (int t = 0; t < count; ++t) dual_ratio(ow, c, v * w.values[list[t]], &steps[list[t]]);
   }
   for (int t = 0; status == 0 && t < count; ++t) {
     const int j = ow.sol->head[list[t]];
@@ -241,7 +354,6 @@ int objsa_by_columns(ObjWork &ow, int begin, int end, double *lower, double *upp
   }
   mem_free(list);
   mem_free(steps);
-  vec_free(&w);
   return status;
 }
 

@@ -9,33 +9,35 @@
 // stored right-hand side of row i is reported times R(i) and a stored column
 // value or bound of column j divided by S(j).
 //
-// Unbounded ends are reported as -1e20 and +1e20; a computed change beyond
-// 1e19 in magnitude counts as unbounded.
+// Unbounded ends are reported as -1e20 and +1e20; a computed end or change
+// beyond 1e19 in magnitude, in the caller's units, counts as unbounded.
 #pragma once
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
+#include "analysis/ranging_residue.h"
 #include "env/workvec.h"
 #include "problem/problem.h"
 
 struct Environment;
 struct Solution;
 
-// Reported ends of an unbounded range and the magnitude from which a
-// computed change counts as unbounded.
+// Reported ends of an unbounded range and the magnitude (in the caller's
+// units) from which a computed end or change counts as unbounded.
 constexpr double kRangeInfinity = 1e20;
 constexpr double kRangeUnbounded = 1e19;
-// Range ends and steps this close to zero are reported as exactly zero.
-constexpr double kRangeZero = 1e-10;
-// Entries of a solved column or row of B^-1 (stored units) at or below this
-// magnitude are rounding residue of the solve, not coefficients: a ratio
-// with one would be a division by (nearly) zero, not a limit, so they take
-// no part in any ratio test of the ranges.  (A free column with a basic
-// copy of itself gave B^-1 a = e_k exactly, yet the solve left 2.3e-13 at
-// another position, and the upper bound's range ended at 2.4e17 where it is
-// unbounded.)
-constexpr double kRangeResidue = 1e-10;
-inline bool ranging_is_residue(double a) { return !(a < -kRangeResidue || a > kRangeResidue); }
-
+// A step or end without limit while a range is computed in stored units: a
+// finite stand-in would turn finite by the scale factors (1e20 times a row
+// factor of 2^-10 read as an end of 9.8e16) and cut real steps beyond it
+// (a stored step of 3.8e20 is 4.4e10 for the caller).
+constexpr double kStepNone = std::numeric_limits<double>::infinity();
+// A range end or a distance within this share of the terms that formed it
+// (the value and the step added to it, a limit and a basic value) is the
+// rounding of zero, reported as exactly zero: 3 - 0.3 / 0.1 leaves 4.4e-16
+// beside terms of 3 and 3.  A few spacings of doubles (2.2e-16): an end of
+// -1.07e-4 = -167772160.0001068 + 167772160 is exact and stays.
+constexpr double kRangeZeroShare = 1e-15;
 // Which solution statuses a ranging function accepts besides optimal (1) and
 // optimal with unscaled infeasibilities (11), when the solution did not come
 // from the dual simplex: infeasible (2) and unbounded (3) for the primal
@@ -63,8 +65,13 @@ double ranging_row_factor(const Problem *lp, int i);
 // Column scale S(j) while scaled, else 1: a stored value of column j is
 // reported divided by it.
 double ranging_col_factor(const Problem *lp, int j);
-// A stored end e reported as e * f, or as the infinity of its side when e is
-// beyond the unbounded threshold.
+// An end in the caller's units, the infinity of its side from kRangeInfinity
+// on (a step of 1.7e19 from a bound of 15 once came out as 1.7e20).
+inline double ranging_cap(double e) {
+  return e >= kRangeInfinity ? kRangeInfinity : e <= -kRangeInfinity ? -kRangeInfinity : e;
+}
+// A stored end e reported as e * f, or as the infinity of its side when e * f
+// is beyond the unbounded threshold.
 double ranging_report_lower(double e, double f);
 double ranging_report_upper(double e, double f);
 
@@ -88,7 +95,7 @@ struct BasicLimits {
 // Allocates and fills the limits of lp's final basis; 0 or ZLV_ERR_NO_MEMORY.
 int basic_limits_build(const Problem *lp, BasicLimits *lim);
 
-// The step interval [lo, up] of a ratio test, unbounded as +-1e20.
+// The step interval [lo, up] of a ratio test, unbounded as +-kStepNone.
 struct StepRange {
   double lo;
   double up;
@@ -99,11 +106,95 @@ struct StepRange {
 // column moves by t).
 enum class RatioForm { kRhs, kBound };
 
+// The end value + step of a range, exactly zero when it is rounding residue
+// of the two.
+inline double ranging_end(double value, double step) {
+  const double e = value + step;
+  if (std::isinf(step)) return e;
+  return ranging_is_residue_of(e, std::fabs(value) + std::fabs(step), kRangeZeroShare) ? 0.0 : e;
+}
+
+// The distance from a basic value x to its limit; zero when it is the
+// rounding of zero beside the two.
+inline double ranging_limit_distance(double limit, double x) {
+  const double gap = limit - x;
+  return ranging_is_residue_of(gap, std::fabs(limit) + std::fabs(x), kRangeZeroShare) ? 0.0 : gap;
+}
+
+// One pass of the ratio test over the nonzero list of w: the steps, and the
+// position that ends each side (-1 for none).  With `checked`, an entry whose
+// step would narrow the interval counts only when residue(k) says it is no
+// rounding residue of the solve.  The distance to a limit is rounded to zero
+// (ranging_limit_distance) for a step that would narrow the interval.
+struct RatioPass {
+  StepRange r{-kStepNone, kStepNone};
+  int lo_by = -1, up_by = -1;
+  double lo_size = 0.0, up_size = 0.0;  // |w| at lo_by and up_by
+};
+template <class Residue>
+RatioPass ranging_ratio_pass(const WorkVector &w, const double *x_b, const BasicLimits &lim,
+                             RatioForm form, bool checked, Residue residue) {
+  RatioPass p;
+  // In the bound form the basic values move against w: the same table with
+  // the sign of every entry turned.
+  const double turn = form == RatioForm::kRhs ? 1.0 : -1.0;
+  // The step to `limit` ends the lower side (down) or the upper side.  Of
+  // entries with the same step (a degenerate basis has many at 0) the
+  // largest ends it: rounding residue is small, and a real entry that ends a
+  // side needs no judgment.
+  auto narrow = [&](int k, double a, double limit, bool down) {
+    const double t = ranging_limit_distance(limit, x_b[k]) / a;
+    const double size = std::fabs(a);
+    const bool better = down ? t > p.r.lo || (t == p.r.lo && size > p.lo_size)
+                             : t < p.r.up || (t == p.r.up && size > p.up_size);
+    if (!better || (checked && residue(k))) return;
+    if (down) {
+      p.r.lo = t;
+      p.lo_by = k;
+      p.lo_size = size;
+    } else {
+      p.r.up = t;
+      p.up_by = k;
+      p.up_size = size;
+    }
+  };
+  for (int q = 0; q < w.count; ++q) {
+    const int k = w.index[q];
+    const double a = turn * w.values[k];
+    if (a == 0.0) continue;
+    // x_B[k] + t a reaches its lower limit at a step of a's opposite sign,
+    // its upper limit at one of a's sign.
+    if (lim.lo_kind[k] != kBoundInfinite) {
+      const double t = (lim.lo[k] - x_b[k]) / a;
+      if (a > 0.0 ? t >= p.r.lo : t <= p.r.up) narrow(k, a, lim.lo[k], a > 0.0);
+    }
+    if (lim.up_kind[k] != kBoundInfinite) {
+      const double t = (lim.up[k] - x_b[k]) / a;
+      if (a > 0.0 ? t <= p.r.up : t >= p.r.lo) narrow(k, a, lim.up[k], a < 0.0);
+    }
+  }
+  return p;
+}
+
 // The interval of steps t over which the basic values stay within their
-// limits, visiting the nonzero list of the solved column w.  Entries of w
-// that are rounding residue of the solve (ranging_is_residue) take no part.
+// limits, visiting the nonzero list of the solved column w; entries that
+// residue(k) judges rounding residue of the solve take no part.  Only the
+// entries that end the interval are asked, and the pass runs again asking
+// every entry that would narrow it when one of those is residue.
+template <class Residue>
 StepRange ranging_ratio_test(const WorkVector &w, const double *x_b, const BasicLimits &lim,
-                             RatioForm form);
+                             RatioForm form, Residue residue) {
+  const RatioPass p = ranging_ratio_pass(w, x_b, lim, form, false, residue);
+  const bool lo_real = p.lo_by < 0 || !residue(p.lo_by);
+  bool up_real = lo_real;
+  if (p.up_by != p.lo_by) up_real = p.up_by < 0 || !residue(p.up_by);
+  if (lo_real && up_real) return p.r;
+  return ranging_ratio_pass(w, x_b, lim, form, true, residue).r;
+}
+
+// The same for the vector w = B^-1 v the judge was begun with.
+StepRange ranging_ratio_test(const WorkVector &w, const double *x_b, const BasicLimits &lim,
+                             RatioForm form, ResidueJudge *rj);
 
 // The record the primal ranging functions share: the problem and its final
 // basis, the limits of the basic variables, a solve vector of dimension m and
@@ -113,6 +204,7 @@ struct PrimalRangeWork {
   const ProblemData *d = nullptr;
   const Solution *sol = nullptr;
   BasicLimits lim;
+  ResidueJudge judge;
   WorkVector w{};
   double tol = 0.0;
   PrimalRangeWork() = default;
@@ -124,7 +216,18 @@ struct PrimalRangeWork {
 // Fills the record for lp; 0 or ZLV_ERR_NO_MEMORY.
 int primal_range_work_init(Environment *env, Problem *lp, PrimalRangeWork *rw);
 
-// w = B^-1 (sign e_i) and w = B^-1 a_j (column j of the internal column
-// space) with the final basis's factor; w is cleared first.
-void ranging_solve_unit(Problem *lp, int i, double sign, WorkVector *w);
-void ranging_solve_column(Problem *lp, int j, WorkVector *w);
+// The factor's solves drop magnitudes up to 1e-13 as the noise of the
+// simplex's vectors; the ranges need every real entry however small (data
+// of 1e-11 make entries of 1e-12 that end ranges), and leave the noise to
+// the residue judgment.  So they solve for lift v, with v's largest entry
+// lifted to 2^kRangeLiftExponent, which moves that drop 1e-25 below v's
+// size, and take the lift out again (both powers of two: exact).
+constexpr int kRangeLiftExponent = 40;
+// The power of two that lifts a vector whose largest magnitude is `largest`.
+double ranging_lift(double largest);
+// w = B^-1 v with the final basis's factor (w cleared first), and the judge
+// begun on it.  v stays the caller's until the judge ends.
+void ranging_solve_judged(Problem *lp, const ColumnView &v, WorkVector *w, ResidueJudge *rj);
+// The same for v = sign e_i and for v = column j of the internal column space.
+void ranging_solve_unit_judged(Problem *lp, int i, double sign, WorkVector *w, ResidueJudge *rj);
+void ranging_solve_column_judged(Problem *lp, int j, WorkVector *w, ResidueJudge *rj);

@@ -120,11 +120,13 @@ double ranging_col_factor(const Problem *lp, int j) {
 }
 
 double ranging_report_lower(double e, double f) {
-  return e >= -kRangeUnbounded ? e * f : -kRangeInfinity;
+  const double v = e * f;
+  return v >= -kRangeUnbounded ? ranging_cap(v) : -kRangeInfinity;
 }
 
 double ranging_report_upper(double e, double f) {
-  return e <= kRangeUnbounded ? e * f : kRangeInfinity;
+  const double v = e * f;
+  return v <= kRangeUnbounded ? ranging_cap(v) : kRangeInfinity;
 }
 
 BasicLimits::~BasicLimits() {
@@ -164,28 +166,9 @@ int basic_limits_build(const Problem *lp, BasicLimits *lim) {
 }
 
 StepRange ranging_ratio_test(const WorkVector &w, const double *x_b, const BasicLimits &lim,
-                             RatioForm form) {
-  StepRange r{-kRangeInfinity, kRangeInfinity};
-  // In the bound form the basic values move against w: the same table with
-  // the sign of every entry turned.
-  const double turn = form == RatioForm::kRhs ? 1.0 : -1.0;
-  for (int q = 0; q < w.count; ++q) {
-    const int k = w.index[q];
-    const double a = turn * w.values[k];
-    if (ranging_is_residue(a)) continue;
-    // Step at which x_B[k] reaches its lower and its upper limit.
-    if (lim.lo_kind[k] != kBoundInfinite) {
-      const double t = (lim.lo[k] - x_b[k]) / a;
-      if (a > 0.0 && t > r.lo) r.lo = t;
-      if (a < 0.0 && t < r.up) r.up = t;
-    }
-    if (lim.up_kind[k] != kBoundInfinite) {
-      const double t = (lim.up[k] - x_b[k]) / a;
-      if (a > 0.0 && t < r.up) r.up = t;
-      if (a < 0.0 && t > r.lo) r.lo = t;
-    }
-  }
-  return r;
+                             RatioForm form, ResidueJudge *rj) {
+  return ranging_ratio_test(w, x_b, lim, form,
+                            [rj](int k) { return residue_judge_is_residue(rj, k); });
 }
 
 PrimalRangeWork::~PrimalRangeWork() { vec_free(&w); }
@@ -195,18 +178,36 @@ int primal_range_work_init(Environment *env, Problem *lp, PrimalRangeWork *rw) {
   rw->d = lp->data;
   rw->sol = lp->solution;
   rw->tol = run_general(env)->feasibility_tol;
-  const int status = basic_limits_build(lp, &rw->lim);
+  int status = basic_limits_build(lp, &rw->lim);
+  if (status == 0) status = residue_judge_init(lp, &rw->judge);
   if (status != 0) return status;
   return vec_create(&rw->w, lp->data->nrows) != 0 ? ZLV_ERR_NO_MEMORY : 0;
 }
 
-void ranging_solve_unit(Problem *lp, int i, double sign, WorkVector *w) {
-  const ColumnView unit{1, &i, &sign};
-  lu_ftran_sparse(lp->lu, &unit, w);
+double ranging_lift(double largest) {
+  return largest > 0.0 ? std::ldexp(1.0, kRangeLiftExponent - std::ilogb(largest)) : 1.0;
 }
 
-void ranging_solve_column(Problem *lp, int j, WorkVector *w) {
+void ranging_solve_judged(Problem *lp, const ColumnView &v, WorkVector *w, ResidueJudge *rj) {
+  double largest = 0.0;
+  for (int e = 0; e < v.count; ++e) largest = std::fmax(largest, std::fabs(v.values[e]));
+  const double lift = ranging_lift(largest);
+  for (int e = 0; e < v.count; ++e) rj->lifted[e] = lift * v.values[e];
+  const ColumnView lifted{v.count, v.rows, rj->lifted};
+  lu_ftran_sparse(lp->lu, &lifted, w);
+  const double drop = 1.0 / lift;
+  for (int q = 0; q < w->count; ++q) w->values[w->index[q]] *= drop;
+  residue_judge_begin(rj, w, v);
+}
+
+void ranging_solve_unit_judged(Problem *lp, int i, double sign, WorkVector *w, ResidueJudge *rj) {
+  rj->unit_row = i;
+  rj->unit_value = sign;
+  ranging_solve_judged(lp, ColumnView{1, &rj->unit_row, &rj->unit_value}, w, rj);
+}
+
+void ranging_solve_column_judged(Problem *lp, int j, WorkVector *w, ResidueJudge *rj) {
   ColumnView cv;
   colview_get(lp, j, &cv);
-  lu_ftran_sparse(lp->lu, &cv, w);
+  ranging_solve_judged(lp, cv, w, rj);
 }

@@ -17,14 +17,12 @@ ZLV_EXPORT int ZLVrhssa(ZLVenv env, ZLVlp lp, int begin, int end, double *lower,
   PrimalRangeWork rw;
   if (status == 0) status = primal_range_work_init(env, lp, &rw);
   for (int i = begin; status == 0 && i <= end; ++i) {
-    ranging_solve_unit(lp, i, 1.0, &rw.w);
-    StepRange t = ranging_ratio_test(rw.w, rw.sol->x_b, rw.lim, RatioForm::kRhs);
+    ranging_solve_unit_judged(lp, i, 1.0, &rw.w, &rw.judge);
+    StepRange t = ranging_ratio_test(rw.w, rw.sol->x_b, rw.lim, RatioForm::kRhs, &rw.judge);
     if (t.up < 0.0) t.up = 0.0;
     if (t.lo > 0.0) t.lo = 0.0;
     const double rhs = lp->data->rhs[i];
-    double lo = rhs + t.lo, up = rhs + t.up;
-    if (std::fabs(lo) < kRangeZero) lo = 0.0;
-    if (std::fabs(up) < kRangeZero) up = 0.0;
+    const double lo = ranging_end(rhs, t.lo), up = ranging_end(rhs, t.up);
     const double f = ranging_row_factor(lp, i);
     lower[i - begin] = ranging_report_lower(lo, f);
     upper[i - begin] = ranging_report_upper(up, f);

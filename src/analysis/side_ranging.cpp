@@ -18,6 +18,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "problem/solution.h"
+#include "problem/valid.h"
 #include "zolva.h"
 
 namespace {
@@ -26,6 +27,7 @@ namespace {
 struct SideWork : PrimalRangeWork {
   int *position = nullptr;   // basis position of each row's logical, or -1
   int *range_col = nullptr;  // range column of each 'R' row, or -1
+  bool feasible = false;     // the solution is primal feasible
   ~SideWork() {
     mem_free(position);
     mem_free(range_col);
@@ -43,6 +45,7 @@ int side_work_init(Environment *env, Problem *lp, SideWork *sw) {
   const int m = d->nrows;
   const int status = primal_range_work_init(env, lp, sw);
   if (status != 0) return status;
+  sw->feasible = lp_stat_is_primal_feasible(lp) != 0;
   sw->position = mem_alloc_n<int>(static_cast<size_t>(m));
   sw->range_col = mem_alloc_n<int>(static_cast<size_t>(m));
   if (!sw->position || !sw->range_col) return ZLV_ERR_NO_MEMORY;
@@ -55,14 +58,14 @@ int side_work_init(Environment *env, Problem *lp, SideWork *sw) {
   return 0;
 }
 
-// The row's sides in stored units (+-1e20 where it has none).
+// The row's sides in stored units (+-kStepNone where it has none).
 StepRange row_sides(const SideWork &sw, int i) {
   const double rhs = sw.d->rhs[i];
   switch (sw.d->sense[i]) {
     case 'L':
-      return {-kRangeInfinity, rhs};
+      return {-kStepNone, rhs};
     case 'G':
-      return {rhs, kRangeInfinity};
+      return {rhs, kStepNone};
     case 'R': {
       const int r = sw.range_col[i];
       return {rhs + sw.d->lb[r], rhs + sw.d->ub[r]};
@@ -74,14 +77,18 @@ StepRange row_sides(const SideWork &sw, int i) {
 
 // The logical of the row is basic: each side may move up to the activity a
 // (and past it when the row already violates that side, which it must keep
-// doing), never past the other side.
+// doing), never past the other side.  A primal feasible solution meets its
+// sides: an activity beyond one by less than the tolerance counts as on it,
+// so that the side's range holds the side (an activity of -1.1e-10 beside an
+// upper side of -1.9e-9 once gave that side the range [-1.1e-10, 1e20]).
 SideRanges basic_row(const SideWork &sw, int i) {
   const int p = sw.position[i];
-  const double a = sw.d->rhs[i] - ranging_logical_coef(sw.d, sw.sol->head[p]) * sw.sol->x_b[p];
   const StepRange side = row_sides(sw, i);
+  double a = sw.d->rhs[i] - ranging_logical_coef(sw.d, sw.sol->head[p]) * sw.sol->x_b[p];
+  if (sw.feasible) a = std::fmin(std::fmax(a, side.lo), side.up);
   SideRanges r;
-  r.lower = a < side.lo - sw.tol ? StepRange{a, kRangeInfinity} : StepRange{-kRangeInfinity, a};
-  r.upper = a > side.up + sw.tol ? StepRange{-kRangeInfinity, a} : StepRange{a, kRangeInfinity};
+  r.lower = a < side.lo - sw.tol ? StepRange{a, kStepNone} : StepRange{-kStepNone, a};
+  r.upper = a > side.up + sw.tol ? StepRange{-kStepNone, a} : StepRange{a, kStepNone};
   r.lower.up = std::fmin(r.lower.up, side.up);
   r.upper.lo = std::fmax(r.upper.lo, side.lo);
   return r;
@@ -92,26 +99,30 @@ SideRanges basic_row(const SideWork &sw, int i) {
 SideRanges nonbasic_row(SideWork &sw, int i) {
   const char sense = sw.d->sense[i];
   // For an 'L' row the step t moves the right-hand side by -t.
-  ranging_solve_unit(sw.lp, i, sense == 'L' ? -1.0 : 1.0, &sw.w);
-  const StepRange t = ranging_ratio_test(sw.w, sw.sol->x_b, sw.lim, RatioForm::kRhs);
+  ranging_solve_unit_judged(sw.lp, i, sense == 'L' ? -1.0 : 1.0, &sw.w, &sw.judge);
+  StepRange t = ranging_ratio_test(sw.w, sw.sol->x_b, sw.lim, RatioForm::kRhs, &sw.judge);
+  // A basic value beyond its limit by less than the tolerance gives a step
+  // of the wrong sign: the held side may stay where it is.
+  t.lo = std::fmin(t.lo, 0.0);
+  t.up = std::fmax(t.up, 0.0);
   const StepRange side = row_sides(sw, i);
   const double rhs = sw.d->rhs[i];
   SideRanges r;
   if (sense == 'E') {
     r.lower = {rhs + t.lo, rhs};
-    r.upper = {rhs, kRangeInfinity};
+    r.upper = {rhs, kStepNone};
   } else if (sense == 'L') {
-    r.lower = {-kRangeInfinity, rhs};
+    r.lower = {-kStepNone, rhs};
     r.upper = {rhs - std::fmax(t.up, 0.0), rhs - t.lo};
   } else if (sense == 'G' || sw.sol->cstat[sw.range_col[i]] == COL_AT_LOWER) {
     // The lower side of a ranged row stops at its upper side.
     const double up = sense == 'R' ? std::fmin(t.up, side.up - side.lo) : t.up;
     r.lower = {side.lo + t.lo, side.lo + up};
-    r.upper = {side.lo, kRangeInfinity};
+    r.upper = {side.lo, kStepNone};
   } else {
     // A ranged row at its upper side: that side stops at the lower side.
     const double lo = std::fmin(std::fmax(t.lo, side.lo - side.up), 0.0);
-    r.lower = {-kRangeInfinity, side.up};
+    r.lower = {-kStepNone, side.up};
     r.upper = {side.up + lo, side.up + t.up};
   }
   return r;

@@ -4,7 +4,8 @@
 // nonbasic columns, basic columns, free nonbasic columns and equality rows,
 // the two ways of objective ranging agreeing, infeasible and unbounded
 // solutions, and the argument and state errors.  ZOLVA_RANGE_MODELS=N
-// checks N random LPs (a long run by hand).
+// checks N random LPs and ZOLVA_RANGE_KNOWN_MODELS=N draws N LPs of each
+// known-optimum class (long runs by hand).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,8 +15,10 @@
 #include <vector>
 
 #include "dense_lp.h"
+#include "known_optimum.h"
 #include "problem/valid.h"
 #include "range_check.h"
+#include "range_moves.h"
 #include "test_support.h"
 #include "zolva.h"
 
@@ -334,6 +337,135 @@ TEST_F(RangingTest, RoundingResidueOfTheSolveEndsNoRange) {
   check_ranges_by_meaning(env(), lp, all_ranges(env(), lp));
 }
 
+// Moves every cost, right-hand side and bound of the solved LP toward both
+// ends of its range (range_moves.h); the moves whose objective is not the
+// one the basis predicts are listed as failures.  Returns the count of moves
+// made.
+int move_every_datum(ZLVenv env, ZLVlp lp, range_moves::Moves moves) {
+  range_moves::RangeMoves r(env, lp, moves, ZLVprimopt);
+  std::vector<range_moves::Broken> broken;
+  int made = 0;
+  for (int j = 0; j < ZLVgetnumcols(env, lp); ++j) made += r.cost(j, &broken) + r.bounds(j, &broken);
+  for (int i = 0; i < ZLVgetnumrows(env, lp); ++i) made += r.rhs(i, &broken);
+  for (const range_moves::Broken &b : broken) ADD_FAILURE() << b;
+  return made;
+}
+
+// Two LPs of exact binary data, built around a known optimal pair, whose
+// ranges reached past their basis: row 3's right-hand side 0.03173828125 got
+// [0.0311957, 0.0317546] where the LP is infeasible from 0.0311963 on (an
+// entry of B^-1 of 1.3e-11 was cut as residue), and column 3's cost 0 got
+// [-56173.7, 0] where every negative cost makes the LP unbounded along an
+// exact ray.
+DenseLp exact_binary_rows() {
+  return dense_model_sensed(
+      1, {4.0, -0.02452850341796875, 2752508.0, 0.02197265625}, {-6.0, -kInf, 0.0, 0.0},
+      {-2.0, 0.0, 0.0, 6.0},
+      {{0.0, 0.0, -98304.0, 0.0},
+       {-0.015625, -1792.0, 1310720.0, 256.0},
+       {-40960.0, 0.171875, 0.005859375, -6.0},
+       {0.0, -0.0048828125, 0.0, 0.00439453125},
+       {-1.0, 9.0, -81920.0, -2.5},
+       {44.0, 0.001953125, -0.0078125, -3670016.0},
+       {0.0, 3.814697265625e-05, -786432.0, 0.0}},
+      "LLGELRL",
+      {0.0, 4870.09375, 245723.65625, 0.03173828125, -23.5, -18350341.50390625,
+       -7.62939453125e-05},
+      {0.0, 0.0, 0.0, 0.0, 0.0, -5.0, 0.0});
+}
+
+DenseLp exact_binary_ray() {
+  return dense_model_sensed(
+      1, {-0.0008544921875, -4096.0, -2.9999237060546875, 0.0, 6.0, 0.0},
+      {-kInf, -2.0, -11.0, -10.0, -3.0, -kInf}, {kInf, kInf, -5.0, kInf, -3.0, kInf},
+      {{180224.0, 0.0, -1.33514404296875e-05, 0.28125, 2.5, 0.0},
+       {-128.0, 64.0, 0.005859375, 0.1875, -40.0, -56.0},
+       {0.0, 0.75, -28.0, -524288.0, -0.0390625, 0.0},
+       {0.00042724609375, 2048.0, -3.814697265625e-05, 0.0, 0.0, 0.0}},
+      "LLRL", {180218.8125667572, -72.154296875, 3145864.8671875, -2047.999382019043},
+      {0.0, 0.0, 5.0, 0.0});
+}
+
+TEST_F(RangingTest, MovesWithinTheRangesOfExactBinaryLpsKeepTheirObjective) {
+  struct Case {
+    const char *what;
+    DenseLp model;
+    double optimum;
+  };
+  const Case cases[] = {{"rows", exact_binary_rows(), -23.841079711914062},
+                        {"ray", exact_binary_ray(), 4092.998764038086}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    load_model(c.model);
+    ASSERT_EQ(solve(false), 0);
+    ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+    double objval = 0.0;
+    ASSERT_EQ(ZLVgetobjval(env(), lp, &objval), 0);
+    EXPECT_NEAR(objval, c.optimum, 1e-9 * (1.0 + std::fabs(c.optimum)));
+    EXPECT_GT(move_every_datum(env(), lp, {}), 0);
+  }
+  EXPECT_EQ(errors.text, "");
+}
+
+// min -3y subject to 1e6 x + 1e-5 y = 1e6, x >= 0, 10 <= y <= 15: x is
+// basic, y at its upper bound.  y's cost may rise by its reduced cost 3 and
+// no more, however its column is scaled (scaled, its bounds were once taken
+// for fixed); x's cost may fall until y's reduced cost -3 - 1e-11 c_x turns
+// at -3e11, and y's upper bound may rise until x reaches 0 at 1e11: entries
+// of B^-1 of 1e-11 are real, not residue.
+TEST_F(RangingTest, TinyEntriesEndRangesInEveryScaling) {
+  for (int scaling : {-1, 0, 1}) {
+    SCOPED_TRACE(scaling);
+    ZLVsetintparam(env(), ZLV_PARAM_SCALING, scaling);
+    load_model(dense_model({{1e6, 1e-5}}, "E", {1e6}, {0.0, -3.0}, {0.0, 10.0}, {kInf, 15.0}));
+    ASSERT_EQ(solve(true), 0);
+    std::vector<int> cstat(2);
+    ASSERT_EQ(ZLVgetbase(env(), lp, cstat.data(), nullptr), 0);
+    ASSERT_EQ(cstat, (std::vector<int>{kBasic, 2}));
+    std::vector<double> lo(2), up(2), lbl(2), lbu(2), ubl(2), ubu(2);
+    ASSERT_EQ(ZLVobjsa(env(), lp, 0, 1, lo.data(), up.data()), 0);
+    ASSERT_EQ(ZLVboundsa(env(), lp, 0, 1, lbl.data(), lbu.data(), ubl.data(), ubu.data()), 0);
+    EXPECT_EQ(lo[1], -kRangeInf);
+    EXPECT_NEAR(up[1], 0.0, 1e-12);
+    EXPECT_NEAR(lo[0], -3e11, 1e-3);
+    EXPECT_EQ(up[0], kRangeInf);
+    EXPECT_EQ(ubl[1], 10.0);
+    EXPECT_NEAR(ubu[1], 1e11, 1e-3);
+  }
+}
+
+// LPs built around a chosen optimal pair (known_optimum.h), of the classes
+// whose entries span 1e-6..1e6 or are scaled by up to 1e4 a row and a
+// column: every cost and right-hand side moved 0.999 of the way to each
+// finite end of its range, and far along an infinite one, keeps the old
+// basis optimal with the objective its point and duals predict.
+TEST_F(RangingTest, MovesWithinTheRangesOfKnownOptimumLpsKeepTheirObjective) {
+  namespace ko = known_optimum;
+  constexpr unsigned kSeed = 20261216u;
+  const int models_per_class = env_int("ZOLVA_RANGE_KNOWN_MODELS", 12);
+  const ko::Coefficients classes[] = {ko::Coefficients::kInteger, ko::Coefficients::kScaled,
+                                      ko::Coefficients::kWide, ko::Coefficients::kScaledExact,
+                                      ko::Coefficients::kWideExact};
+  int solved = 0;
+  for (const ko::Coefficients c : classes) {
+    for (int k = 0; k < models_per_class; ++k) {
+      const ko::Model model = ko::draw_model(kSeed, c, false, k);
+      if (model.verdict != ko::Verdict::kOptimal) continue;
+      SCOPED_TRACE(testing::Message() << ko::coefficients_name(c) << " model " << k);
+      load_model(ko::dense(model));
+      ASSERT_EQ(solve(false), 0);
+      if (ZLVgetstat(env(), lp) != ZLV_STAT_OPTIMAL) continue;
+      ++solved;
+      range_moves::RangeMoves r(env(), lp, {}, ZLVprimopt);
+      std::vector<range_moves::Broken> broken;
+      for (int j = 0; j < p.n(); ++j) r.cost(j, &broken);
+      for (int i = 0; i < p.m(); ++i) r.rhs(i, &broken);
+      for (const range_moves::Broken &b : broken) ADD_FAILURE() << b;
+    }
+  }
+  EXPECT_GT(solved, models_per_class * 2);
+}
+
 int range_models_to_run() {
   const char *v = std::getenv("ZOLVA_RANGE_MODELS");
   return v && std::atoi(v) > 0 ? std::atoi(v) : 150;
@@ -403,6 +535,99 @@ TEST_F(RangingTest, RandomLpsWithFreeColumnsHoldTheirRanges) {
   }
   EXPECT_GT(optimal, models / 3);
   EXPECT_GT(free_nonbasic, models / 20) << "of " << optimal << " optimal";
+  EXPECT_EQ(errors.text, "");
+}
+
+// LPs of entries of 1e-11 to 1e-8 beside ordinary ones, whose optimal
+// solutions meet their rows to within the feasibility tolerance but not to
+// the rounding of such terms:
+//  - "basic sides": the ranged row c3 is basic with its activity 1.8e-9
+//    above its upper side -1.88e-9, unscaled; that side once got the range
+//    [-1.1e-10, 1e20] and the lower side of c2 the range [5.06e-9, 4.78e-9];
+//  - "held sides": rows held at a side while a basic value sits beyond its
+//    limit by the tolerance, so that the step toward it has the wrong sign:
+//    the upper side of c1 got [2.1e-8, 2.1e-8] beside its value 3.6e-8;
+//  - "reduced cost": x1 is nonbasic with a reduced cost of the wrong sign
+//    by 1e-9, and its cost -1 got the range [-1e20, -1.000000001];
+//  - "narrow ranges": the ranged rows c2 and c3 span 3.4e-11 and 3.5e-11,
+//    which the simplex takes for equalities (its range columns for fixed):
+//    they sit at the side their duals ask for, and x2's cost 2 may fall only
+//    to 0, where c2 turns to its other side (once [-1e20, 1e20]).
+// Every range holds the datum's own value.
+TEST_F(RangingTest, RangesOfTinyEntriesHoldTheirOwnValue) {
+  struct Case {
+    const char *what;
+    int scaling;
+    DenseLp model;
+  };
+  const Case cases[] = {
+      {"basic sides", -1,
+       dense_model_sensed(
+           -1, {2.0, -1.0, 4.0}, {-2.0, -kInf, -1.0}, {kInf, 4.0, 1.0},
+           {{-2.3909218171001e-10, 6.660355378591105e-9, 7.073604146177271e-11},
+            {-5.535573113866843e-10, 1.1592518218635506e-9, -1.3183263238326603e-11},
+            {3.4308900333483012e-9, 0.0, 8.356086979083343e-10},
+            {1.8863574919094236e-11, -7.968389586150661e-9, 1.8149324871860467e-11}},
+           "RERL", {1.9215100410735037e-8, 4.77650148061976e-9, -5.404287934340551e-9,
+                    -2.3170121213026448e-8},
+           {1.4946399172998894e-8, 0.0, 3.523089070311308e-9, 0.0})},
+      {"held sides", -1,
+       dense_model_sensed(
+           -1, {2.0, -1.0}, {-kInf, -kInf}, {kInf, kInf},
+           {{5.37453884686852e-9, 6.499898303600433e-9},
+            {-2.5257515604953098e-9, 9.999497638374605e-9},
+            {0.0, 2.600155306378254e-9},
+            {-2.039647639680291e-11, -5.6645548873831494e-11}},
+           "RGLE", {7.733490955582873e-9, 1.2258992344541512e-8, 5.8052556385384474e-9,
+                    -1.336875741444659e-10},
+           {2.8209832434904797e-8, 0.0, 0.0, 0.0})},
+      {"reduced cost", 0,
+       dense_model_sensed(
+           -1, {-1.0, -4.0, 2.0, 3.0, -2.0}, {-2.0, 0.0, -kInf, -3.0, -kInf},
+           {kInf, kInf, -1.0, 1.0, kInf},
+           {{3.0, 3.834612446935948e-11, 1.0, -2.238216304728463e-9, 0.0},
+            {3.0, -9.84176701991785e-10, 0.0, -9.0, -9.604880214230186e-10},
+            {1.0375135051636625e-11, -3.652004584093473e-10, -3.0, 9.217073680401288e-9, 6.0},
+            {-1.0, 8.0, -8.0, -5.0, -1.5723231254806964e-11}},
+           "GEEL", {-7.34419214942793, 20.20988901313037, 11.756572761585765, 49.40192456242091})},
+      {"narrow ranges", 0,
+       dense_model_sensed(
+           1, {2.0, 2.0}, {-kInf, -kInf}, {kInf, kInf},
+           {{2.5147157377009622e-11, 0.0},
+            {0.0, -4.522332217300375e-11},
+            {0.0, -2.2938479120813116e-11}},
+           "ERR", {-5.0294314754019244e-11, -1.0142609957711874e-11, -8.586102861966498e-12},
+           {0.0, 3.4153846841615906e-11, 3.5128131823828004e-11})},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ZLVsetintparam(env(), ZLV_PARAM_SCALING, c.scaling);
+    load_model(c.model);
+    ASSERT_EQ(solve(false), 0);
+    ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+    const AllRanges r = all_ranges(env(), lp);
+    const int m = p.m(), n = p.n();
+    auto holds = [](const std::string &what, double v, double lo, double up) {
+      EXPECT_TRUE(lo <= v && v <= up) << what << ": [" << lo << ", " << up << "] of " << v;
+    };
+    for (int i = 0; i < m; ++i) {
+      const std::string row = "row " + std::to_string(i);
+      holds(row + " rhs", p.rhs[i], r.rhs_lo[i], r.rhs_up[i]);
+      const double rng = p.sense[i] == 'R' ? p.rngval[i] : 0.0;
+      if (p.sense[i] != 'L') holds(row + " lower side", p.rhs[i], r.ls_lo[i], r.ls_up[i]);
+      if (p.sense[i] != 'G') holds(row + " upper side", p.rhs[i] + rng, r.us_lo[i], r.us_up[i]);
+    }
+    for (int j = 0; j < n; ++j) {
+      const std::string col = "column " + std::to_string(j);
+      holds(col + " cost", p.obj[j], r.obj_lo[j], r.obj_up[j]);
+      if (p.lb[j] > -kInf) holds(col + " lower bound", p.lb[j], r.lb_lo[j], r.lb_up[j]);
+      if (p.ub[j] < kInf) holds(col + " upper bound", p.ub[j], r.ub_lo[j], r.ub_up[j]);
+    }
+    if (std::string(c.what) == "narrow ranges") {
+      EXPECT_NEAR(r.obj_lo[1], 0.0, 1e-9);
+      EXPECT_EQ(r.obj_up[1], kRangeInf);
+    }
+  }
   EXPECT_EQ(errors.text, "");
 }
 

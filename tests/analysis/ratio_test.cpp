@@ -1,8 +1,10 @@
 // The primal ratio test of the ranging functions on hand-made solved
 // columns: both forms, infinite limits, and entries that cancelled to zero
-// (or to rounding residue) in the solve, which must not limit the step.
+// (or that the residue judgment calls rounding residue) in the solve, which
+// must not limit the step.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "analysis/ranging.h"
@@ -48,14 +50,19 @@ TEST(RangingRatioTest, BothFormsAndSkippedZeros) {
       {"bound form", {{0, 1}, {1.0, -1.0, 0.0}}, RatioForm::kBound, -3.0, 2.0},
       // Listed entries that are zero or residue limit nothing (values are by
       // position).
-      {"cancelled", {{0, 1, 2}, {0.0, -1e-16, 0.0}}, RatioForm::kRhs, -1e20, 1e20},
-      {"cancelled bound form", {{0, 2}, {-0.0, 0.0, 1e-15}}, RatioForm::kBound, -1e20, 1e20},
+      {"cancelled", {{0, 1, 2}, {0.0, -1e-16, 0.0}}, RatioForm::kRhs, -kStepNone, kStepNone},
+      {"cancelled bound form", {{0, 2}, {-0.0, 0.0, 1e-15}}, RatioForm::kBound, -kStepNone,
+       kStepNone},
   };
   for (const Case &c : cases) {
     Limits l;
     Column w = c.w;
     w.values.resize(3, 0.0);
-    const StepRange r = ranging_ratio_test(w.view(), x_b.data(), l.lim, c.form);
+    // The judgment stands in for the equations of a real basis here: the
+    // cancelled entries are residue.
+    const WorkVector v = w.view();
+    const auto residue = [&v](int k) { return std::fabs(v.values[k]) < 1e-12; };
+    const StepRange r = ranging_ratio_test(v, x_b.data(), l.lim, c.form, residue);
     EXPECT_DOUBLE_EQ(r.lo, c.lo) << c.what;
     EXPECT_DOUBLE_EQ(r.up, c.up) << c.what;
   }

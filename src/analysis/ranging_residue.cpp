@@ -1,0 +1,274 @@
+// The rounding residue of the ranging solves.
+//
+// A solve w = B^-1 v leaves entries where exact arithmetic has zeros (a free
+// column whose basic copy makes B^-1 a = e_k exactly left 2.3e-13 at another
+// position); a ratio with one is a division by nothing, not a limit.  Its
+// size alone does not tell it from a real entry: data of 1e-11 make real
+// entries of that size.  What tells it is the equations the entry was solved
+// from: row i of B w = v reads
+//   sum_k B_ik w_k = v_i,   with the terms |v_i| and |B_ik w_k|,
+// and a residue is an entry whose rows hold with it set to zero, to
+// kRangeResidueShare of their terms.  Residues come in company (two of
+// 1.1e-16 filled a row of their own, each needed to cancel the other), so
+// the candidates are set to zero together; in each row that then fails, the
+// candidate with the largest term there is real after all, until every row
+// holds.
+//
+// The full judgment passes over the basic columns of the solve's pattern, so
+// it runs only for a vector with an entry that could be residue at all: one
+// whose largest term |B_ik w_k| exceeds twice kRangeResidueShare of the sum
+// of the vector's terms is real in its largest row, for every row holds to
+// far less than that share of this sum.
+#include <cmath>
+
+#include "analysis/ranging_residue.h"
+#include "env/mem.h"
+#include "problem/problem.h"
+#include "problem/solution.h"
+#include "zolva.h"
+
+namespace {
+
+// The basic column at position k (structural, range, slack or artificial).
+ColumnView basic_column(const ResidueJudge &rj, int k) {
+  ColumnView cv;
+  colview_get(rj.lp, rj.head[k], &cv);
+  return cv;
+}
+
+void touch_row(ResidueJudge *rj, int i) {
+  if (rj->touched[i]) return;
+  rj->touched[i] = 1;
+  rj->rows[rj->row_count++] = i;
+}
+
+// Adds sign times the terms of w_k's column to its rows' residuals.
+void add_column(ResidueJudge *rj, int k, double sign) {
+  const double wk = rj->w->values[k];
+  const ColumnView cv = basic_column(*rj, k);
+  for (int e = 0; e < cv.count; ++e) {
+    rj->residual[cv.rows[e]] += sign * (cv.values[e] * wk);
+  }
+}
+
+// Whether row i holds to kRangeResidueShare of its terms.
+bool row_holds(const ResidueJudge &rj, int i) {
+  return std::fabs(rj.residual[i]) <= kRangeResidueShare * rj.terms[i];
+}
+
+// One round of taking back: in every row that fails with the candidates
+// set to zero, the candidate with the largest term there is real after all
+// and is put back.  False when every row holds.
+bool put_back_round(ResidueJudge *rj) {
+  const WorkVector &w = *rj->w;
+  bool any = false;
+  // largest[i] > 0 marks a failing row with its owner.
+  for (int t = 0; t < rj->residue_count; ++t) {
+    const int k = rj->list[t];
+    const ColumnView cv = basic_column(*rj, k);
+    for (int e = 0; e < cv.count; ++e) {
+      const int i = cv.rows[e];
+      if (row_holds(*rj, i)) continue;
+      const double size = std::fabs(cv.values[e] * w.values[k]);
+      if (size > rj->largest[i]) {
+        rj->largest[i] = size;
+        rj->owner[i] = k;
+        any = true;
+      }
+    }
+  }
+  if (!any) return false;
+  for (int t = 0; t < rj->residue_count; ++t) {
+    const int k = rj->list[t];
+    const ColumnView cv = basic_column(*rj, k);
+    bool owns = false;
+    for (int e = 0; e < cv.count; ++e) {
+      const int i = cv.rows[e];
+      owns = owns || (rj->largest[i] > 0.0 && rj->owner[i] == k);
+    }
+    if (!owns) continue;
+    rj->residue[k] = 0;
+    add_column(rj, k, 1.0);
+    rj->list[t--] = rj->list[--rj->residue_count];
+  }
+  for (int t = 0; t < rj->row_count; ++t) rj->largest[rj->rows[t]] = 0.0;
+  return true;
+}
+
+// The row-wise copy of B, filled through the owner array as the next free
+// slot of each row; false when its arrays cannot be had.
+bool build_rows(ResidueJudge *rj) {
+  const int m = rj->lp->data->nrows;
+  rj->row_beg = mem_calloc_n<int32_t>(static_cast<size_t>(m) + 1);
+  if (!rj->row_beg) return false;
+  for (int k = 0; k < m; ++k) {
+    const ColumnView cv = basic_column(*rj, k);
+    for (int e = 0; e < cv.count; ++e) ++rj->row_beg[cv.rows[e] + 1];
+  }
+  for (int i = 0; i < m; ++i) rj->row_beg[i + 1] += rj->row_beg[i];
+  const size_t nnz = static_cast<size_t>(rj->row_beg[m]);
+  rj->row_pos = mem_alloc_n<int32_t>(nnz);
+  rj->row_val = mem_alloc_n<double>(nnz);
+  if (!rj->row_pos || !rj->row_val) return false;
+  for (int i = 0; i < m; ++i) rj->owner[i] = rj->row_beg[i];
+  for (int k = 0; k < m; ++k) {
+    const ColumnView cv = basic_column(*rj, k);
+    for (int e = 0; e < cv.count; ++e) {
+      const int slot = rj->owner[cv.rows[e]]++;
+      rj->row_pos[slot] = k;
+      rj->row_val[slot] = cv.values[e];
+    }
+  }
+  rj->rows_built = true;
+  return true;
+}
+
+// Row i's residual (B w - v)_i and terms, from the row-wise copy of B.
+void measure_row(ResidueJudge *rj, int i) {
+  const double *w = rj->w->values;
+  double sum = -rj->v_dense[i];
+  double terms = std::fabs(rj->v_dense[i]);
+  for (int e = rj->row_beg[i]; e < rj->row_beg[i + 1]; ++e) {
+    const double t = rj->row_val[e] * w[rj->row_pos[e]];
+    sum += t;
+    terms += std::fabs(t);
+  }
+  rj->residual[i] = sum;
+  rj->terms[i] = terms;
+}
+
+// The full judgment of the vector begun: marks its residue positions.  Only
+// the rows of the candidates (entries not real by size alone) are measured.
+void judge_all(ResidueJudge *rj) {
+  const WorkVector &w = *rj->w;
+  rj->judged = true;
+  // Without room for the rows every entry stays real: a range may end
+  // short, never past its basis.
+  rj->residue_count = 0;
+  if (!rj->rows_built && (rj->row_beg || !build_rows(rj))) return;
+  for (int q = 0; q < w.count; ++q) {
+    const int k = w.index[q];
+    if (w.values[k] == 0.0 || judge_real_by_size(*rj, k, w.values[k])) continue;
+    rj->residue[k] = 1;
+    rj->list[rj->residue_count++] = k;
+  }
+  for (int e = 0; e < rj->v.count; ++e) rj->v_dense[rj->v.rows[e]] = rj->v.values[e];
+  for (int t = 0; t < rj->residue_count; ++t) {
+    const ColumnView cv = basic_column(*rj, rj->list[t]);
+    for (int e = 0; e < cv.count; ++e) {
+      const int i = cv.rows[e];
+      if (rj->touched[i]) continue;
+      touch_row(rj, i);
+      measure_row(rj, i);
+    }
+  }
+  for (int e = 0; e < rj->v.count; ++e) rj->v_dense[rj->v.rows[e]] = 0.0;
+  // The candidates set to zero together, then the rows that fail without
+  // them take back what they need.
+  for (int t = 0; t < rj->residue_count; ++t) add_column(rj, rj->list[t], -1.0);
+  while (rj->residue_count > 0 && put_back_round(rj)) {
+  }
+}
+
+}  // namespace
+
+bool judge_real_by_size(const ResidueJudge &rj, int k, double wk) {
+  return rj.col_max[k] * std::fabs(wk) > 2.0 * kRangeResidueShare * rj.size;
+}
+
+ResidueJudge::~ResidueJudge() {
+  mem_free(col_max);
+  mem_free(row_max);
+  mem_free(terms);
+  mem_free(largest);
+  mem_free(owner);
+  mem_free(residual);
+  mem_free(rows);
+  mem_free(touched);
+  mem_free(residue);
+  mem_free(list);
+  mem_free(lifted);
+  mem_free(v_dense);
+  mem_free(row_beg);
+  mem_free(row_pos);
+  mem_free(row_val);
+}
+
+void residue_judge_norms(ResidueJudge *rj) {
+  if (rj->norms_built) return;
+  const int m = rj->lp->data->nrows;
+  for (int k = 0; k < m; ++k) {
+    const ColumnView cv = basic_column(*rj, k);
+    double big = 0.0;
+    for (int e = 0; e < cv.count; ++e) {
+      const int i = cv.rows[e];
+      const double a = std::fabs(cv.values[e]);
+      if (a > big) big = a;
+      if (a > rj->row_max[i]) rj->row_max[i] = a;
+    }
+    rj->col_max[k] = big;
+  }
+  rj->norms_built = true;
+}
+
+int residue_judge_init(Problem *lp, ResidueJudge *rj) {
+  const int m = lp->data->nrows;
+  const size_t mm = static_cast<size_t>(m);
+  rj->lp = lp;
+  rj->head = lp->solution->head;
+  rj->col_max = mem_alloc_n<double>(mm);
+  rj->row_max = mem_calloc_n<double>(mm);
+  rj->terms = mem_calloc_n<double>(mm);
+  rj->residual = mem_calloc_n<double>(mm);
+  rj->largest = mem_calloc_n<double>(mm);
+  rj->owner = mem_alloc_n<int32_t>(mm);
+  rj->rows = mem_alloc_n<int32_t>(mm);
+  rj->touched = mem_calloc_n<uint8_t>(mm);
+  rj->residue = mem_calloc_n<uint8_t>(mm);
+  rj->list = mem_alloc_n<int32_t>(mm);
+  rj->lifted = mem_alloc_n<double>(mm);
+  rj->v_dense = mem_calloc_n<double>(mm);
+  const bool all = rj->col_max && rj->row_max && rj->terms && rj->residual && rj->largest &&
+                   rj->owner && rj->rows && rj->touched && rj->residue && rj->list &&
+                   rj->lifted && rj->v_dense;
+  return all ? 0 : ZLV_ERR_NO_MEMORY;
+}
+
+void residue_judge_begin(ResidueJudge *rj, const WorkVector *w, const ColumnView &v) {
+  residue_judge_end(rj);
+  rj->w = w;
+  rj->v = v;
+}
+
+bool residue_judge_is_residue(ResidueJudge *rj, int k) {
+  const double wk = rj->w->values[k];
+  if (wk == 0.0) return true;
+  if (rj->size < 0.0) {
+    // The vector's size, at its first question.
+    residue_judge_norms(rj);
+    double size = 0.0;
+    for (int e = 0; e < rj->v.count; ++e) size += std::fabs(rj->v.values[e]);
+    for (int q = 0; q < rj->w->count; ++q) {
+      const int p = rj->w->index[q];
+      size += rj->col_max[p] * std::fabs(rj->w->values[p]);
+    }
+    rj->size = size;
+  }
+  if (judge_real_by_size(*rj, k, wk)) return false;
+  if (!rj->judged) judge_all(rj);
+  return rj->residue[k] != 0;
+}
+
+void residue_judge_end(ResidueJudge *rj) {
+  for (int t = 0; t < rj->row_count; ++t) {
+    const int i = rj->rows[t];
+    rj->touched[i] = 0;
+    rj->terms[i] = 0.0;
+    rj->residual[i] = 0.0;
+  }
+  rj->row_count = 0;
+  for (int t = 0; t < rj->residue_count; ++t) rj->residue[rj->list[t]] = 0;
+  rj->residue_count = 0;
+  rj->judged = false;
+  rj->size = -1.0;
+}

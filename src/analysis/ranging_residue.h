@@ -1,0 +1,77 @@
+// The judgment of the entries of a solved vector w = B^-1 v of a final basis
+// as rounding residue of the solve (ranging_residue.cpp), and the threshold
+// of rounding residue the ranges share.
+#pragma once
+#include <cmath>
+#include <cstdint>
+
+#include "env/workvec.h"
+
+struct Problem;
+
+// The share of its terms to which a row of the solves holds when an entry of
+// the solved vector is judged rounding residue (ResidueJudge), and the share
+// of the terms of a product alpha = e_p^T B^-1 a_j at which it is residue
+// of the sum.  The rows of an LU solve hold to a few hundred times the
+// spacing of doubles (2.2e-16) of their terms; a real entry, however small,
+// carries a row to far more than this share.
+constexpr double kRangeResidueShare = 1e-12;
+// Whether v is rounding residue beside terms of total size `terms`.
+inline bool ranging_is_residue_of(double v, double terms, double share) {
+  return !(std::fabs(v) > share * terms);
+}
+
+// The judgment of the entries of a solved vector w = B^-1 v of the final
+// basis as rounding residue (see ranging_residue.cpp): B row-wise, the
+// largest magnitude of each of its rows and columns; per row, while a vector
+// is judged, the residual of B w = v and the size of its terms.  Arrays by
+// row and by position are zero between vectors.
+struct ResidueJudge {
+  Problem *lp = nullptr;
+  const int *head = nullptr;
+  double *col_max = nullptr;     // [m] by position: largest magnitude of B's column
+  double *row_max = nullptr;     // [m] by row: largest magnitude of B's row
+  double *terms = nullptr;       // [m] by row: |v_i| + sum_k |B_ik w_k|
+  double *residual = nullptr;    // [m] by row: (B w - v)_i, entries judged residue left out
+  double *largest = nullptr;     // [m] by row: the largest term of a candidate in a failing row
+  int32_t *owner = nullptr;      // [m] by row: its position
+  int32_t *rows = nullptr;       // [m] the rows touched
+  uint8_t *touched = nullptr;    // [m] by row
+  uint8_t *residue = nullptr;    // [m] by position: judged residue
+  int32_t *list = nullptr;       // [m] the positions judged residue
+  double *lifted = nullptr;      // [m] the values of a right-hand side lifted for its solve
+  double *v_dense = nullptr;     // [m] by row: v scattered while a judgment measures rows
+  int32_t *row_beg = nullptr;    // [m + 1] B row-wise (at the first full judgment): row i
+                                 // holds [row_beg[i], row_beg[i + 1])
+  int32_t *row_pos = nullptr;    //         the basis position of each entry
+  double *row_val = nullptr;     //         and its value
+  int row_count = 0, residue_count = 0;
+  const WorkVector *w = nullptr;  // the vector judged and its right-hand side v
+  ColumnView v{};
+  int32_t unit_row = 0;  // v of a unit right-hand side sign e_i
+  double unit_value = 0.0;
+  double size = -1.0;  // |v| + sum_k |B_k|max |w_k| (no row's terms exceed it), or -1
+                       // until the vector's first question
+  bool judged = false;
+  bool norms_built = false;  // col_max and row_max filled
+  bool rows_built = false;   // the row-wise copy filled
+  ResidueJudge() = default;
+  ResidueJudge(const ResidueJudge &) = delete;
+  ResidueJudge &operator=(const ResidueJudge &) = delete;
+  ~ResidueJudge();
+};
+
+// Allocates the judge of lp's final basis; 0 or ZLV_ERR_NO_MEMORY.  The
+// norms and the row-wise copy of B are filled when first needed.
+int residue_judge_init(Problem *lp, ResidueJudge *rj);
+// Fills col_max and row_max (once).
+void residue_judge_norms(ResidueJudge *rj);
+// Starts judging w = B^-1 v; w and v must stay until the next begin or end.
+void residue_judge_begin(ResidueJudge *rj, const WorkVector *w, const ColumnView &v);
+// Whether entry k of the vector begun is rounding residue (a zero is).
+bool residue_judge_is_residue(ResidueJudge *rj, int k);
+// Whether entry k of value wk is real by its size alone: its largest term
+// exceeds twice kRangeResidueShare of the vector's size.
+bool judge_real_by_size(const ResidueJudge &rj, int k, double wk);
+// Clears the per-vector arrays.
+void residue_judge_end(ResidueJudge *rj);

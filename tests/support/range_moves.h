@@ -1,0 +1,171 @@
+// Sensitivity ranges judged by the objective they promise: a cost, a
+// right-hand side or a bound moved most of the way to an end of its reported
+// range (a finite end; a large step along an infinite one) leaves the final
+// basis optimal, so solving again gives the objective that basis predicts:
+// the old objective plus the change times the column's value for a cost,
+// times the row's dual for a right-hand side, times the column's reduced
+// cost for the bound a nonbasic column sits at (and nothing for another
+// bound).  A range wider than its basis holds shows as another objective, or
+// as no optimum at all (an infeasible or unbounded LP inside the range).
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "zolva.h"
+
+namespace range_moves {
+
+constexpr double kInfinity = 1e20;
+
+// How the moves are made and judged.
+struct Moves {
+  // The share of the way to a finite end.
+  double share = 0.999;
+  // The step along an infinite end: this many times 1 + |value|, for costs
+  // and bounds and for right-hand sides.
+  double far_columns = 1e6;
+  double far_rows = 1e6;
+  // The objective may miss its prediction by this share of 1 + |old
+  // objective| + |change times value or dual|.
+  double tolerance = 1e-6;
+};
+
+// One move that broke its promise.
+struct Broken {
+  std::string what;
+  double from, to, predicted, objective;
+  int status;
+};
+
+// The moves of one solved LP.  Captures the solution and ranges on
+// construction; each move changes one datum, solves again from the captured
+// basis by `solve`, and puts the datum back.
+class RangeMoves {
+ public:
+  RangeMoves(ZLVenv env, ZLVlp lp, Moves moves, int (*solve)(ZLVenv, ZLVlp))
+      : env_(env), lp_(lp), moves_(moves), solve_(solve) {
+    const int m = ZLVgetnumrows(env, lp), n = ZLVgetnumcols(env, lp);
+    x_.resize(n);
+    dj_.resize(n);
+    pi_.resize(m);
+    cstat_.resize(n);
+    rstat_.resize(m);
+    obj_.resize(n);
+    rhs_.resize(m);
+    obj_lo_.resize(n);
+    obj_up_.resize(n);
+    for (auto *v : {&lb_, &ub_, &lb_lo_, &lb_up_, &ub_lo_, &ub_up_}) v->resize(n);
+    rhs_lo_.resize(m);
+    rhs_up_.resize(m);
+    EXPECT_EQ(ZLVgetobjval(env, lp, &objval_), 0);
+    EXPECT_EQ(ZLVgetx(env, lp, x_.data(), 0, n - 1), 0);
+    EXPECT_EQ(ZLVgetdj(env, lp, dj_.data(), 0, n - 1), 0);
+    EXPECT_EQ(ZLVgetlb(env, lp, lb_.data(), 0, n - 1), 0);
+    EXPECT_EQ(ZLVgetub(env, lp, ub_.data(), 0, n - 1), 0);
+    EXPECT_EQ(ZLVboundsa(env, lp, 0, n - 1, lb_lo_.data(), lb_up_.data(), ub_lo_.data(),
+                         ub_up_.data()),
+              0);
+    EXPECT_EQ(ZLVgetbase(env, lp, cstat_.data(), rstat_.data()), 0);
+    EXPECT_EQ(ZLVgetobj(env, lp, obj_.data(), 0, n - 1), 0);
+    EXPECT_EQ(ZLVobjsa(env, lp, 0, n - 1, obj_lo_.data(), obj_up_.data()), 0);
+    if (m > 0) {
+      EXPECT_EQ(ZLVgetpi(env, lp, pi_.data(), 0, m - 1), 0);
+      EXPECT_EQ(ZLVgetrhs(env, lp, rhs_.data(), 0, m - 1), 0);
+      EXPECT_EQ(ZLVrhssa(env, lp, 0, m - 1, rhs_lo_.data(), rhs_up_.data()), 0);
+    }
+  }
+
+  // Moves cost j toward both ends of its range; the moves that broke their
+  // promise are appended to *broken.  The count of moves made is returned.
+  int cost(int j, std::vector<Broken> *broken) {
+    auto set = [this, j](double v) { return ZLVchgobj(env_, lp_, 1, &j, &v); };
+    return both_ends("cost " + std::to_string(j), set, obj_[j], obj_lo_[j], obj_up_[j], x_[j],
+                     moves_.far_columns, broken);
+  }
+
+  // The same for the right-hand side of row i.
+  int rhs(int i, std::vector<Broken> *broken) {
+    auto set = [this, i](double v) { return ZLVchgrhs(env_, lp_, 1, &i, &v); };
+    return both_ends("rhs " + std::to_string(i), set, rhs_[i], rhs_lo_[i], rhs_up_[i], pi_[i],
+                     moves_.far_rows, broken);
+  }
+
+  // The same for the finite bounds of column j ('L' lower, 'U' upper), but
+  // for a fixed column.
+  int bounds(int j, std::vector<Broken> *broken) {
+    if (lb_[j] == ub_[j]) return 0;
+    int made = 0;
+    for (const char which : {'L', 'U'}) {
+      const bool lower = which == 'L';
+      const double v = lower ? lb_[j] : ub_[j];
+      if (std::fabs(v) >= kInfinity) continue;
+      auto set = [this, j, which](double b) { return ZLVchgbds(env_, lp_, 1, &j, &which, &b); };
+      // The objective follows the bound the column sits at.
+      const bool at = x_[j] == v;
+      made += both_ends((lower ? "lower bound " : "upper bound ") + std::to_string(j), set, v,
+                        lower ? lb_lo_[j] : ub_lo_[j], lower ? lb_up_[j] : ub_up_[j],
+                        at ? dj_[j] : 0.0, moves_.far_columns, broken);
+    }
+    return made;
+  }
+
+ private:
+  template <class Set>
+  int both_ends(const std::string &what, Set set, double v, double lo, double up, double rate,
+                double far, std::vector<Broken> *broken) {
+    int made = 0;
+    for (const double end : {lo, up}) {
+      const bool infinite = std::fabs(end) >= kInfinity;
+      const double direction = end < v ? -1.0 : 1.0;
+      const double to = infinite ? v + direction * far * (1.0 + std::fabs(v))
+                                 : v + moves_.share * (end - v);
+      if (to == v) continue;
+      ++made;
+      Broken b{what + (direction < 0 ? " down" : " up"), v, to, 0.0, 0.0, 0};
+      if (!move(set, v, to, rate, &b)) broken->push_back(b);
+    }
+    return made;
+  }
+
+  // Sets the datum to `to`, solves from the captured basis and puts it back;
+  // true when the objective is the predicted one.
+  template <class Set>
+  bool move(Set set, double from, double to, double rate, Broken *b) {
+    const double change = (to - from) * rate;
+    b->predicted = objval_ + change;
+    bool kept = set(to) == 0 && ZLVcopybase(env_, lp_, cstat_.data(), rstat_.data()) == 0 &&
+                solve_(env_, lp_) == 0;
+    // A move far along a range makes values of 1e11 and more, whose
+    // unscaled infeasibilities the optimizer may not clear: its objective
+    // still tells whether the basis held.
+    b->status = ZLVgetstat(env_, lp_);
+    kept = kept &&
+           (b->status == ZLV_STAT_OPTIMAL ||
+            b->status == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES) &&
+           ZLVgetobjval(env_, lp_, &b->objective) == 0;
+    const double allowed =
+        moves_.tolerance * (1.0 + std::fabs(objval_) + std::fabs(change));
+    kept = kept && std::fabs(b->objective - b->predicted) <= allowed;
+    EXPECT_EQ(set(from), 0);
+    return kept;
+  }
+
+  ZLVenv env_;
+  ZLVlp lp_;
+  Moves moves_;
+  int (*solve_)(ZLVenv, ZLVlp);
+  double objval_ = 0.0;
+  std::vector<double> x_, dj_, pi_, obj_, rhs_, obj_lo_, obj_up_, rhs_lo_, rhs_up_;
+  std::vector<double> lb_, ub_, lb_lo_, lb_up_, ub_lo_, ub_up_;
+  std::vector<int> cstat_, rstat_;
+};
+
+inline std::ostream &operator<<(std::ostream &os, const Broken &b) {
+  return os << b.what << " from " << b.from << " to " << b.to << ": status " << b.status
+            << ", objective " << b.objective << " where the basis predicts " << b.predicted;
+}
+
+}  // namespace range_moves
