@@ -457,8 +457,8 @@ void second_look_at_presolve(MipoptRun &run) {
 }
 
 // A root LP without a bound proves the model unbounded only where the
-// model has a point: on its own, its ray (which the root's checks measured,
-// search/root/root_ray.h) leaves the model unbounded or infeasible, and
+// model has a point: on its own, its ray (which the simplex's ray check
+// measured) leaves the model unbounded or infeasible, and
 // random wide models whose LP was unbounded had no integer point at all.
 // The model is searched once more for any point, its objective zeroed (a
 // clone of the caller's problem, lazy rows and user cuts included), without
