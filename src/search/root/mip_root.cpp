@@ -345,34 +345,6 @@ int root_settle_unbounded(Environment *env, Problem *lp, NodeStatus *ns) {
   return st;
 }
 
-// A root LP the dual simplex calls infeasible on a problem with wide rows:
-// its proof rests on ratio tests that pass over entries below the pivot
-// tolerance (4.8e-9 on a slack, where the LP's optimum moves a free column
-// to -1.5e9 through an entry of 2.1e-6 beside one of 2.4e5), and the
-// search ended at once.  The primal simplex, from the dual's basis, has the
-// last word; its optimum, read as any node LP's, is the root's.  0 or an
-// error.
-int root_settle_infeasible(Environment *env, Problem *lp, NodeStatus *ns, int *solved) {
-  SearchState *state = lp->mip->search;
-  NodeWork *s = lp->mip->settings;
-  if (*solved != 0 || !node_status_infeasible(ns) || ns->method != kMethodDual ||
-      !state->wide_rows)
-    return 0;
-  int iterations = 0;
-  NodeStatus primal;
-  node_status_init(&primal);
-  int st = node_solve_primal(env, lp->nodelp, &primal, &iterations);
-  if (!st && node_status_optimal(&primal)) {
-    const int r = node_lp_solve(env, {state, lp->nodelp, lp->mip, lp->data->ctype},
-                                {s->par->start_time, s->par->time_limit, NODE_ALG_DUAL}, ns,
-                                &iterations, &s->node_objective, s->x);
-    if (r != 0 && r != ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM) st = r;
-    else *solved = r;
-  }
-  state->iterations += iterations;
-  return st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM ? 0 : st;
-}
-
 // An unbounded root LP with a set left open: the root node has no bound,
 // and the node loop splits the set before it reads LP values.
 int root_open_set(Environment *env, Problem *lp) {
@@ -452,8 +424,6 @@ int new_search(Environment *env, Problem *orig, Problem *lp, int start_used,
     st = root_settle_unbounded(env, lp, &ns);
     if (st) return st;
   }
-  st = root_settle_infeasible(env, lp, &ns, &solved);
-  if (st) return st;
   int set = 0, split = 0;
   if (solved == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM && node_status_unbounded(&ns) &&
       sos_open_split(lp->nodelp, lp->mip->sos, &set, &split))
