@@ -366,6 +366,12 @@ bool has_wide_row_or_column(Environment *env, Problem *lp) {
 // solution (an implied bound of an integer column 2e-10 short, a cut
 // coefficient of 4.7e-8 dropped on a column ranging to 5.4e7, a pivot too
 // small for the ratio test taken for no pivot at all).  A verdict at a limit is none.
+// Most of those roundings lie outside the simplex, whose ratio tests now
+// pivot on a lone small entry: without the second look, the wide models of
+// tests/data/mip_no_incumbent_16168.lp (presolved),
+// mip_cutoff_at_optimum_27198.lp, mip_wide_small_row_tight_side_13542.lp
+// and mip_cutoff_limit_far_column_9814.lp and _13396.lp (the last four given
+// their optimum as the cutoff) end ZLV_STAT_INTEGER_INFEASIBLE.
 bool verdict_in_doubt(MipoptRun &run) {
   if (!run.store || run.status != ZLV_STAT_INTEGER_INFEASIBLE || run.result != 0 ||
       run.postsolve_error || mip_has_solution(run.lp))
