@@ -17,6 +17,14 @@
 // times larger, resting on a bound that presolve had rounded by 2e-15; its
 // down side needed that column 1.3e-15 below its bound, which the LP takes,
 // and fixed away as infeasible it cut off the optimum at 1.
+//
+// The simplex's own ratio tests pivot on such a lone entry now, but the
+// penalties come from the advanced dual ratio test, which does not: without
+// the check, the wide census (seed 99, 10,000 models of each family) lost
+// three runs the open solvers get right: tiny-entry model 2766 ended at 19.8
+// where the optimum is -49.9 and, given its optimum as the cutoff,
+// ZLV_STAT_INTEGER_INFEASIBLE (both presolved), and wide model 3303 with lazy
+// rows and user cuts ended at -5507.5 where the optimum is -8000.9.
 #include <algorithm>
 #include <cmath>
 #include <vector>

@@ -366,6 +366,12 @@ bool has_wide_row_or_column(Environment *env, Problem *lp) {
 // solution (an implied bound of an integer column 2e-10 short, a cut
 // coefficient of 4.7e-8 dropped on a column ranging to 5.4e7, a pivot too
 // small for the ratio test taken for no pivot at all).  A verdict at a limit is none.
+// Most of those roundings lie outside the simplex, whose ratio tests now
+// pivot on a lone small entry: without the second look, the wide models of
+// tests/data/mip_no_incumbent_16168.lp (presolved),
+// mip_cutoff_at_optimum_27198.lp, mip_wide_small_row_tight_side_13542.lp
+// and mip_cutoff_limit_far_column_9814.lp and _13396.lp (the last four given
+// their optimum as the cutoff) end ZLV_STAT_INTEGER_INFEASIBLE.
 bool verdict_in_doubt(MipoptRun &run) {
   if (!run.store || run.status != ZLV_STAT_INTEGER_INFEASIBLE || run.result != 0 ||
       run.postsolve_error || mip_has_solution(run.lp))
@@ -457,8 +463,8 @@ void second_look_at_presolve(MipoptRun &run) {
 }
 
 // A root LP without a bound proves the model unbounded only where the
-// model has a point: on its own, its ray (which the root's checks measured,
-// search/root/root_ray.h) leaves the model unbounded or infeasible, and
+// model has a point: on its own, its ray (which the simplex's ray check
+// measured) leaves the model unbounded or infeasible, and
 // random wide models whose LP was unbounded had no integer point at all.
 // The model is searched once more for any point, its objective zeroed (a
 // clone of the caller's problem, lazy rows and user cuts included), without

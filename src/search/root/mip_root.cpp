@@ -1,7 +1,7 @@
 // Root processing up to the root node.  A new search makes its records,
 // sets up the global bounds, runs the preprocessing (implication and clique
-// tables, probing), solves the root LP (an unbounded verdict checked on
-// its ray and point, search/root/root_ray.h) and either ends (infeasible,
+// tables, probing), solves the root LP (the dual simplex's unbounded
+// verdict confirmed by the primal simplex) and either ends (infeasible,
 // unbounded, integral) or makes the root node; a resumed search rebuilds
 // the node LP from the stored global bounds and cut pool.  Both end with the
 // objective step, the user's cutoff and the branching priorities.
@@ -15,7 +15,6 @@
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
 #include "presolve/presolve.h"
-#include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "search/branch/sos_branch.h"
 #include "search/callbacks/callback.h"
@@ -30,7 +29,6 @@
 #include "search/nodelp/node_offer.h"
 #include "search/nodelp/rc_fixing.h"
 #include "search/root/mip_root.h"
-#include "search/root/root_ray.h"
 #include "search/tree/node.h"
 #include "search/tree/node_log.h"
 #include "search/tree/pack.h"
@@ -55,7 +53,6 @@ constexpr double kNoCutoff = 1e74;
 constexpr double kEstimateShare = 0.25;         // degradation guess without a cutoff
 constexpr int kMethodPrimal = 1;
 constexpr int kMethodDual = 2;
-constexpr int kScalingOff = -1;  // ZLV_PARAM_SCALING: no scaling
 
 int sense_of(const Problem *lp) { return lp->data->objsen < 0 ? -1 : 1; }
 
@@ -338,117 +335,14 @@ int root_optimal(Environment *env, Problem *orig, Problem *lp) {
   return make_root_node(env, lp, f, sum);
 }
 
-// A root LP solved again from scratch, unscaled, with the dual simplex:
-// *solved the solve's status (ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM for a
-// verdict other than optimal); 0 or an error.
-int root_solve_unscaled(Environment *env, Problem *lp, NodeStatus *ns, int *iterations,
-                        int *solved) {
-  SearchState *state = lp->mip->search;
-  NodeWork *s = lp->mip->settings;
-  RunScope careful(env);
-  GeneralParamBlock *g = careful.general();
-  g->scaling = kScalingOff;
-  g->advanced_start = 0;
-  g->fast_finish = 0;
-  lp_invalidate(env, lp->nodelp, CHG_BOUNDS);
-  const int r = node_lp_solve(env, {state, lp->nodelp, lp->mip, lp->data->ctype},
-                              {s->par->start_time, s->par->time_limit, NODE_ALG_DUAL}, ns,
-                              iterations, &s->node_objective, s->x);
-  if (r != 0 && r != ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM) return r;
-  *solved = r;
-  return 0;
-}
-
-// Whether the unbounded verdict in *ns holds (search/root/root_ray.h): the
-// dual simplex's ray, then the primal simplex's verdict from that basis
-// (its infeasibility replaces the dual's) with its ray and point.  The
-// primal's optimum after a dual ray that holds is not believed: it may stop
-// at a vertex whose reduced cost along the ray is under the tolerance, and
-// the verdict stands.  *st the primal's error, if any.
-bool verdict_holds(Environment *env, Problem *nodelp, NodeStatus *ns, int *iterations, int *st) {
-  const bool dual = ns->method == kMethodDual;
-  if (!root_unbounded_stands(env, nodelp, !dual)) return false;
-  if (dual) *st = node_lp_confirm_unbounded(env, nodelp, ns, iterations);
-  return *st || !node_status_unbounded(ns) || root_unbounded_stands(env, nodelp, true);
-}
-
-// The root LP with the columns of its failed ray boxed
-// (search/root/root_ray.h): an optimum off the box is the LP's, and from its
-// basis the LP without the box is solved again, optimal at once (*solved
-// then 0).  The box goes again whatever the outcome; 0 or an error.
-int root_solve_boxed(Environment *env, Problem *lp, NodeStatus *ns, int *iterations,
-                     int *solved) {
-  SearchState *state = lp->mip->search;
-  NodeWork *s = lp->mip->settings;
-  const NodeLpRef node{state, lp->nodelp, lp->mip, lp->data->ctype};
-  const NodeSolveLimits limits{s->par->start_time, s->par->time_limit, NODE_ALG_DUAL};
-  LpBox box;
-  if (!root_ray_box(env, lp->nodelp, &box)) return lp_box_remove(env, lp->nodelp, box);
-  NodeStatus boxed;
-  const int r = node_lp_solve(env, node, limits, &boxed, iterations, &s->node_objective, s->x);
-  const bool optimum =
-      r == 0 && node_status_optimal(&boxed) && lp_box_idle(env, lp->nodelp, box);
-  int st = lp_box_remove(env, lp->nodelp, box);
-  if (st || !optimum) return st;
-  NodeStatus unboxed;
-  st = node_lp_solve(env, node, limits, &unboxed, iterations, &s->node_objective, s->x);
-  if (st == 0 && node_status_optimal(&unboxed)) {
-    *ns = unboxed;
-    *solved = 0;
-  }
-  return st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM ? 0 : st;
-}
-
-// A root LP the simplex calls unbounded (*solved is
-// ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM): a verdict that does not hold
-// (verdict_holds) has the LP solved again from scratch, unscaled, and that
-// solve's outcome is the root's (the unbounded LP of a random wide model,
-// its ray blocked by an entry of 2.8e-6 beside one of 3.6e5 in an equality
-// row, has its optimum at 1.5e11 there).  An unbounded verdict that fails
-// once more has its ray's columns boxed, and an optimum off the box is the
-// root's; otherwise the verdict is left as the simplex reports it.  0 or an
-// error.
-int root_settle_unbounded(Environment *env, Problem *lp, NodeStatus *ns, int *solved) {
-  Problem *nodelp = lp->nodelp;
-  int iterations = 0, st = 0;
-  if (!node_status_unbounded(ns) || verdict_holds(env, nodelp, ns, &iterations, &st) || st) {
-    lp->mip->search->iterations += iterations;
-    return st;
-  }
-  st = root_solve_unscaled(env, lp, ns, &iterations, solved);
-  if (!st && *solved != 0 && node_status_unbounded(ns) &&
-      !verdict_holds(env, nodelp, ns, &iterations, &st) && !st)
-    st = root_solve_boxed(env, lp, ns, &iterations, solved);
+// A root LP the dual simplex calls unbounded may be primal infeasible as
+// well: the primal simplex from the dual's basis has the last word.  0 or
+// an error.
+int root_settle_unbounded(Environment *env, Problem *lp, NodeStatus *ns) {
+  int iterations = 0;
+  const int st = node_lp_confirm_unbounded(env, lp->nodelp, ns, &iterations);
   lp->mip->search->iterations += iterations;
   return st;
-}
-
-// A root LP the dual simplex calls infeasible on a problem with wide rows:
-// its proof rests on ratio tests that pass over entries below the pivot
-// tolerance (4.8e-9 on a slack, where the LP's optimum moves a free column
-// to -1.5e9 through an entry of 2.1e-6 beside one of 2.4e5), and the
-// search ended at once.  The primal simplex, from the dual's basis, has the
-// last word; its optimum, read as any node LP's, is the root's.  0 or an
-// error.
-int root_settle_infeasible(Environment *env, Problem *lp, NodeStatus *ns, int *solved) {
-  SearchState *state = lp->mip->search;
-  NodeWork *s = lp->mip->settings;
-  if (*solved != 0 || !node_status_infeasible(ns) || ns->method != kMethodDual ||
-      !state->wide_rows)
-    return 0;
-  int iterations = 0;
-  NodeStatus primal;
-  node_status_init(&primal);
-  int st = node_solve_primal(env, lp->nodelp, &primal, &iterations);
-  if (!st && node_status_optimal(&primal)) {
-    const int r = node_lp_solve(env, {state, lp->nodelp, lp->mip, lp->data->ctype},
-                                {s->par->start_time, s->par->time_limit, NODE_ALG_DUAL}, ns,
-                                &iterations, &s->node_objective, s->x);
-    if (r != 0 && r != ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM) st = r;
-    else *solved = r;
-  }
-  state->iterations += iterations;
-  return st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM ? 0 : st;
 }
 
 // An unbounded root LP with a set left open: the root node has no bound,
@@ -527,11 +421,9 @@ int new_search(Environment *env, Problem *orig, Problem *lp, int start_used,
     if (unbounded && node_status_optimal(&ns)) solved = 0;
   }
   if (solved == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM) {
-    st = root_settle_unbounded(env, lp, &ns, &solved);
+    st = root_settle_unbounded(env, lp, &ns);
     if (st) return st;
   }
-  st = root_settle_infeasible(env, lp, &ns, &solved);
-  if (st) return st;
   int set = 0, split = 0;
   if (solved == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM && node_status_unbounded(&ns) &&
       sos_open_split(lp->nodelp, lp->mip->sos, &set, &split))
