@@ -570,7 +570,11 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 // same model read from a file, or searched first, takes another road).
 //   - 13t: the rounded solution met the rows only through the tolerance (an
 //     integer at 1 under an entry of 109 beside 0.0015 on a column of cost
-//     25) and stood over the finishing LP's optimum, 20.55 against 21.68.
+//     25) and stood over the finishing LP's optimum, 20.55 against 21.68;
+//   - 1989t (lazy rows and user cuts, presolve): the user cut bounding the
+//     objective at the optimum, rewritten over the columns presolve kept,
+//     moved the values presolve computed for the others 1.65e-9 off into its
+//     side and cut off every integer point the lazy equality allows.
 // No run of the tiny model may be wrong, nor right only within the
 // tolerances.
 TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
@@ -578,7 +582,7 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
     unsigned seed;
     int k;
   };
-  for (const Named m : {Named{20261215u, 13}}) {
+  for (const Named m : {Named{20261215u, 13}, Named{20261215u, 1989}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) + "t");
     EnvFixture fresh;
     CensusCounts wide, tiny;

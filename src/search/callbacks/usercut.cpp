@@ -13,6 +13,8 @@
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
 #include "mip/mip_services.h"
+#include "presolve/presolve.h"
+#include "presolve/record.h"
 #include "problem/cutset.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
@@ -31,6 +33,26 @@ constexpr int kNodeRows = 500;        // stored rows brought in per pass at a no
 constexpr double kRayTol = 1e-10;     // violation of a row along the scaled direction
 constexpr double kRayScale = 1e20;    // length the unbounded direction is scaled to
 
+// Whether presolve's rewrite of the row is exact: none of its columns was
+// removed at a value presolve computed (PRE_COL_FIXED) or replaced by an
+// expression over others (PRE_COL_SUBSTITUTED).  Such a value holds its rows
+// only to the feasibility tolerance, and the rewritten row moves it into
+// the right-hand side as if exact: a cut bounding the objective at the
+// optimum, 18744.2, moved a share 1.65e-9 off onto one column of cost
+// 1.7e-4, which asked 9.5e-6 more of it than a lazy equality of entry 9.7e4
+// allows, and cut off every integer point.  Kept columns and columns at one
+// of their own bounds are moved exactly.  0 or ZLV_ERR_NO_MEMORY.
+int crush_is_exact(Problem *orig, int len, const int *ind, const double *val, bool *exact) {
+  int *status = nullptr;
+  if (pre_build_index_maps(orig, &status, nullptr) != 0 || !status) return ZLV_ERR_NO_MEMORY;
+  *exact = true;
+  for (int k = 0; k < len && *exact; ++k) {
+    const int s = status[ind[k]];
+    *exact = val[k] == 0.0 || (s != PRE_COL_FIXED && s != PRE_COL_SUBSTITUTED);
+  }
+  return 0;
+}
+
 // An empty row belongs in the store only when no point meets it.
 bool empty_row_unmet(char sense, double rhs) {
   return (sense == 'L' && rhs < 0) || (sense == 'G' && rhs > 0) || (sense == 'E' && rhs != 0);
@@ -48,9 +70,14 @@ int load_row(Environment *env, Problem *orig, Problem *lp, const CutSet *set, in
   if (len == 0) {
     if (!empty_row_unmet(sense, rhs)) return 0;
   } else if (orig != lp && orig->presolve) {
+    // A user cut may cut off no point of the problem: one that cannot be
+    // rewritten exactly is left out (the search needs none of them).
+    bool exact = true;
+    int st = type == CUT_USER ? crush_is_exact(orig, len, set->ind + b, set->val + b, &exact) : 0;
+    if (st || !exact) return st;
     double offset = 0.0;
-    const int st = ZLVcrushform(env, orig, len, set->ind + b, set->val + b, &nnz, &offset,
-                                ind.data(), val.data());
+    st = ZLVcrushform(env, orig, len, set->ind + b, set->val + b, &nnz, &offset, ind.data(),
+                      val.data());
     if (st) return st;
     rhs -= offset;
   } else {
