@@ -581,16 +581,21 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
   struct Named {
     unsigned seed;
     int k;
+    int family;
   };
-  for (const Named m : {Named{20261215u, 13}, Named{20261215u, 1989}}) {
-    SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) + "t");
+  for (const Named m : {Named{20261215u, 13, kTinyEntryFamily},
+                        Named{20261215u, 1989, kTinyEntryFamily},
+                        Named{20261215u, 9745, kTinyEntryFamily}, Named{99u, 4992, kWideFamily}}) {
+    SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
+                 kFamilySuffix[m.family]);
     EnvFixture fresh;
     CensusCounts wide, tiny;
     census_model(fresh.env, m.seed, m.k, kWideFamily, &wide);
-    census_model(fresh.env, m.seed, m.k, kTinyEntryFamily, &tiny);
+    if (m.family == kTinyEntryFamily) census_model(fresh.env, m.seed, m.k, kTinyEntryFamily, &tiny);
+    const CensusCounts &named = m.family == kTinyEntryFamily ? tiny : wide;
     for (int s = 0; s < kSettingCount; ++s)
       for (int kind = 1; kind < kKindCount; ++kind)
-        EXPECT_EQ(tiny.wrong[s][kind], 0) << kSettings[s].name << ": " << kind_name(kind);
+        EXPECT_EQ(named.wrong[s][kind], 0) << kSettings[s].name << ": " << kind_name(kind);
   }
 }
 
