@@ -29,6 +29,12 @@
 namespace {
 
 constexpr double kNodeTol = 1e-6;     // violation that brings a stored row into a node LP
+// The violation that brings one in while an integral node is classified
+// with no tolerance (NodeWork::strict_integrality at kIntegralityExact):
+// any.  A lazy row its point breaks by less than kNodeTol (an equality of
+// entry 1293 on an integer 2.1e-11 short of 2) still moves the finished
+// point, which meets it, off the node's bound.
+constexpr double kExactNodeTol = 0.0;
 constexpr int kNodeRows = 500;        // stored rows brought in per pass at a node
 constexpr double kRayTol = 1e-10;     // violation of a row along the scaled direction
 constexpr double kRayScale = 1e20;    // length the unbounded direction is scaled to
@@ -276,10 +282,12 @@ int usercut_node_loop(Environment *env, SearchState *state, const SearchProblems
   if (!anything_to_separate(state, mip)) return 0;
   Problem *nodelp = p.nodelp;
   double *x = mip->settings->x;
+  const double tol =
+      mip->settings->strict_integrality == kIntegralityExact ? kExactNodeTol : kNodeTol;
   for (;;) {
     int st = ZLVsolution(env, nodelp, nullptr, nullptr, x, nullptr, nullptr, nullptr);
     int added = 0;
-    if (!st) st = separate_at(env, state, p, mip, {x, kNodeTol, kNodeRows}, thread, &added);
+    if (!st) st = separate_at(env, state, p, mip, {x, tol, kNodeRows}, thread, &added);
     if (st || added == 0) return st;
     const int rows = nodelp->data->nrows;
     st = merge_into_lp(env, state, nodelp, thread);

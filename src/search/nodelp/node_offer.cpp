@@ -126,21 +126,31 @@ int settle_node(Environment *env, const IntegralOffer &o, const NodeReclassify &
   *o.objective = std::min(first, *o.objective);
   if (reaches_bound(o, *o.objective, taken, z)) return 0;
   NodeWork *work = o.node.mip->settings;
+  const int before = o.node.nodelp->data->nrows;
   work->strict_integrality = 1;
   bool integral = false;
   int st = reclassify(&integral);
   work->strict_integrality = 0;
   if (st || !integral) return st;
+  // Rows brought in raise the bound for good.
+  if (o.node.nodelp->data->nrows > before) first = *o.objective;
   int again = 0;
   double again_z = kSearchNone;
   st = incumbent_update(o.store, o.thread, o.node_number, o.context,
                         {env, o.node.nodelp, *o.objective}, &again, &again_z);
   if (again == 1) *accepted = 1;
   if (st || reaches_bound(o, *o.objective, again, again_z)) return st;
+  const int rows = o.node.nodelp->data->nrows;
   work->strict_integrality = kIntegralityExact;
   st = reclassify(&integral);
   work->strict_integrality = 0;
-  if (st || !integral || resolves >= kResolvesOfANode) return st;
+  if (st || !integral) return st;
+  // Stored rows the point broke by any amount came in: the node LP with
+  // them is a node of its own, its objective the bound (each row comes in
+  // once, so this ends).
+  if (o.node.nodelp->data->nrows > rows)
+    return settle_node(env, o, reclassify, *o.objective, again, again_z, resolves, accepted);
+  if (resolves >= kResolvesOfANode) return st;
   st = resolve_from_finish(env, o);
   if (st || !node_status_optimal(o.status)) return st;
   return settle_node(env, o, reclassify, first, again, again_z, resolves + 1, accepted);
