@@ -472,63 +472,77 @@ struct WideEnumerationTest : testing::Test {
   ZLVenv env = own.env;
 };
 
+// The tallies of a census: verdicts of the truth per family, runs and
+// wrong runs (by kind) per setting.
+struct CensusCounts {
+  int verdicts[kFamilyCount][3] = {};
+  int runs[kSettingCount] = {};
+  int wrong[kSettingCount][kKindCount] = {};
+};
+
+// Model k of a family of the seed searched under each setting against its
+// truth, each wrong run printed (a failure unless only within the
+// tolerances) and dumped where asked, and tallied into *c.
+void census_model(ZLVenv env, unsigned seed, int k, int family, CensusCounts *c) {
+  const WideModel w = family == kTinyEntryFamily ? draw_tiny_entry(seed, k) : draw(seed, k);
+  const std::string model = std::to_string(k) + kFamilySuffix[family];
+  MipTruth t;
+  ASSERT_TRUE(exact_lp::enumerate_mip(w.lp, w.ctype, kMaxAssignments, &t)) << "model " << model;
+  ++c->verdicts[family][static_cast<int>(t.verdict)];
+  // The exact optimum is reached at an integer point whose continuous
+  // part, rounded to doubles, must meet the model as the incumbents do.
+  if (t.verdict == Verdict::kOptimal) {
+    EXPECT_EQ(ir::point_faults(w.lp, w.ctype, t.x), "") << "model " << model;
+  }
+  for (int s = 0; s < kSettingCount; ++s) {
+    const Setting &setting = kSettings[s];
+    if (setting.cutoff && t.verdict != Verdict::kOptimal) continue;
+    if (setting.threads > 1 && k % kThreadedEvery != 0) continue;
+    set_search(env, setting, w, t);
+    const bool bounded = setting.lazy_cuts && t.verdict == Verdict::kOptimal;
+    const ir::RowBatch cuts =
+        setting.lazy_cuts
+            ? ir::valid_cuts(w.lp, bounded,
+                             bounded ? exact_lp::rounded(t.optimum, -w.lp.objsen) : 0.0)
+            : ir::RowBatch();
+    ZLVlp lp = ir::load_with_lazy_rows(env, w.lp, w.ctype,
+                                       setting.lazy_cuts ? w.lazy : std::vector<char>(), cuts,
+                                       "wide_enumeration");
+    ASSERT_NE(lp, nullptr);
+    const RunOutcome r = search(env, lp, w, t);
+    ++c->runs[s];
+    if (r.verdict == kWithinTolerance) {
+      ++c->wrong[s][kWithinTolerance];
+      std::printf(
+          "seed %u model %s (%s): within the tolerances, objective %.17g against %s %s\n",
+          seed, model.c_str(), setting.name, r.z, exact_lp::verdict_name(t.verdict),
+          t.verdict == Verdict::kOptimal ? exact_text(t.optimum).c_str() : "");
+      dump(env, lp, w, t, seed, model, s, r);
+    } else if (r.verdict != kRight || r.incumbent != kRight) {
+      ++c->wrong[s][r.verdict != kRight ? r.verdict : r.incumbent];
+      if (r.verdict != kRight && r.incumbent != kRight) ++c->wrong[s][r.incumbent];
+      ADD_FAILURE() << "seed " << seed << " model " << model << " (" << setting.name
+                    << "): " << kind_name(r.verdict) << "/" << kind_name(r.incumbent)
+                    << ", return " << r.rc << " status " << r.status << " objective " << r.z
+                    << " against " << exact_lp::verdict_name(t.verdict) << " "
+                    << (t.verdict == Verdict::kOptimal ? exact_text(t.optimum) : "") << "; "
+                    << r.faults;
+      dump(env, lp, w, t, seed, model, s, r);
+    }
+    ZLVfreeprob(env, &lp);
+  }
+}
+
 TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
   const unsigned seed = static_cast<unsigned>(env_int("ZOLVA_WIDE_ENUM_SEED", kSeed));
   const int first = env_int("ZOLVA_WIDE_ENUM_FIRST", 0);
   const int models = env_int("ZOLVA_WIDE_ENUM_MODELS", kModels);
-  int verdicts[kFamilyCount][3] = {};
-  int runs[kSettingCount] = {}, wrong[kSettingCount][kKindCount] = {};
-  for (int k = first; k < first + models; ++k) {
-    for (int family = 0; family < kFamilyCount; ++family) {
-      const WideModel w = family == kTinyEntryFamily ? draw_tiny_entry(seed, k) : draw(seed, k);
-      const std::string model = std::to_string(k) + kFamilySuffix[family];
-      MipTruth t;
-      ASSERT_TRUE(exact_lp::enumerate_mip(w.lp, w.ctype, kMaxAssignments, &t)) << "model " << model;
-      ++verdicts[family][static_cast<int>(t.verdict)];
-      // The exact optimum is reached at an integer point whose continuous
-      // part, rounded to doubles, must meet the model as the incumbents do.
-      if (t.verdict == Verdict::kOptimal) {
-        EXPECT_EQ(ir::point_faults(w.lp, w.ctype, t.x), "") << "model " << model;
-      }
-      for (int s = 0; s < kSettingCount; ++s) {
-        const Setting &setting = kSettings[s];
-        if (setting.cutoff && t.verdict != Verdict::kOptimal) continue;
-        if (setting.threads > 1 && k % kThreadedEvery != 0) continue;
-        set_search(env, setting, w, t);
-        const bool bounded = setting.lazy_cuts && t.verdict == Verdict::kOptimal;
-        const ir::RowBatch cuts =
-            setting.lazy_cuts
-                ? ir::valid_cuts(w.lp, bounded,
-                                 bounded ? exact_lp::rounded(t.optimum, -w.lp.objsen) : 0.0)
-                : ir::RowBatch();
-        ZLVlp lp = ir::load_with_lazy_rows(env, w.lp, w.ctype,
-                                           setting.lazy_cuts ? w.lazy : std::vector<char>(), cuts,
-                                           "wide_enumeration");
-        ASSERT_NE(lp, nullptr);
-        const RunOutcome r = search(env, lp, w, t);
-        ++runs[s];
-        if (r.verdict == kWithinTolerance) {
-          ++wrong[s][kWithinTolerance];
-          std::printf(
-              "seed %u model %s (%s): within the tolerances, objective %.17g against %s %s\n",
-              seed, model.c_str(), setting.name, r.z, exact_lp::verdict_name(t.verdict),
-              t.verdict == Verdict::kOptimal ? exact_text(t.optimum).c_str() : "");
-          dump(env, lp, w, t, seed, model, s, r);
-        } else if (r.verdict != kRight || r.incumbent != kRight) {
-          ++wrong[s][r.verdict != kRight ? r.verdict : r.incumbent];
-          if (r.verdict != kRight && r.incumbent != kRight) ++wrong[s][r.incumbent];
-          ADD_FAILURE() << "seed " << seed << " model " << model << " (" << setting.name
-                        << "): " << kind_name(r.verdict) << "/" << kind_name(r.incumbent)
-                        << ", return " << r.rc << " status " << r.status << " objective " << r.z
-                        << " against " << exact_lp::verdict_name(t.verdict) << " "
-                        << (t.verdict == Verdict::kOptimal ? exact_text(t.optimum) : "") << "; "
-                        << r.faults;
-          dump(env, lp, w, t, seed, model, s, r);
-        }
-        ZLVfreeprob(env, &lp);
-      }
-    }
-  }
+  CensusCounts c;
+  const auto &verdicts = c.verdicts;
+  const auto &runs = c.runs;
+  const auto &wrong = c.wrong;
+  for (int k = first; k < first + models && !HasFatalFailure(); ++k)
+    for (int family = 0; family < kFamilyCount; ++family) census_model(env, seed, k, family, &c);
   for (int family = 0; family < kFamilyCount; ++family) {
     const int *v = verdicts[family];
     std::printf("%s, seed %u, models %d..%d: %d optimal, %d infeasible, %d unbounded\n",
@@ -547,6 +561,52 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
       EXPECT_GT(v[static_cast<int>(Verdict::kInfeasible)], 0);
       EXPECT_GT(v[static_cast<int>(Verdict::kUnbounded)], 0);
     }
+  }
+}
+
+// Tiny-entry models that once went wrong, each searched as a census from
+// its number searches it: in a fresh environment after model k of the wide
+// family, whose searches move the random state the heuristics draw on (the
+// same model read from a file, or searched first, takes another road).
+//   - 13t: the rounded solution met the rows only through the tolerance (an
+//     integer at 1 under an entry of 109 beside 0.0015 on a column of cost
+//     25) and stood over the finishing LP's optimum, 20.55 against 21.68;
+//   - 1989t (lazy rows and user cuts, presolve): the user cut bounding the
+//     objective at the optimum, rewritten over the columns presolve kept,
+//     moved the values presolve computed for the others 1.65e-9 off into its
+//     side and cut off every integer point the lazy equality allows;
+//   - 9745t (lazy rows and user cuts): x2 at 2 - 2.1e-11 under a lazy
+//     equality of entry 1293; held at 2 the finish was 0.0013 short of the
+//     node's bound and the node closed, the optimum with x1 = 3 unsearched.
+// Wide models of other seeds, searched in a fresh environment alone:
+//   - seed 99, 4992: x3 at 1.0000079 in the root LP; a new solve from
+//     scratch put x3 at 1 and x2 at 3 (20536.27 against 13690.30) and that
+//     point closed the root, where x3 = 2 gives 13690.31;
+//   - seed 7, 1924 (lazy rows and user cuts, no presolve): an exactly
+//     integral node broke a lazy row by less than the violation that brings
+//     one in, and its finish fell short of its bound.
+// No run of the named model may be wrong, nor right only within the
+// tolerances.
+TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
+  struct Named {
+    unsigned seed;
+    int k;
+    int family;
+  };
+  for (const Named m : {Named{20261215u, 13, kTinyEntryFamily},
+                        Named{20261215u, 1989, kTinyEntryFamily},
+                        Named{20261215u, 9745, kTinyEntryFamily}, Named{99u, 4992, kWideFamily},
+                        Named{7u, 1924, kWideFamily}}) {
+    SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
+                 kFamilySuffix[m.family]);
+    EnvFixture fresh;
+    CensusCounts wide, tiny;
+    census_model(fresh.env, m.seed, m.k, kWideFamily, &wide);
+    if (m.family == kTinyEntryFamily) census_model(fresh.env, m.seed, m.k, kTinyEntryFamily, &tiny);
+    const CensusCounts &named = m.family == kTinyEntryFamily ? tiny : wide;
+    for (int s = 0; s < kSettingCount; ++s)
+      for (int kind = 1; kind < kKindCount; ++kind)
+        EXPECT_EQ(named.wrong[s][kind], 0) << kSettings[s].name << ": " << kind_name(kind);
   }
 }
 

@@ -13,6 +13,8 @@
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
 #include "mip/mip_services.h"
+#include "presolve/presolve.h"
+#include "presolve/record.h"
 #include "problem/cutset.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
@@ -27,9 +29,35 @@
 namespace {
 
 constexpr double kNodeTol = 1e-6;     // violation that brings a stored row into a node LP
+// The violation that brings one in while an integral node is classified
+// with no tolerance (NodeWork::strict_integrality at kIntegralityExact):
+// any.  A lazy row its point breaks by less than kNodeTol (an equality of
+// entry 1293 on an integer 2.1e-11 short of 2) still moves the finished
+// point, which meets it, off the node's bound.
+constexpr double kExactNodeTol = 0.0;
 constexpr int kNodeRows = 500;        // stored rows brought in per pass at a node
 constexpr double kRayTol = 1e-10;     // violation of a row along the scaled direction
 constexpr double kRayScale = 1e20;    // length the unbounded direction is scaled to
+
+// Whether presolve's rewrite of the row is exact: none of its columns was
+// removed at a value presolve computed (PRE_COL_FIXED) or replaced by an
+// expression over others (PRE_COL_SUBSTITUTED).  Such a value holds its rows
+// only to the feasibility tolerance, and the rewritten row moves it into
+// the right-hand side as if exact: a cut bounding the objective at the
+// optimum, 18744.2, moved a share 1.65e-9 off onto one column of cost
+// 1.7e-4, which asked 9.5e-6 more of it than a lazy equality of entry 9.7e4
+// allows, and cut off every integer point.  Kept columns and columns at one
+// of their own bounds are moved exactly.  0 or ZLV_ERR_NO_MEMORY.
+int crush_is_exact(Problem *orig, int len, const int *ind, const double *val, bool *exact) {
+  int *status = nullptr;
+  if (pre_build_index_maps(orig, &status, nullptr) != 0 || !status) return ZLV_ERR_NO_MEMORY;
+  *exact = true;
+  for (int k = 0; k < len && *exact; ++k) {
+    const int s = status[ind[k]];
+    *exact = val[k] == 0.0 || (s != PRE_COL_FIXED && s != PRE_COL_SUBSTITUTED);
+  }
+  return 0;
+}
 
 // An empty row belongs in the store only when no point meets it.
 bool empty_row_unmet(char sense, double rhs) {
@@ -48,9 +76,14 @@ int load_row(Environment *env, Problem *orig, Problem *lp, const CutSet *set, in
   if (len == 0) {
     if (!empty_row_unmet(sense, rhs)) return 0;
   } else if (orig != lp && orig->presolve) {
+    // A user cut may cut off no point of the problem: one that cannot be
+    // rewritten exactly is left out (the search needs none of them).
+    bool exact = true;
+    int st = type == CUT_USER ? crush_is_exact(orig, len, set->ind + b, set->val + b, &exact) : 0;
+    if (st || !exact) return st;
     double offset = 0.0;
-    const int st = ZLVcrushform(env, orig, len, set->ind + b, set->val + b, &nnz, &offset,
-                                ind.data(), val.data());
+    st = ZLVcrushform(env, orig, len, set->ind + b, set->val + b, &nnz, &offset, ind.data(),
+                      val.data());
     if (st) return st;
     rhs -= offset;
   } else {
@@ -249,10 +282,12 @@ int usercut_node_loop(Environment *env, SearchState *state, const SearchProblems
   if (!anything_to_separate(state, mip)) return 0;
   Problem *nodelp = p.nodelp;
   double *x = mip->settings->x;
+  const double tol =
+      mip->settings->strict_integrality == kIntegralityExact ? kExactNodeTol : kNodeTol;
   for (;;) {
     int st = ZLVsolution(env, nodelp, nullptr, nullptr, x, nullptr, nullptr, nullptr);
     int added = 0;
-    if (!st) st = separate_at(env, state, p, mip, {x, kNodeTol, kNodeRows}, thread, &added);
+    if (!st) st = separate_at(env, state, p, mip, {x, tol, kNodeRows}, thread, &added);
     if (st || added == 0) return st;
     const int rows = nodelp->data->nrows;
     st = merge_into_lp(env, state, nodelp, thread);

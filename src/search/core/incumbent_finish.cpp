@@ -297,23 +297,16 @@ int incumbent_finish(Environment *env, IncumbentStore *store, int thread, const 
   if (!st) st = solve_held(env, store, f, basis, fixed, out, &answered);
   if (st) return st;
   if (!answered) return take_as_rounded(env, store, x, out);
-  FinishedPoint rounded;
-  st = take_as_rounded(env, store, x, &rounded);
-  if (st) return st;
+  if (!out->refused) return 0;
   // No point of the LP: the rounded solution is reported with the refusal.
-  // A better rounded solution that meets the measure stands over the LP's
-  // optimum, which holds every point of these integers only in exact
-  // arithmetic: on wide data the simplex may stop short of it (a column
-  // whose only blocking entry, 4.5e-6 beside 3.3e5, its ratio test passed
-  // over, stood at -0.11 where the optimum has it at -9.6e6, 5.5e7 of
-  // objective the node LP had reached).
-  const bool better = !point_missed(rounded.miss) && rounded.objective < out->objective;
-  if (out->refused || better) {
-    const bool refused = out->refused;
-    *out = std::move(rounded);
-    out->refused = refused;
-  }
-  return 0;
+  // The LP's optimum stands over any rounded point, better or not: a
+  // rounded point that beats it meets the rows only through the tolerance
+  // (an integer column put at 1 under an entry of 109 leaves a row of
+  // entry 0.0015 met to 6.9e-5, within 1e-6 of its terms, and a column of
+  // cost 25 at its bound buys 1.13 of objective the integers do not allow).
+  st = take_as_rounded(env, store, x, out);
+  out->refused = true;
+  return st;
 }
 
 bool incumbent_finish_basis(Environment *env, const IncumbentStore *store, int thread, int ncols,

@@ -210,9 +210,14 @@ struct NodeWork {
   // 1 while an integral node whose LP bound the incumbent's cutoff does
   // not exclude after its offer is classified again: node_evaluate then
   // counts every integer column off its integer beyond roundoff as
-  // fractional (search/nodelp/node_offer.h).
+  // fractional (search/nodelp/node_offer.h); kIntegralityExact while it
+  // is classified once more with every column off its integer at all
+  // counted, the farthest one its candidate.
   int strict_integrality;
 };
+
+// NodeWork::strict_integrality for the classification with no tolerance.
+constexpr int kIntegralityExact = 2;
 
 // The integrality tolerance a node is classified by: the run's, or the
 // roundoff of a solve while the work's strict_integrality is set.

@@ -5,6 +5,7 @@
 // offered again.
 #include "search/nodelp/node_offer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -103,25 +104,56 @@ int resolve_from_finish(Environment *env, const IntegralOffer &o) {
 // solve: it may sit at the optimum itself, which is offered, or be
 // fractional and branch; ending the node with the first point lost the
 // optimum.
+//
+// Before that new solve, a node still integral so is classified once more
+// with no tolerance at all, and branches on the integer column farthest
+// from its integer when any is off it: its child holding the column at its
+// integer has the finished point for its own, the other child explores the
+// rest (x2 at 2 - 2.1e-11 under a user cut that bounds the objective: held
+// at 2 the finish was 0.0013 worse than the node's bound, and the optimum
+// with x1 = 3 was never searched).  The child that holds the column sits at
+// its bound, where the classification counts it integral, so it does not
+// branch on it again.  Only an exactly integral node ends with its point.
+//
+// The bound the points are measured against is the node LP's objective as
+// first offered (first) when a new solve raised it: an unscaled solve from
+// scratch may stop at a vertex worse than the node's optimum (x3 at
+// 1.0000079 gave 13690.30; solved again, x3 at 1 and x2 at 3 gave 20536.27,
+// whose point then closed the node while x3 = 2 gives 13690.31), and the
+// node keeps the better bound to branch from.
 int settle_node(Environment *env, const IntegralOffer &o, const NodeReclassify &reclassify,
-                int taken, double z, int resolves, int *accepted) {
+                double first, int taken, double z, int resolves, int *accepted) {
+  *o.objective = std::min(first, *o.objective);
   if (reaches_bound(o, *o.objective, taken, z)) return 0;
   NodeWork *work = o.node.mip->settings;
+  const int before = o.node.nodelp->data->nrows;
   work->strict_integrality = 1;
   bool integral = false;
   int st = reclassify(&integral);
   work->strict_integrality = 0;
   if (st || !integral) return st;
+  // Rows brought in raise the bound for good.
+  if (o.node.nodelp->data->nrows > before) first = *o.objective;
   int again = 0;
   double again_z = kSearchNone;
   st = incumbent_update(o.store, o.thread, o.node_number, o.context,
                         {env, o.node.nodelp, *o.objective}, &again, &again_z);
   if (again == 1) *accepted = 1;
-  if (st || resolves >= kResolvesOfANode || reaches_bound(o, *o.objective, again, again_z))
-    return st;
+  if (st || reaches_bound(o, *o.objective, again, again_z)) return st;
+  const int rows = o.node.nodelp->data->nrows;
+  work->strict_integrality = kIntegralityExact;
+  st = reclassify(&integral);
+  work->strict_integrality = 0;
+  if (st || !integral) return st;
+  // Stored rows the point broke by any amount came in: the node LP with
+  // them is a node of its own, its objective the bound (each row comes in
+  // once, so this ends).
+  if (o.node.nodelp->data->nrows > rows)
+    return settle_node(env, o, reclassify, *o.objective, again, again_z, resolves, accepted);
+  if (resolves >= kResolvesOfANode) return st;
   st = resolve_from_finish(env, o);
   if (st || !node_status_optimal(o.status)) return st;
-  return settle_node(env, o, reclassify, again, again_z, resolves + 1, accepted);
+  return settle_node(env, o, reclassify, first, again, again_z, resolves + 1, accepted);
 }
 
 }  // namespace
@@ -149,6 +181,7 @@ int node_lp_solve_exact(Environment *env, const NodeLpRef &node, const NodeSolve
 int node_offer_integral(Environment *env, const IntegralOffer &o, const NodeReclassify &reclassify,
                         int *accepted) {
   *accepted = 0;
+  const double first = *o.objective;
   for (int pass = 0;; ++pass) {
     int taken = 0;
     double z = kSearchNone;
@@ -157,14 +190,15 @@ int node_offer_integral(Environment *env, const IntegralOffer &o, const NodeRecl
     if (taken == 1) *accepted = 1;
     if (st) return st;
     if (taken >= 0 || pass == kSolvesAfterRefusal)
-      return settle_node(env, o, reclassify, taken, z, taken >= 0 ? 0 : 1, accepted);
+      return settle_node(env, o, reclassify, first, taken, z, taken >= 0 ? 0 : 1,
+                         accepted);
     st = node_lp_solve_exact(env, o.node, o.limits, o.status, o.objective, o.x, pass == 0);
     // An unscaled run that fails (from scratch on wide rows the primal
     // simplex may call a node LP of optimum 77.28 unbounded) leaves the node
     // as node LPs solve it, its point refused.
     if (st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM) {
       st = solve_as_nodes(env, o);
-      return st ? st : settle_node(env, o, reclassify, taken, z, 1, accepted);
+      return st ? st : settle_node(env, o, reclassify, first, taken, z, 1, accepted);
     }
     if (st) return st;
     bool integral = false;

@@ -29,7 +29,11 @@
 // integer column a tolerance off, and the integers the rounding kept may
 // not be those of the face's optimum; solved from where the integers held
 // it, the LP may sit at another vertex of the face, whose point is
-// offered, or be fractional and branch.
+// offered, or be fractional and branch.  Before that, such a node is
+// classified with no tolerance, and branches on the integer column
+// farthest from its integer when any is off it at all: only an exactly
+// integral node ends with a point worse than its bound.  That bound is the
+// node LP's objective as first offered when a new solve raised it.
 #pragma once
 
 #include <functional>

@@ -122,6 +122,23 @@ void count_value(Environment *env, Problem *lp, double feastol, double inttol, i
   acc->sum += u;
 }
 
+// Under the exact tolerance (0.0) the one candidate kept is the column
+// farthest from its integer: the node branches there, and the child that
+// holds it at its integer is the point the node's finish was made of.
+void keep_farthest(InfeasCount *acc) {
+  if (!acc->cand || !acc->frac || acc->count < 2) return;
+  int best = 0;
+  double best_u = -1.0;
+  for (int k = 0; k < acc->count; ++k) {
+    const double f = acc->frac[k], u = f > 0.5 ? 1.0 - f : f;
+    if (u > best_u) best_u = u, best = k;
+  }
+  acc->cand[0] = acc->cand[best];
+  acc->frac[0] = acc->frac[best];
+  acc->count = 1;
+  acc->sum = best_u;
+}
+
 // The pseudo-cost observation of the branching that created the node.
 void observe(double z, const NodeBranch *node, int rows, PseudoCostObservation *observed) {
   if (!node || node->column < 0 || node->packed_rows < rows) return;
@@ -160,12 +177,14 @@ int node_integer_infeasibility(Environment *env, const Problem *nodelp, const ch
     for (int j = 0; st == 0 && j < d->ncols; ++j)
       if (integer_type(ctype[j])) count_value(env, lp, feastol, inttol, j, x[j], j, &acc);
   }
+  if (inttol == 0.0) keep_farthest(&acc);
   *count = acc.count;
   *sum = acc.sum;
   return st;
 }
 
 double node_integrality_tol(const NodeWork *work) {
+  if (work->strict_integrality == kIntegralityExact) return 0.0;
   return work->strict_integrality ? kStrictIntegrality : work->par->inttol;
 }
 
