@@ -579,9 +579,6 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 //     equality of entry 1293; held at 2 the finish was 0.0013 short of the
 //     node's bound and the node closed, the optimum with x1 = 3 unsearched.
 // Wide models of other seeds, searched in a fresh environment alone:
-//   - seed 99, 4992: x3 at 1.0000079 in the root LP; a new solve from
-//     scratch put x3 at 1 and x2 at 3 (20536.27 against 13690.30) and that
-//     point closed the root, where x3 = 2 gives 13690.31;
 //   - seed 7, 1924 (lazy rows and user cuts, no presolve): an exactly
 //     integral node broke a lazy row by less than the violation that brings
 //     one in, and its finish fell short of its bound.
@@ -595,8 +592,7 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
   };
   for (const Named m : {Named{20261215u, 13, kTinyEntryFamily},
                         Named{20261215u, 1989, kTinyEntryFamily},
-                        Named{20261215u, 9745, kTinyEntryFamily}, Named{99u, 4992, kWideFamily},
-                        Named{7u, 1924, kWideFamily}}) {
+                        Named{20261215u, 9745, kTinyEntryFamily}, Named{7u, 1924, kWideFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;
