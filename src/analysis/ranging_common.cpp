@@ -185,7 +185,8 @@ int primal_range_work_init(Environment *env, Problem *lp, PrimalRangeWork *rw) {
 }
 
 double ranging_lift(double largest) {
-  return largest > 0.0 ? std::ldexp(1.0, kRangeLiftExponent - std::ilogb(largest)) : 1.0;
+  if (!(largest > 0.0)) return 1.0;
+  return std::ldexp(1.0, kRangeLiftExponent - static_cast<int>(std::logb(largest)));
 }
 
 void ranging_solve_judged(Problem *lp, const ColumnView &v, WorkVector *w, ResidueJudge *rj) {
