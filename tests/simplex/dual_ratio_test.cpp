@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -496,31 +497,46 @@ TEST_F(DualRatioTest, LoneEntryEntersOnItsPathOnly) {
 // The flip of column 0 (entry 1.25, box 7) leaves `rest` of the leaving
 // row's 8.75 + rest.  Column 0, entering instead, takes it rest / 1.25
 // past its bound: 6.4e-11, below the least feasibility tolerance a caller
-// can set (1e-9), and the walk stops there.  A rest of 2.5e-8 (2e-8 past
-// the bound) is an infeasibility the data can hold, and without a dual
-// state's tolerance nothing is taken in: the walk goes on to column 1,
-// whose break point at 1.8e16 makes the rest worth its whole step.  A rest
-// of 4e-15 is the rounding of 8.75 - 1.25 * 7, and the walk goes on as ever.
+// can set (1e-9), and the walk stops there when the next break point
+// (column 1's, at `next`) makes the rest worth a visible share of the
+// objective: 8e-11 over a step of 1.8e16 (1.4e6), or of 1e7 (8e-4) beside
+// an objective of 0.  A rest of 2.5e-8 (2e-8 past the bound) is an
+// infeasibility the data can hold, and without a dual state's tolerance
+// nothing is taken in: the walk goes on to column 1.  A rest of 4e-15 is
+// the rounding of 8.75 - 1.25 * 7, and the walk goes on as ever.  So it
+// does where the rest earns below 1e-9 of 1 + |objective| up to the next
+// break point: 1.6e-10 over a step of 2, or 8e-4 beside an objective of
+// 1e8 (the walk the search's paths were built on).
 TEST_F(DualRatioTest, Phase2StopsWhereTheChoiceTakesTheRestUnseen) {
   struct Case {
-    double feas_tol, rest;
+    double feas_tol, rest, next, objective;
     int result;
   };
-  for (const Case &c : {Case{1e-6, 8e-11, 0}, Case{1e-6, 2.5e-8, 1}, Case{0.0, 8e-11, 1},
-                        Case{1e-6, 4e-15, 1}}) {
-    SCOPED_TRACE(std::to_string(c.feas_tol) + ", rest " + std::to_string(c.rest));
+  const Case cases[] = {
+      {1e-6, 8e-11, 1.8e16, 0.0, 0}, {1e-6, 2.5e-8, 1.8e16, 0.0, 1},
+      {0.0, 8e-11, 1.8e16, 0.0, 1},  {1e-6, 4e-15, 1.8e16, 0.0, 1},
+      {1e-6, 8e-11, 1e7, 0.0, 0},    {1e-6, 8e-11, 3.0, 0.0, 1},
+      {1e-6, 8e-11, 1e7, 1e8, 1},
+  };
+  for (const Case &c : cases) {
+    char trace[96];
+    std::snprintf(trace, sizeof trace, "feas_tol %g, rest %g, next %g, objective %g", c.feas_tol,
+                  c.rest, c.next, c.objective);
+    SCOPED_TRACE(trace);
     pvec_clear(&row);
     dual.feas_tol = c.feas_tol;
+    sol.objval = c.objective;
     ub[0] = 7.0;
     cand(0, 1.25, 1.0);
     ub[1] = kInf;
-    cand(1, 4.4e-5, 1.8e16);
+    cand(1, 4.4e-5, c.next);
     ASSERT_EQ(phase2(8.75 + c.rest), 0);
     EXPECT_EQ(w->result, c.result);
-    EXPECT_DOUBLE_EQ(w->step, c.result == 0 ? 1.0 : 1.8e16);
+    EXPECT_DOUBLE_EQ(w->step, c.result == 0 ? 1.0 : c.next);
     EXPECT_EQ(flips(), c.result == 0 ? Cols{} : Cols{0});
   }
   dual.feas_tol = 0.0;
+  sol.objval = 0.0;
 }
 
 TEST_F(DualRatioTest, PartitionedRowGivesTheSameWalk) {

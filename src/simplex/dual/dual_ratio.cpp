@@ -57,6 +57,10 @@ constexpr double kLeastFeasibilityTol = 1e-9;
 // Share of the slope below which what a pass of flips leaves of it is the
 // rounding of their sum (a few hundred units of the last place).
 constexpr double kRestRounding = 1e-13;
+// Share of 1 + |objective| that a rest must earn, walked on to the next
+// break point, for the walk's stop to matter: the least feasibility
+// tolerance, read as a share of the objective.
+constexpr double kRestGainShare = 1e-9;
 
 constexpr int kStatusUnbounded = 3;
 
@@ -75,6 +79,7 @@ struct DualRatioInput {
   double sign;               // +1 for 'I', -1 for 'D'
   double tol;                // Harris (working optimality) tolerance
   double feas_tol;           // the dual state's primal feasibility tolerance, 0 without one
+  double objective;          // the run's objective as it stands, the scale of a step's gain
   bool free_present;         // free columns or primal superbasics in the run
   bool superbasics;          // primal superbasics listed in the Solution
 };
@@ -94,6 +99,7 @@ void input_init(DualRatioInput *in, RatioTestWork *w, Problem *lp, char directio
   in->sign = direction == kDirDown ? -1.0 : 1.0;
   in->tol = w->harris_tol;
   in->feas_tol = in->ds ? in->ds->feas_tol : 0.0;
+  in->objective = sol->objval;
   in->superbasics = sol->psb.length > 0;
   in->free_present = in->superbasics || (lp->splx && lp->splx->bound_count_b > 0);
 }
@@ -543,6 +549,14 @@ void flip_pass_final(const DualRatioInput &in, int c, double slope) {
   if (slope - flip_pass_others(in, c) >= 0.0) flip_pass_append(in, c, false, nullptr);
 }
 
+// The Harris bound of the candidates beyond the pass flip_pass_choose
+// just chose: the next break point of the walk (1e75 when none is left).
+double pass_next_bound(const RatioTestWork *w) {
+  double bound = kSplxInfinity;
+  for (int h = 0; h < w->part_count; ++h) bound = std::fmin(bound, w->part_next[h]);
+  return bound;
+}
+
 // Whether the pass's choice c takes the slope the pass's flips leave
 // (rest, the leaving row's infeasibility after them, of the slope before
 // them) unseen: entering instead of flipping, it comes to rest / |a_c|
@@ -557,10 +571,21 @@ void flip_pass_final(const DualRatioInput &in, int c, double slope) {
 // row missed its side by 1.2e-2, and the exact optimum lay on the far side
 // of the walk.  A rest that is the rounding of the flips' sum (below
 // kRestRounding of the slope) is walked past as ever: either way the step
-// gains nothing, and netlib's PILOT models keep their paths.
+// gains nothing, and netlib's PILOT models keep their paths.  So is a rest
+// whose worth up to the next break point, rest times the step there, is
+// below kRestGainShare of 1 + |objective|: nothing is at stake, and the
+// walk keeps the path it always took.  On set-partitioning models rests of
+// 1e-13 to 1e-11 of 1 are common after flips of unit entries, and the next
+// break point mostly lies within a few units of the cost (air04: 492 of
+// 515 rests earn below 1e-9 of the objective); stopped there, the search
+// took other vertices at the root and became 1.35 to 1.6 times slower
+// (air04, mitre).
 bool takes_the_rest(const DualRatioInput &in, int c, double rest, double slope) {
-  return rest > kRestRounding * slope &&
-         rest <= std::fmin(in.feas_tol, kLeastFeasibilityTol) * in.w->cand_mag[c];
+  if (!(rest > kRestRounding * slope &&
+        rest <= std::fmin(in.feas_tol, kLeastFeasibilityTol) * in.w->cand_mag[c]))
+    return false;
+  const double step = pass_next_bound(in.w) - in.w->cand_ratio[c];
+  return rest * step > kRestGainShare * (1.0 + std::fabs(in.objective));
 }
 
 void save_ends(RatioTestWork *w, int *to, int c_part) {
