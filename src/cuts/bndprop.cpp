@@ -17,6 +17,7 @@
 
 #include "cuts/rowwise.h"
 #include "presolve/bound_step.h"
+#include "problem/change.h"
 #include "search/core/incumbent.h"
 #include "search/core/index_queue.h"
 #include "search/core/search.h"
@@ -105,6 +106,19 @@ bool side_decides(const Step &t, const Side &r, double room) {
   return true;
 }
 
+// Whether a continuous column's bound moved to v would leave it a range
+// other to v that is not empty yet narrower than kFixedBoundGap.  The
+// simplex takes such a column for fixed at one of its bounds, which takes
+// away the room its range leaves in its rows: on a wide MIP a lower bound
+// raised to 4.6e-11 below the upper one, on a column with an entry of
+// 8.0e5 in an equality row, held that row's other columns at the ends of
+// their ranges and the root LP's optimum 0.08 below the MIP's optimum.
+// Such a step is not made; the column keeps the bound it had.
+bool leaves_range_too_narrow(double other, double v) {
+  const double width = std::fabs(v - other);
+  return width > 0.0 && width < kFixedBoundGap;
+}
+
 // The one continuous column with an infinite term of the minimum, whose
 // slack carries the given rounding.
 void tighten_unbounded(Step &t, const Side &r, double s, double minimum, double rounding) {
@@ -116,8 +130,10 @@ void tighten_unbounded(Step &t, const Side &r, double s, double minimum, double 
     if (!((v > 0 && l[j] <= -kPropInfinite) || (v < 0 && u[j] >= kPropInfinite))) continue;
     const double q = widened((r.rhs - minimum) / v, rounding, v, v > 0);
     if (!(std::fabs(q) <= kContLimit)) return;  // beyond the limit either way: dropped
-    if (v > 0 && continuous_bound_step(u[j], q, true)) t.upper(j, std::max(q, l[j]));
-    if (v < 0 && continuous_bound_step(l[j], q, false)) t.lower(j, std::min(q, u[j]));
+    if (v > 0 && continuous_bound_step(u[j], q, true) && !leaves_range_too_narrow(l[j], q))
+      t.upper(j, std::max(q, l[j]));
+    if (v < 0 && continuous_bound_step(l[j], q, false) && !leaves_range_too_narrow(u[j], q))
+      t.lower(j, std::min(q, u[j]));
     return;
   }
 }
@@ -165,7 +181,8 @@ void tighten_entry(Step &t, int j, double v, double slack, double rounding) {
       if (nub - rounded > kIntStep && t.upper_marks) t.upper_marks[j] = 1;
       if (!(std::fabs(rounded) <= kIntLimit)) return;
       nub = rounded;
-    } else if (!(std::fabs(nub) <= kContLimit) || !continuous_bound_step(u[j], nub, true)) {
+    } else if (!(std::fabs(nub) <= kContLimit) || !continuous_bound_step(u[j], nub, true) ||
+               leaves_range_too_narrow(l[j], nub)) {
       return;
     }
     if (nub < u[j]) t.upper(j, std::max(nub, l[j]));
@@ -178,7 +195,8 @@ void tighten_entry(Step &t, int j, double v, double slack, double rounding) {
       if (rounded - nlb > kIntStep && t.lower_marks) t.lower_marks[j] = 1;
       if (!(std::fabs(rounded) <= kIntLimit)) return;
       nlb = rounded;
-    } else if (!(std::fabs(nlb) <= kContLimit) || !continuous_bound_step(l[j], nlb, false)) {
+    } else if (!(std::fabs(nlb) <= kContLimit) || !continuous_bound_step(l[j], nlb, false) ||
+               leaves_range_too_narrow(u[j], nlb)) {
       return;
     }
     if (nlb > l[j]) t.lower(j, std::min(nlb, u[j]));

@@ -88,6 +88,24 @@ TEST_F(BndpropTest, SlackOfLargeTermsKeepsItsRounding) {
   EXPECT_EQ(up[1], -8.7046545202354242);
 }
 
+// -1.4e-5 y + 2.3e-5 z - 8.0e5 x = -21710 with y in [2, 3], z in [-2, -1]:
+// the exact range of x is 4.6e-11 wide, which the simplex would take for a
+// fixed column and so hold y and z at the ends of their ranges.  x gets one
+// of its bounds and keeps the other rather than a range that narrow.
+TEST_F(BndpropTest, ContinuousRangeIsNotLeftNarrowerThanAFixedGap) {
+  const std::vector<double> lb = {2, -2, -9.014450874231056}, ub = {3, -1, kInf};
+  make(one_row({-0.000014083109187543642, 0.000022812162517433587, -797657.4809976256}, 'E',
+               -21710.000658834473, lb, ub),
+       "CCC");
+  std::vector<double> lo = lb, up = ub;
+  const Run r = propagate(lo, up, 1);
+  EXPECT_EQ(r.infeasible, 0);
+  EXPECT_LE(lo[2], 0.027217196714319342);
+  EXPECT_GE(up[2], 0.02721719676057387);
+  EXPECT_TRUE(lo[2] > 0.0272 || up[2] < 0.0273) << "no bound of x moved";
+  EXPECT_GE(up[2] - lo[2], 1e-10);
+}
+
 // A change of one column in mode 0 reaches the rows it can tighten, and
 // through them the next column.
 TEST_F(BndpropTest, ChangeListReachesFurtherRows) {
