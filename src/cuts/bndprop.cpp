@@ -43,12 +43,25 @@ constexpr double kRoundUnit = DBL_EPSILON;
 // alone, so that exact data give exact bounds (as presolve holds it).
 constexpr double kNegligibleShare = 1e-12;
 
+// What a side's slack is known to: its rounding, and the smallest entry of
+// the row, which takes up what a bound's error moves in the row.
+struct SlackError {
+  double rounding;
+  double smallest;
+};
+
 // The bound v derived by dividing the slack by v_coef, moved outward (up
 // when upper) by the slack's rounding over the coefficient unless that is
-// negligible.
-double widened(double v, double rounding, double v_coef, bool upper) {
-  const double err = rounding / std::fabs(v_coef);
-  if (err <= kNegligibleShare * std::max(1.0, std::fabs(v))) return v;
+// negligible.  The later steps take the bound as exact, and on the row it
+// came from an error e moves the column of the smallest entry by e times
+// |v_coef| / smallest: negligible, that too must be.  x4 >= 1.3632978061123
+// from a slack of 9.7e6 over an entry of 8697, off by 6e-14 and left alone
+// at 1e-12 of its size, raised x3 of entry 1.4e-6 in the same equality
+// from 1 to 2, and cut off the optimum.
+double widened(double v, const SlackError &e, double v_coef, bool upper) {
+  const double err = e.rounding / std::fabs(v_coef);
+  const double spread = std::max(1.0, std::fabs(v_coef) / e.smallest);
+  if (err * spread <= kNegligibleShare * std::max(1.0, std::fabs(v))) return v;
   return upper ? v + err : v - err;
 }
 
@@ -120,15 +133,15 @@ bool leaves_range_too_narrow(double other, double v) {
 }
 
 // The one continuous column with an infinite term of the minimum, whose
-// slack carries the given rounding.
-void tighten_unbounded(Step &t, const Side &r, double s, double minimum, double rounding) {
+// slack is known to e.
+void tighten_unbounded(Step &t, const Side &r, double s, double minimum, const SlackError &e) {
   double *l = t.c->lower, *u = t.c->upper;
   for (int k = 0; k < r.count; ++k) {
     const int j = r.ind[k];
     const double v = s * r.val[k];
     if (t.c->ctype[j] != 'C') continue;
     if (!((v > 0 && l[j] <= -kPropInfinite) || (v < 0 && u[j] >= kPropInfinite))) continue;
-    const double q = widened((r.rhs - minimum) / v, rounding, v, v > 0);
+    const double q = widened((r.rhs - minimum) / v, e, v, v > 0);
     if (!(std::fabs(q) <= kContLimit)) return;  // beyond the limit either way: dropped
     if (v > 0 && continuous_bound_step(u[j], q, true) && !leaves_range_too_narrow(l[j], q))
       t.upper(j, std::max(q, l[j]));
@@ -166,14 +179,14 @@ int fix_binaries(Step &t, const Side &r, double s, double slack) {
 }
 
 // The general rule for one entry with v = s * a and the side's slack,
-// which carries the given rounding.
-void tighten_entry(Step &t, int j, double v, double slack, double rounding) {
+// known to e.
+void tighten_entry(Step &t, int j, double v, double slack, const SlackError &e) {
   double *l = t.c->lower, *u = t.c->upper;
   if (v == 0.0) return;
   const double q = slack / v;
   const bool integer = t.c->ctype[j] != 'C';
   if (v > 0) {
-    double nub = widened(l[j] + q, rounding, v, true);
+    double nub = widened(l[j] + q, e, v, true);
     const double d = u[j] - nub;
     if (integer) {
       if (d <= kIntStep) return;
@@ -187,7 +200,7 @@ void tighten_entry(Step &t, int j, double v, double slack, double rounding) {
     }
     if (nub < u[j]) t.upper(j, std::max(nub, l[j]));
   } else {
-    double nlb = widened(u[j] + q, rounding, v, false);
+    double nlb = widened(u[j] + q, e, v, false);
     const double d = nlb - l[j];
     if (integer) {
       if (d <= kIntStep) return;
@@ -203,18 +216,20 @@ void tighten_entry(Step &t, int j, double v, double slack, double rounding) {
   }
 }
 
-// A bound on the rounding of the side's slack b - m: a unit of rounding of
+// A bound on the rounding of the side's slack b - m (a unit of rounding of
 // the magnitudes of b and the minimum's finite terms for each step of the
-// sum.
-double slack_rounding(const PropagationContext *c, const Side &r) {
+// sum) and the row's smallest entry.
+SlackError slack_error(const PropagationContext *c, const Side &r) {
   const double a = r.negate ? -1.0 : 1.0;
   double size = std::fabs(r.rhs);
+  double smallest = DBL_MAX;
   for (int k = 0; k < r.count; ++k) {
     const int j = r.ind[k];
     const double bound = a * r.val[k] > 0 ? c->lower[j] : c->upper[j];
     if (std::fabs(bound) < kPropInfinite) size += std::fabs(r.val[k] * bound);
+    if (r.val[k] != 0.0) smallest = std::min(smallest, std::fabs(r.val[k]));
   }
-  return kRoundUnit * (r.count + 2) * size;
+  return {kRoundUnit * (r.count + 2) * size, smallest};
 }
 
 int side_body(Step &t, const Side &r, double *work) {
@@ -224,7 +239,8 @@ int side_body(Step &t, const Side &r, double *work) {
   const double minimum =
       row_activity_bounds(r.count, r.ind, r.val, c->lower, c->upper, r.negate, &inf);
   if (inf > 1) return 0;
-  const double rounding = slack_rounding(c, r);
+  const SlackError e = slack_error(c, r);
+  const double rounding = e.rounding;
   const double slack = inf > 0 ? kPropInfinite : r.rhs - minimum;
   if (slack < -kInfeasFactor * c->feas_tol - rounding) return 1;
   const double s = r.negate ? -1.0 : 1.0;
@@ -233,12 +249,12 @@ int side_body(Step &t, const Side &r, double *work) {
     return 0;
   }
   if (inf == 1) {
-    tighten_unbounded(t, r, s, minimum, rounding);
+    tighten_unbounded(t, r, s, minimum, e);
     return 0;
   }
   if (slack >= r.range) return 0;
   for (int k = fix_binaries(t, r, s, slack + rounding); k < r.count; ++k)
-    tighten_entry(t, r.ind[k], s * r.val[k], slack, rounding);
+    tighten_entry(t, r.ind[k], s * r.val[k], slack, e);
   return 0;
 }
 

@@ -106,6 +106,24 @@ TEST_F(BndpropTest, ContinuousRangeIsNotLeftNarrowerThanAFixedGap) {
   EXPECT_GE(up[2] - lo[2], 1e-10);
 }
 
+// -0.096 x1 + 1.4e-6 x3 - 8697 x4 = -11856.0046 with x1 = -1, the integer
+// x3 in [1, 2] and x4 in [1.33, 1111.18]: x4 = 1.363297806112252 at x3 = 1.
+// Its lower bound comes from a slack of 9.7e6 over 8697, whose rounding
+// must not leave it above that value, or the other side of the row (x4's
+// 8697 beside x3's 1.4e-6) raises x3 to 2.
+TEST_F(BndpropTest, BoundFromALargeSlackKeepsTheIntegerStepItAllows) {
+  const std::vector<double> lb = {-1, 1, 1.3339089858550262}, ub = {-1, 2, 1111.182222285531};
+  make(one_row({-0.096205595859198467, 1.3994484359568577e-06, -8696.6330982245399}, 'E',
+               -11856.004616377404, lb, ub),
+       "IIC");
+  std::vector<double> lo = lb, up = ub;
+  const Run r = propagate(lo, up, 1);
+  EXPECT_EQ(r.infeasible, 0);
+  EXPECT_EQ(lo[1], 1);
+  EXPECT_LE(lo[2], 1.363297806112252);
+  EXPECT_GE(up[2], 1.3632978062731704);
+}
+
 // A change of one column in mode 0 reaches the rows it can tighten, and
 // through them the next column.
 TEST_F(BndpropTest, ChangeListReachesFurtherRows) {
