@@ -17,6 +17,7 @@
 
 #include "cuts/rowwise.h"
 #include "presolve/bound_step.h"
+#include "problem/change.h"
 #include "search/core/incumbent.h"
 #include "search/core/index_queue.h"
 #include "search/core/search.h"
@@ -42,12 +43,25 @@ constexpr double kRoundUnit = DBL_EPSILON;
 // alone, so that exact data give exact bounds (as presolve holds it).
 constexpr double kNegligibleShare = 1e-12;
 
+// What a side's slack is known to: its rounding, and the smallest entry of
+// the row, which takes up what a bound's error moves in the row.
+struct SlackError {
+  double rounding;
+  double smallest;
+};
+
 // The bound v derived by dividing the slack by v_coef, moved outward (up
 // when upper) by the slack's rounding over the coefficient unless that is
-// negligible.
-double widened(double v, double rounding, double v_coef, bool upper) {
-  const double err = rounding / std::fabs(v_coef);
-  if (err <= kNegligibleShare * std::max(1.0, std::fabs(v))) return v;
+// negligible.  The later steps take the bound as exact, and on the row it
+// came from an error e moves the column of the smallest entry by e times
+// |v_coef| / smallest: negligible, that too must be.  x4 >= 1.3632978061123
+// from a slack of 9.7e6 over an entry of 8697, off by 6e-14 and left alone
+// at 1e-12 of its size, raised x3 of entry 1.4e-6 in the same equality
+// from 1 to 2, and cut off the optimum.
+double widened(double v, const SlackError &e, double v_coef, bool upper) {
+  const double err = e.rounding / std::fabs(v_coef);
+  const double spread = std::max(1.0, std::fabs(v_coef) / e.smallest);
+  if (err * spread <= kNegligibleShare * std::max(1.0, std::fabs(v))) return v;
   return upper ? v + err : v - err;
 }
 
@@ -105,19 +119,34 @@ bool side_decides(const Step &t, const Side &r, double room) {
   return true;
 }
 
+// Whether a continuous column's bound moved to v would leave it a range
+// other to v that is not empty yet narrower than kFixedBoundGap.  The
+// simplex takes such a column for fixed at one of its bounds, which takes
+// away the room its range leaves in its rows: on a wide MIP a lower bound
+// raised to 4.6e-11 below the upper one, on a column with an entry of
+// 8.0e5 in an equality row, held that row's other columns at the ends of
+// their ranges and the root LP's optimum 0.08 below the MIP's optimum.
+// Such a step is not made; the column keeps the bound it had.
+bool leaves_range_too_narrow(double other, double v) {
+  const double width = std::fabs(v - other);
+  return width > 0.0 && width < kFixedBoundGap;
+}
+
 // The one continuous column with an infinite term of the minimum, whose
-// slack carries the given rounding.
-void tighten_unbounded(Step &t, const Side &r, double s, double minimum, double rounding) {
+// slack is known to e.
+void tighten_unbounded(Step &t, const Side &r, double s, double minimum, const SlackError &e) {
   double *l = t.c->lower, *u = t.c->upper;
   for (int k = 0; k < r.count; ++k) {
     const int j = r.ind[k];
     const double v = s * r.val[k];
     if (t.c->ctype[j] != 'C') continue;
     if (!((v > 0 && l[j] <= -kPropInfinite) || (v < 0 && u[j] >= kPropInfinite))) continue;
-    const double q = widened((r.rhs - minimum) / v, rounding, v, v > 0);
+    const double q = widened((r.rhs - minimum) / v, e, v, v > 0);
     if (!(std::fabs(q) <= kContLimit)) return;  // beyond the limit either way: dropped
-    if (v > 0 && continuous_bound_step(u[j], q, true)) t.upper(j, std::max(q, l[j]));
-    if (v < 0 && continuous_bound_step(l[j], q, false)) t.lower(j, std::min(q, u[j]));
+    if (v > 0 && continuous_bound_step(u[j], q, true) && !leaves_range_too_narrow(l[j], q))
+      t.upper(j, std::max(q, l[j]));
+    if (v < 0 && continuous_bound_step(l[j], q, false) && !leaves_range_too_narrow(u[j], q))
+      t.lower(j, std::min(q, u[j]));
     return;
   }
 }
@@ -150,14 +179,14 @@ int fix_binaries(Step &t, const Side &r, double s, double slack) {
 }
 
 // The general rule for one entry with v = s * a and the side's slack,
-// which carries the given rounding.
-void tighten_entry(Step &t, int j, double v, double slack, double rounding) {
+// known to e.
+void tighten_entry(Step &t, int j, double v, double slack, const SlackError &e) {
   double *l = t.c->lower, *u = t.c->upper;
   if (v == 0.0) return;
   const double q = slack / v;
   const bool integer = t.c->ctype[j] != 'C';
   if (v > 0) {
-    double nub = widened(l[j] + q, rounding, v, true);
+    double nub = widened(l[j] + q, e, v, true);
     const double d = u[j] - nub;
     if (integer) {
       if (d <= kIntStep) return;
@@ -165,12 +194,13 @@ void tighten_entry(Step &t, int j, double v, double slack, double rounding) {
       if (nub - rounded > kIntStep && t.upper_marks) t.upper_marks[j] = 1;
       if (!(std::fabs(rounded) <= kIntLimit)) return;
       nub = rounded;
-    } else if (!(std::fabs(nub) <= kContLimit) || !continuous_bound_step(u[j], nub, true)) {
+    } else if (!(std::fabs(nub) <= kContLimit) || !continuous_bound_step(u[j], nub, true) ||
+               leaves_range_too_narrow(l[j], nub)) {
       return;
     }
     if (nub < u[j]) t.upper(j, std::max(nub, l[j]));
   } else {
-    double nlb = widened(u[j] + q, rounding, v, false);
+    double nlb = widened(u[j] + q, e, v, false);
     const double d = nlb - l[j];
     if (integer) {
       if (d <= kIntStep) return;
@@ -178,25 +208,28 @@ void tighten_entry(Step &t, int j, double v, double slack, double rounding) {
       if (rounded - nlb > kIntStep && t.lower_marks) t.lower_marks[j] = 1;
       if (!(std::fabs(rounded) <= kIntLimit)) return;
       nlb = rounded;
-    } else if (!(std::fabs(nlb) <= kContLimit) || !continuous_bound_step(l[j], nlb, false)) {
+    } else if (!(std::fabs(nlb) <= kContLimit) || !continuous_bound_step(l[j], nlb, false) ||
+               leaves_range_too_narrow(u[j], nlb)) {
       return;
     }
     if (nlb > l[j]) t.lower(j, std::min(nlb, u[j]));
   }
 }
 
-// A bound on the rounding of the side's slack b - m: a unit of rounding of
+// A bound on the rounding of the side's slack b - m (a unit of rounding of
 // the magnitudes of b and the minimum's finite terms for each step of the
-// sum.
-double slack_rounding(const PropagationContext *c, const Side &r) {
+// sum) and the row's smallest entry.
+SlackError slack_error(const PropagationContext *c, const Side &r) {
   const double a = r.negate ? -1.0 : 1.0;
   double size = std::fabs(r.rhs);
+  double smallest = DBL_MAX;
   for (int k = 0; k < r.count; ++k) {
     const int j = r.ind[k];
     const double bound = a * r.val[k] > 0 ? c->lower[j] : c->upper[j];
     if (std::fabs(bound) < kPropInfinite) size += std::fabs(r.val[k] * bound);
+    if (r.val[k] != 0.0) smallest = std::min(smallest, std::fabs(r.val[k]));
   }
-  return kRoundUnit * (r.count + 2) * size;
+  return {kRoundUnit * (r.count + 2) * size, smallest};
 }
 
 int side_body(Step &t, const Side &r, double *work) {
@@ -206,7 +239,8 @@ int side_body(Step &t, const Side &r, double *work) {
   const double minimum =
       row_activity_bounds(r.count, r.ind, r.val, c->lower, c->upper, r.negate, &inf);
   if (inf > 1) return 0;
-  const double rounding = slack_rounding(c, r);
+  const SlackError e = slack_error(c, r);
+  const double rounding = e.rounding;
   const double slack = inf > 0 ? kPropInfinite : r.rhs - minimum;
   if (slack < -kInfeasFactor * c->feas_tol - rounding) return 1;
   const double s = r.negate ? -1.0 : 1.0;
@@ -215,12 +249,12 @@ int side_body(Step &t, const Side &r, double *work) {
     return 0;
   }
   if (inf == 1) {
-    tighten_unbounded(t, r, s, minimum, rounding);
+    tighten_unbounded(t, r, s, minimum, e);
     return 0;
   }
   if (slack >= r.range) return 0;
   for (int k = fix_binaries(t, r, s, slack + rounding); k < r.count; ++k)
-    tighten_entry(t, r.ind[k], s * r.val[k], slack, rounding);
+    tighten_entry(t, r.ind[k], s * r.val[k], slack, e);
   return 0;
 }
 

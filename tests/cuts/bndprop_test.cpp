@@ -88,6 +88,55 @@ TEST_F(BndpropTest, SlackOfLargeTermsKeepsItsRounding) {
   EXPECT_EQ(up[1], -8.7046545202354242);
 }
 
+// Equalities of wide entries whose continuous column x has an exact range
+// [x_lo, x_hi] over the box.  The propagated box keeps that range and every
+// integer's bounds, and leaves no continuous range narrower than the gap
+// under which the simplex takes a column for fixed at one of its bounds:
+//   - -1.4e-5 y + 2.3e-5 z - 8.0e5 x = -21710, y in [2, 3], z in [-2, -1]:
+//     x's range is 4.6e-11 wide, which, taken for a fixed column, would
+//     hold y and z at the ends of theirs;
+//   - -0.096 w + 1.4e-6 k - 8697 x = -11856.0046, w = -1, the integer k in
+//     [1, 2], x in [1.33, 1111.18]: x's lower bound comes from a slack of
+//     9.7e6 over 8697, whose rounding must not leave it above x_lo, or the
+//     other side of the row (8697 beside 1.4e-6) raises k to 2.
+TEST_F(BndpropTest, WideEqualityKeepsTheExactRangeOfItsColumn) {
+  struct Case {
+    const char *name;
+    std::vector<double> a;
+    double rhs;
+    const char *ctype;
+    std::vector<double> lb, ub;
+    double x_lo, x_hi;  // of the last column
+  };
+  const std::vector<Case> cases = {
+      {"range below the fixed gap",
+       {-0.000014083109187543642, 0.000022812162517433587, -797657.4809976256},
+       -21710.000658834473, "CCC", {2, -2, -9.014450874231056}, {3, -1, kInf},
+       0.027217196714319342, 0.02721719676057387},
+      {"bound from a large slack",
+       {-0.096205595859198467, 1.3994484359568577e-06, -8696.6330982245399},
+       -11856.004616377404, "IIC", {-1, 1, 1.3339089858550262}, {-1, 2, 1111.182222285531},
+       1.363297806112252, 1.3632978062731704},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    make(one_row(c.a, 'E', c.rhs, c.lb, c.ub), c.ctype);
+    std::vector<double> lo = c.lb, up = c.ub;
+    EXPECT_EQ(propagate(lo, up, 1).infeasible, 0);
+    EXPECT_LE(lo[2], c.x_lo);
+    EXPECT_GE(up[2], c.x_hi);
+    EXPECT_TRUE(lo[2] > c.lb[2] || up[2] < c.ub[2]) << "no bound of x moved";
+    for (size_t j = 0; j < c.a.size(); ++j) {
+      if (c.ctype[j] == 'C') {
+        EXPECT_TRUE(up[j] == lo[j] || up[j] - lo[j] >= 1e-10) << j;
+      } else {
+        EXPECT_EQ(lo[j], c.lb[j]) << j;
+        EXPECT_EQ(up[j], c.ub[j]) << j;
+      }
+    }
+  }
+}
+
 // A change of one column in mode 0 reaches the rows it can tighten, and
 // through them the next column.
 TEST_F(BndpropTest, ChangeListReachesFurtherRows) {

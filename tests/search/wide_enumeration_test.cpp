@@ -579,20 +579,32 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 //     equality of entry 1293; held at 2 the finish was 0.0013 short of the
 //     node's bound and the node closed, the optimum with x1 = 3 unsearched.
 // Wide models of other seeds, searched in a fresh environment alone:
+//   - seed 99, 4992: the root's bound strengthening left x5 (entry 8.0e5 in
+//     an equality whose other entries are below 3e-5) a range 4.6e-11 wide;
+//     the root LP solved it as fixed at one end, which held x2 and x4 at
+//     the ends of theirs, and a vertex with x3 = 1 (-13690.39) closed the
+//     root, where x3 = 2 gives -13690.31 (a maximum);
 //   - seed 7, 1924 (lazy rows and user cuts, no presolve): an exactly
 //     integral node broke a lazy row by less than the violation that brings
-//     one in, and its finish fell short of its bound.
+//     one in, and its finish fell short of its bound;
+//   - seed 7, 3165 (no presolve): the root's bound strengthening left
+//     x4 >= 1.3632978061123, 6e-14 above its least value, and through a row
+//     where x4's entry of 8697 sits beside 1.4e-6 on x3 raised x3 to 2; the
+//     search ended at 181.18 against 139.76.  Its point with x3 = 2 meets
+//     the model within the tolerances (139.61).
 // No run of the named model may be wrong, nor right only within the
-// tolerances.
+// tolerances unless the model is marked so.
 TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
   struct Named {
     unsigned seed;
     int k;
     int family;
+    bool within_tolerance_ok = false;
   };
   for (const Named m : {Named{20261215u, 13, kTinyEntryFamily},
                         Named{20261215u, 1989, kTinyEntryFamily},
-                        Named{20261215u, 9745, kTinyEntryFamily}, Named{7u, 1924, kWideFamily}}) {
+                        Named{20261215u, 9745, kTinyEntryFamily}, Named{99u, 4992, kWideFamily},
+                        Named{7u, 1924, kWideFamily}, Named{7u, 3165, kWideFamily, true}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;
@@ -602,7 +614,9 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
     const CensusCounts &named = m.family == kTinyEntryFamily ? tiny : wide;
     for (int s = 0; s < kSettingCount; ++s)
       for (int kind = 1; kind < kKindCount; ++kind)
-        EXPECT_EQ(named.wrong[s][kind], 0) << kSettings[s].name << ": " << kind_name(kind);
+        if (kind != kWithinTolerance || !m.within_tolerance_ok) {
+          EXPECT_EQ(named.wrong[s][kind], 0) << kSettings[s].name << ": " << kind_name(kind);
+        }
   }
 }
 
