@@ -577,11 +577,18 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 //     side and cut off every integer point the lazy equality allows;
 //   - 9745t (lazy rows and user cuts): x2 at 2 - 2.1e-11 under a lazy
 //     equality of entry 1293; held at 2 the finish was 0.0013 short of the
-//     node's bound and the node closed, the optimum with x1 = 3 unsearched.
+//     node's bound and the node closed, the optimum with x1 = 3 unsearched;
+//   - seed 99, 4254t (no presolve; lazy rows and user cuts): the root LP
+//     has a ray, and the only integer point found, x0 = 2 where a ranged
+//     row of entry 1.2e-6 wants 1.47..1.54, missed that row by 5.5e-7,
+//     within the allowance; no point meets the model, yet the call ended
+//     with the root LP's failure, as if unbounded.
 // Wide models of other seeds, searched in a fresh environment alone:
 //   - seed 7, 1924 (lazy rows and user cuts, no presolve): an exactly
 //     integral node broke a lazy row by less than the violation that brings
-//     one in, and its finish fell short of its bound.
+//     one in, and its finish fell short of its bound;
+//   - seed 31337, 869 (no presolve): as 4254t, x0 = 1 missed a ranged row
+//     of entries near 1.4e-6 that wants 1.00013 by 1.9e-10.
 // No run of the named model may be wrong, nor right only within the
 // tolerances.
 TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
@@ -590,9 +597,10 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
     int k;
     int family;
   };
-  for (const Named m : {Named{20261215u, 13, kTinyEntryFamily},
-                        Named{20261215u, 1989, kTinyEntryFamily},
-                        Named{20261215u, 9745, kTinyEntryFamily}, Named{7u, 1924, kWideFamily}}) {
+  for (const Named m :
+       {Named{20261215u, 13, kTinyEntryFamily}, Named{20261215u, 1989, kTinyEntryFamily},
+        Named{20261215u, 9745, kTinyEntryFamily}, Named{99u, 4254, kTinyEntryFamily},
+        Named{7u, 1924, kWideFamily}, Named{31337u, 869, kWideFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;
