@@ -582,7 +582,12 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 //     has a ray, and the only integer point found, x0 = 2 where a ranged
 //     row of entry 1.2e-6 wants 1.47..1.54, missed that row by 5.5e-7,
 //     within the allowance; no point meets the model, yet the call ended
-//     with the root LP's failure, as if unbounded.
+//     with the root LP's failure, as if unbounded;
+//   - seed 31337, 2165t (no presolve, and the cutoff at the optimum; lazy
+//     rows and user cuts): the root LP was called unbounded along a free
+//     column whose ray a row blocks through an entry of 3.6e-4 on another
+//     free column (the optimum puts the first at -1.5e11); refused as a
+//     ray, the column was set aside and the LP ended 3.8e12 short.
 // Wide models of other seeds, searched in a fresh environment alone:
 //   - seed 7, 1924 (lazy rows and user cuts, no presolve): an exactly
 //     integral node broke a lazy row by less than the violation that brings
@@ -600,7 +605,8 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
   for (const Named m :
        {Named{20261215u, 13, kTinyEntryFamily}, Named{20261215u, 1989, kTinyEntryFamily},
         Named{20261215u, 9745, kTinyEntryFamily}, Named{99u, 4254, kTinyEntryFamily},
-        Named{7u, 1924, kWideFamily}, Named{31337u, 869, kWideFamily}}) {
+        Named{31337u, 2165, kTinyEntryFamily}, Named{7u, 1924, kWideFamily},
+        Named{31337u, 869, kWideFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;
