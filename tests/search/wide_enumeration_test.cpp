@@ -577,7 +577,17 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 //     side and cut off every integer point the lazy equality allows;
 //   - 9745t (lazy rows and user cuts): x2 at 2 - 2.1e-11 under a lazy
 //     equality of entry 1293; held at 2 the finish was 0.0013 short of the
-//     node's bound and the node closed, the optimum with x1 = 3 unsearched.
+//     node's bound and the node closed, the optimum with x1 = 3 unsearched;
+//   - seed 99, 4254t (no presolve; lazy rows and user cuts): the root LP
+//     has a ray, and the only integer point found, x0 = 2 where a ranged
+//     row of entry 1.2e-6 wants 1.47..1.54, missed that row by 5.5e-7,
+//     within the allowance; no point meets the model, yet the call ended
+//     with the root LP's failure, as if unbounded;
+//   - seed 31337, 2165t (no presolve, and the cutoff at the optimum; lazy
+//     rows and user cuts): the root LP was called unbounded along a free
+//     column whose ray a row blocks through an entry of 3.6e-4 on another
+//     free column (the optimum puts the first at -1.5e11); refused as a
+//     ray, the column was set aside and the LP ended 3.8e12 short.
 // Wide models of other seeds, searched in a fresh environment alone:
 //   - seed 99, 4992: the root's bound strengthening left x5 (entry 8.0e5 in
 //     an equality whose other entries are below 3e-5) a range 4.6e-11 wide;
@@ -591,7 +601,9 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 //     x4 >= 1.3632978061123, 6e-14 above its least value, and through a row
 //     where x4's entry of 8697 sits beside 1.4e-6 on x3 raised x3 to 2; the
 //     search ended at 181.18 against 139.76.  Its point with x3 = 2 meets
-//     the model within the tolerances (139.61).
+//     the model within the tolerances (139.61);
+//   - seed 31337, 869 (no presolve): as 4254t, x0 = 1 missed a ranged row
+//     of entries near 1.4e-6 that wants 1.00013 by 1.9e-10.
 // No run of the named model may be wrong, nor right only within the
 // tolerances unless the model is marked so.
 TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
@@ -601,10 +613,12 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
     int family;
     bool within_tolerance_ok = false;
   };
-  for (const Named m : {Named{20261215u, 13, kTinyEntryFamily},
-                        Named{20261215u, 1989, kTinyEntryFamily},
-                        Named{20261215u, 9745, kTinyEntryFamily}, Named{99u, 4992, kWideFamily},
-                        Named{7u, 1924, kWideFamily}, Named{7u, 3165, kWideFamily, true}}) {
+  for (const Named m :
+       {Named{20261215u, 13, kTinyEntryFamily}, Named{20261215u, 1989, kTinyEntryFamily},
+        Named{20261215u, 9745, kTinyEntryFamily}, Named{99u, 4254, kTinyEntryFamily},
+        Named{31337u, 2165, kTinyEntryFamily}, Named{99u, 4992, kWideFamily},
+        Named{7u, 1924, kWideFamily}, Named{7u, 3165, kWideFamily, true},
+        Named{31337u, 869, kWideFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;

@@ -112,6 +112,30 @@ TEST_F(RayCheckTest, PrimalRayCountsTheCostOfEntriesTakenForRounding) {
   }
 }
 
+// min -x0 with x0 - x1 >= 0 (or <= 0), x0 >= 0 nonbasic and entering, x1
+// in [0, 5] basic: along (1, 1) x1 reaches its bound and leaves the
+// direction, and the row's sum of 1 is what the 'G' row's slack takes up
+// as it grows (a ray: x0 alone), where the 'L' row's slack would have to
+// fall.  Once the error allowed a row was cut to what the solve makes of
+// it, rays of random wide models whose 'G' rows rose along them by 3e-16 of
+// the scaled data were refused.
+TEST_F(RayCheckTest, PrimalRayLetsASlackTakeUpItsRowOnItsSide) {
+  const struct {
+    const char *sense;
+    bool holds;
+  } cases[] = {{"G", true}, {"L", false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.sense);
+    create("ray", 1, {{{0, 1.0}}, {{0, -1.0}}}, c.sense, {-1, 0}, {0, 0}, {kInf, 5}, {0});
+    basis({1});
+    std::vector<double> dir(static_cast<size_t>(d()->ncols_next), 0.0);
+    dir[0] = 1.0;
+    dir[1] = 1.0;
+    EXPECT_EQ(splx_ray_holds(lp, dir.data()), c.holds);
+    ZLVfreeprob(env(), &lp);
+  }
+}
+
 // min -x0 with 100 x0 - 100 x1 = 0 and 1e9 x0 - x2 = 0, x0 >= 0 nonbasic
 // and entering, x1 and x2 free and basic, x3 in [1, 1] nonbasic: along
 // (1, 1 + e, 1e9, f) the objective falls.  Row 0 misses 0 by 100 e: a

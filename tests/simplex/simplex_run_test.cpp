@@ -557,8 +557,14 @@ TEST_P(SimplexRunTest, NearFixedColumnIsReportedAtTheBoundItIsSolvedAt) {
 // units of room, 1.7e-5 short of the optimum: its last pricing went
 // unchecked, and the primal finish that the check asks for, once it ran,
 // scaled the problem again and started from the basis the re-solve had
-// left.  Each ends optimal, or optimal with unscaled infeasibilities, at the
-// optimum.
+// left.  On the seventh (the relaxation of a random MIP of a tiny entry) a
+// free column's ray is blocked by a ranged row through an entry of 3.6e-4
+// on another free column that moves by 4e-10 per unit of it (1.4e-13
+// beside a slack's 7.9e5 in the column): the ratio test passed over that
+// entry, the ray check took the row's miss for the error of the solve, and
+// the model was called unbounded; refused, the column was set aside and the
+// run ended 3.8e12 short of the optimum, which puts it at -1.5e11.  Each
+// ends optimal, or optimal with unscaled infeasibilities, at the optimum.
 TEST_P(SimplexRunTest, WideModelsReachTheirOptima) {
   const struct {
     const char *file;
@@ -570,6 +576,7 @@ TEST_P(SimplexRunTest, WideModelsReachTheirOptima) {
       {"lp_optimal_wide_302.sav", -39422132.813982397},
       {"lp_false_infeasible_2027.sav", 319518.08072662354},
       {"lp_resolve_doubt_26765.lp", -3.5646794577555116},
+      {"lp_blocked_ray_2165.mps", -3822189019928.1655},
   };
   for (const int presolve : {0, 1}) {
     ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);

@@ -29,6 +29,9 @@ namespace {
 struct Measure {
   double feastol, rowtol, inttol;
   PointMiss *miss;
+  // The part of a row's allowance that does not grow with its terms: 1, or
+  // 0 where a row must hold to a share of its own terms alone.
+  double row_floor = 1.0;
   void take(PointMissKind kind, int index, double over) {
     if (over <= 1.0 || over <= miss->measure) return;
     miss->kind = kind;
@@ -72,8 +75,9 @@ void check_column(const Unscaled &u, int j, double x, Measure &m) {
 }
 
 // The sides of a row whose activity a and size of terms sum |a_j x_j| are
-// known: its miss over its allowance.
-double row_excess(char sense, double rhs, double range, double a, double size, double tol) {
+// known: its miss over its allowance tol (floor + size).
+double row_excess(char sense, double rhs, double range, double a, double size, double tol,
+                  double floor) {
   double lo = -kInfBound, hi = kInfBound;
   if (sense == 'L' || sense == 'E') hi = rhs;
   if (sense == 'G' || sense == 'E') lo = rhs;
@@ -81,7 +85,10 @@ double row_excess(char sense, double rhs, double range, double a, double size, d
     lo = rhs + std::min(range, 0.0);
     hi = rhs + std::max(range, 0.0);
   }
-  return std::max(lo - a, a - hi) / (tol * (1.0 + size));
+  const double over = std::max(lo - a, a - hi);
+  if (over <= 0.0) return 0.0;
+  const double allowance = tol * (floor + size);
+  return allowance > 0.0 ? over / allowance : kInfBound;
 }
 
 void check_rows(const Unscaled &u, const double *x, Measure &m) {
@@ -103,7 +110,7 @@ void check_rows(const Unscaled &u, const double *x, Measure &m) {
     const double range = d->rngval ? d->rngval[i] * u.row(i) : 0.0;
     m.take(PointMissKind::kRow, i,
            row_excess(d->sense[i], rhs, range, static_cast<double>(act[static_cast<size_t>(i)]),
-                      size[static_cast<size_t>(i)], m.rowtol));
+                      size[static_cast<size_t>(i)], m.rowtol, m.row_floor));
   }
 }
 
@@ -119,7 +126,8 @@ void check_lazy_rows(const CutSet *set, const double *x, int ncols, Measure &m) 
       size += std::fabs(t);
     }
     m.take(PointMissKind::kLazyRow, i,
-           row_excess(set->sense[i], set->rhs[i], 0.0, static_cast<double>(a), size, m.rowtol));
+           row_excess(set->sense[i], set->rhs[i], 0.0, static_cast<double>(a), size, m.rowtol,
+                      m.row_floor));
   }
 }
 
@@ -142,6 +150,17 @@ void check_sos(const SosSets *sets, const double *x, int ncols, Measure &m) {
   }
 }
 
+// Measures x against p by m: every column, row, lazy row and set.
+void measure_point(const Problem *p, const double *x, Measure &m) {
+  *m.miss = PointMiss{};
+  const Unscaled u{p->data, lp_is_scaled(p) != 0 && p->data->colscale && p->data->rowscale};
+  const int n = p->data->ncols;
+  for (int j = 0; j < n; ++j) check_column(u, j, x[j], m);
+  check_rows(u, x, m);
+  check_lazy_rows(p->data->lazycons, x, n, m);
+  if (p->mip) check_sos(p->mip->sos, x, n, m);
+}
+
 }  // namespace
 
 int point_check_problem(Environment *env, const Problem *p, const double *x, PointMiss *miss) {
@@ -150,15 +169,17 @@ int point_check_problem(Environment *env, const Problem *p, const double *x, Poi
 
 int point_check_rows_within(Environment *env, const Problem *p, const double *x, double rowtol,
                             PointMiss *miss) {
-  *miss = PointMiss{};
   Measure m{run_general(env)->feasibility_tol, rowtol, run_mip(env)->integrality_tol, miss};
-  const Unscaled u{p->data, lp_is_scaled(p) != 0 && p->data->colscale && p->data->rowscale};
-  const int n = p->data->ncols;
-  for (int j = 0; j < n; ++j) check_column(u, j, x[j], m);
-  check_rows(u, x, m);
-  check_lazy_rows(p->data->lazycons, x, n, m);
-  if (p->mip) check_sos(p->mip->sos, x, n, m);
+  measure_point(p, x, m);
   return 0;
+}
+
+bool point_meets_strictly(const Problem *p, const double *x, double share) {
+  PointMiss miss;
+  Measure m{share, share, share, &miss};
+  m.row_floor = 0.0;
+  measure_point(p, x, m);
+  return !point_missed(miss);
 }
 
 bool point_round_integers(const Problem *p, double tol, double *x) {

@@ -47,6 +47,13 @@ int point_check_problem(Environment *env, const Problem *p, const double *x, Poi
 // final check (final_check_tolerance).
 int point_check_rows_within(Environment *env, const Problem *p, const double *x, double rowtol,
                             PointMiss *miss);
+// Whether x meets p within share of each row's own terms alone (a row of
+// tiny terms gets no allowance beside them), bounds within share
+// max(1, |bound|) and integrality within share: a point beyond the
+// tolerances' doubt.  (An integer held at 1 in a row of entries near 1e-6
+// that wants it at 1.00013 misses the row by 1.9e-10, within the usual
+// allowance of 1e-6.)
+bool point_meets_strictly(const Problem *p, const double *x, double share);
 
 // Measures x (one value per structural column of the searched problem lp)
 // against the caller's problem: lp itself, or, when lp is the reduced

@@ -5,7 +5,9 @@
 // problem with wide rows or columns is searched again on the caller's
 // problem before it is reported (search_second_look); a search that ends
 // on an unbounded root LP is followed by a search for any point of the
-// model (feasibility_look), and none makes the verdict infeasible.
+// model (feasibility_look): none makes the verdict infeasible, and one that
+// meets the model only within the tolerances makes it infeasible or
+// unbounded.
 //
 // Node storage that is lost (kStatusNodeNoMemory) or whose node file fails
 // (ZLV_ERR_TEMP_FILE_OPEN to ZLV_ERR_TEMP_FILE_WRITE) ends the search without its tree:
@@ -31,6 +33,7 @@
 #include "problem/services.h"
 #include "problem/valid.h"
 #include "search/core/incumbent.h"
+#include "search/core/point_check.h"
 #include "search/core/search.h"
 #include "search/core/wide_rows.h"
 #include "search/root/mip_driver.h"
@@ -47,6 +50,12 @@ constexpr int kBarrierNoCrossover = 3;
 constexpr int kScalingNone = -1;  // ZLV_PARAM_SCALING: no scaling
 constexpr int kOff = -1;          // the value that turns a MIP feature off
 constexpr double kNoCutoff = 1e75;  // the cutoffs' defaults: no cutoff
+// The share of a row's own terms by which a point proving the model
+// feasible may miss the row: far above the rounding of an LP's solve,
+// which leaves 1e-15 to 1e-12 of the terms on the wide data, and far below
+// what an integer held off the value a row of tiny entries wants makes of
+// it (1.3e-4 of the terms for an integer 1.3e-4 off).
+constexpr double kPointBeyondDoubt = 1e-9;
 
 bool tree_lost(int r) {
   const int a = std::abs(r);
@@ -470,11 +479,27 @@ void second_look_at_presolve(MipoptRun &run) {
 // clone of the caller's problem, lazy rows and user cuts included), without
 // the caller's cutoffs, up to the first solution and in the time the first
 // search left, where no callback of the caller's is set: where that search
-// proves no point exists, the call ends integer infeasible; a point found,
-// or a limit reached, leaves the unbounded outcome.
+// proves no point exists, the call ends integer infeasible; a point found
+// that meets the model beyond the tolerances' doubt (point_meets_strictly),
+// or a limit reached, leaves the unbounded outcome.  A point that meets
+// some row only through the tolerance's allowance proves neither verdict
+// (on wide data an integer held at 1 missed a row of entries near 1e-6 by
+// 1.9e-10, well within 1e-6, where the row wants it at 1.00013, and the
+// model has no point at all): the call ends as presolve's proof of that
+// outcome does, ZLV_ERR_PRESOLVE_INF_OR_UNBD, infeasible or unbounded.
 bool any_mip_callback(const MipParamBlock *p) {
   return p->mip_callback || p->branch_callback || p->cut_callback || p->node_callback ||
          p->heuristic_callback || p->solve_callback || p->incumbent_callback;
+}
+
+// Whether the solution the look found (if any) meets the model only
+// within the tolerances' allowance.
+bool point_in_doubt(Environment *env, Problem *look) {
+  if (!mip_has_solution(look)) return false;
+  const int n = ZLVgetnumcols(env, look);
+  std::vector<double> x(static_cast<size_t>(std::max(n, 1)));
+  if (n == 0 || ZLVgetmipx(env, look, x.data(), 0, n - 1) != 0) return false;
+  return !point_meets_strictly(look, x.data(), kPointBeyondDoubt);
 }
 
 void feasibility_look(MipoptRun &run) {
@@ -512,7 +537,12 @@ void feasibility_look(MipoptRun &run) {
   const int e = std::abs(r);
   const bool infeasible = (r == 0 && clone->solstat == ZLV_STAT_INTEGER_INFEASIBLE) ||
                           e == ZLV_ERR_PRESOLVE_INFEASIBLE || e == ZLV_ERR_PRESOLVE_INF_OR_UNBD;
+  const bool in_doubt = !infeasible && point_in_doubt(env, clone);
   ZLVfreeprob(env, &clone);
+  if (in_doubt) {
+    keep_presolve_proof(run, ZLV_ERR_PRESOLVE_INF_OR_UNBD);
+    return;
+  }
   if (!infeasible) return;
   drop_search(env, run.lp);
   run.result = 0;

@@ -28,12 +28,16 @@
 // and added) so that an entry that should be 0 comes out as rounding.
 //
 // A primal ray: a sum that must be 0 (a row of A d over every column of the
-// run, slacks included) may miss it by kNoise of its terms and by
+// run, slacks included; a row's slack may grow to take up what the other
+// columns make of it on the side its sense allows) may miss it by kNoise
+// of its terms and by
 // kSolveError of the ray's largest entry times the entries of the basic
 // columns that stay in the sum (those that leave the direction bring no
 // error of the solve into it: beside a ray whose largest entry, 4.3e5, lay
 // in another row, the error counted for a basic entry that left the row of
-// an entry of 1.1e-6 hid the miss of a blocked ray).  An entry that would
+// an entry of 1.1e-6 hid the miss of a blocked ray), and by no more than
+// kMeasuredMargin times what the error of the basic entries, as a second
+// refinement measures it, makes of the row.  An entry that would
 // cross a finite bound leaves the direction; a
 // basic one whose term in each of its rows is below kNoise of the row's
 // other terms is read as the solve's error, and what it made of its rows
@@ -84,6 +88,14 @@ constexpr double kNoise = 1e-13;
 // 4e5 beside multipliers of 3.5e13, and a feasible model was called
 // infeasible.)
 constexpr double kSolveError = 1e-15;
+// What the error of the basic entries of a ray may make of a row is at most
+// this many times what it makes of it as a second refinement measures it
+// (that step's own error is a small share of the error it measures on a
+// basis that deserves a verdict).  kSolveError of the largest entry alone
+// is far more where the largest entry lies in another row: a slack of
+// 7.9e5 let a row whose only term was 1.4e-13 (an entry of 3.6e-4 on a
+// column moving by 4e-10, known to 1e-16 of itself) pass for unblocked.
+constexpr double kMeasuredMargin = 1e2;
 // The objective's fall along a primal ray, and the gap of a Farkas ray,
 // must exceed this share of the size of their terms.
 constexpr double kMargin = 1e-9;
@@ -115,15 +127,14 @@ bool crosses_bound(const ProblemData *d, int j, double v) {
   return (v < 0.0 && d->lbkind[j] != kBoundInfinite) || (v > 0.0 && d->ubkind[j] != kBoundInfinite);
 }
 
-// One step of refinement of the basic entries of dir (A dir = 0 over every
-// column of the run); false without room.
-bool refine_direction(const Problem *lp, double *dir) {
+// The correction of the basic entries of dir that A dir = 0 over every
+// column of the run asks, by basis position into delta (the residual
+// summed in long double, solved with the basis); false without room.
+bool direction_correction(const Problem *lp, const double *dir, double *delta) {
   const ProblemData *d = lp->data;
-  const Solution *sol = lp->solution;
   const int m = d->nrows;
-  if (!lp->lu || !lp->lu->valid) return true;
   Real *sums = mem_calloc_n<Real>(static_cast<size_t>(m) + 1);
-  double *res = mem_calloc_n<double>(2 * static_cast<size_t>(m) + 1);
+  double *res = mem_calloc_n<double>(static_cast<size_t>(m) + 1);
   if (!sums || !res) {
     mem_free(sums);
     mem_free(res);
@@ -135,13 +146,35 @@ bool refine_direction(const Problem *lp, double *dir) {
     colview_get(lp, j, &col);
     for (int k = 0; k < col.count; ++k) sums[col.rows[k]] -= static_cast<Real>(col.values[k]) * dir[j];
   }
-  double *delta = res + m;
   for (int i = 0; i < m; ++i) res[i] = static_cast<double>(sums[i]);
   lu_ftran(lp->lu, res, delta);
-  for (int i = 0; i < m; ++i) dir[sol->head[i]] += delta[i];
   mem_free(sums);
   mem_free(res);
   return true;
+}
+
+// One step of refinement of the basic entries of dir; false without room.
+// error (by column of the run, or null) receives the size of the
+// correction a second step would make, which is what the error of the
+// refined entries is.
+bool refine_direction(const Problem *lp, double *dir, double *error = nullptr) {
+  const ProblemData *d = lp->data;
+  const Solution *sol = lp->solution;
+  const int m = d->nrows;
+  if (!lp->lu || !lp->lu->valid) return true;
+  double *delta = mem_calloc_n<double>(static_cast<size_t>(m) + 1);
+  if (!delta || !direction_correction(lp, dir, delta)) {
+    mem_free(delta);
+    return false;
+  }
+  for (int i = 0; i < m; ++i) dir[sol->head[i]] += delta[i];
+  bool ok = true;
+  if (error) {
+    ok = direction_correction(lp, dir, delta);
+    for (int i = 0; ok && i < m; ++i) error[sol->head[i]] = std::fabs(delta[i]);
+  }
+  mem_free(delta);
+  return ok;
 }
 
 // One step of refinement of y against yᵀB = target (by basis position).
@@ -306,19 +339,21 @@ bool ray_holds(const Problem *lp, double *dir, const unsigned char *far) {
   const Solution *sol = lp->solution;
   const Units u(lp);
   const int n = d->ncols_next, m = d->nrows;
-  if (!refine_direction(lp, dir)) return true;  // no room to test: the claim stands
-  Real *rows = mem_calloc_n<Real>(6 * static_cast<size_t>(m) + 1);
-  double *unit = mem_alloc_n<double>(static_cast<size_t>(n) + 1);
-  if (!rows || !unit) {
+  Real *rows = mem_calloc_n<Real>(7 * static_cast<size_t>(m) + 1);
+  double *unit = mem_calloc_n<double>(2 * static_cast<size_t>(n) + 1);
+  const bool measured = lp->lu && lp->lu->valid;
+  if (!rows || !unit || !refine_direction(lp, dir, unit + n)) {
     mem_free(rows);
     mem_free(unit);
-    return true;
+    return true;  // no room to test: the claim stands
   }
+  const double *err = unit + n;  // the error of each basic entry, as a second step measures it
   Real *terms = rows + m;      // the sizes of the rows' terms
   Real *basic = rows + 2 * m;  // the entries of the basic columns kept, in the caller's units
   Real *basic_run = rows + 3 * m;  // and in the run's
   Real *room = rows + 4 * m;   // what entries read as the solve's error made of the rows
   Real *all = rows + 5 * m;    // the sizes of the rows' terms, entries that leave included
+  Real *solved = rows + 6 * m;  // what the measured error of the basic entries makes of the rows
   // The largest entry that stays in the direction, in the caller's units
   // and in the run's (one that leaves it sets the scale of nothing: a ray
   // whose entries of 6e11 crossed bounds let the rest miss rows by 27).
@@ -354,6 +389,7 @@ bool ray_holds(const Problem *lp, double *dir, const unsigned char *far) {
     for (int k = 0; k < col.count; ++k) {
       const int i = col.rows[k];
       const Real t = static_cast<Real>(col.values[k]) * v;
+      if (is_basic) solved[i] += std::fabs(col.values[k]) * err[j];
       if (noise) room[i] += std::fabs(t);
       if (left_out) continue;
       if (is_basic) {
@@ -364,11 +400,19 @@ bool ray_holds(const Problem *lp, double *dir, const unsigned char *far) {
       terms[i] += std::fabs(t);
     }
   }
+  // A row with a slack keeps its sense whichever way its sum goes that the
+  // slack, growing, takes up ('G' rows up, 'L' rows down): no other column
+  // or row moves with it.
+  for (int j = d->ncols_rng; j < d->ncols_slk; ++j) {
+    const int i = d->slackrow[j - d->ncols_rng];
+    if (rows[i] * d->slackcoef[j - d->ncols_rng] < 0.0L) rows[i] = 0.0L;
+  }
   bool holds = size > 0.0L && d->objsen * cost < -(kMargin * size + error);
   for (int i = 0; i < m && holds; ++i) {
     // Row i of the caller's A d is R(i) times the run's; its basic entries
     // kept are R(i) times basic[i].
-    const Real solve = kSolveError * std::fmin(dmax * basic[i], dmax_run * basic_run[i]);
+    Real solve = kSolveError * std::fmin(dmax * basic[i], dmax_run * basic_run[i]);
+    if (measured) solve = std::fmin(solve, kMeasuredMargin * solved[i]);
     if (std::fabs(rows[i]) > kNoise * terms[i] + room[i] + solve) holds = false;
   }
   mem_free(rows);
@@ -429,32 +473,69 @@ double splx_ray_reach(const Problem *lp, int entering, const WorkVector *alpha, 
   return std::fabs(step) * reach;
 }
 
+namespace {
+
+// The ray along the entering column (refined as splx_ray_holds refines it)
+// into dir, and the sizes of its rows' terms into all; false without room.
+bool refined_ray(const Problem *lp, int entering, double sign, const WorkVector *alpha, double *dir,
+                 Real *all) {
+  const ProblemData *d = lp->data;
+  const Solution *sol = lp->solution;
+  dir[entering] = sign;
+  for (int i = 0; i < alpha->dim; ++i) dir[sol->head[i]] = -sign * alpha->values[i];
+  if (!refine_direction(lp, dir)) return false;
+  ColumnView col;
+  for (int j = 0; j < d->ncols_next; ++j) {
+    if (dir[j] == 0.0) continue;
+    colview_get(lp, j, &col);
+    for (int k = 0; k < col.count; ++k) all[col.rows[k]] += std::fabs(col.values[k] * dir[j]);
+  }
+  return true;
+}
+
+// Whether the refined entry of the basic column at basis position i blocks.
+bool entry_blocks(const Problem *lp, const double *dir, const Real *all, int i) {
+  const int j = lp->solution->head[i];
+  if (dir[j] == 0.0) return false;
+  ColumnView col;
+  colview_get(lp, j, &col);
+  return !rounding_in_its_rows(col, dir[j], all);
+}
+
+}  // namespace
+
 bool splx_ray_entry_blocks(const Problem *lp, int entering, double sign, const WorkVector *alpha,
                            int position) {
   const ProblemData *d = lp->data;
+  double *dir = mem_calloc_n<double>(static_cast<size_t>(d->ncols_next) + 1);
+  Real *all = mem_calloc_n<Real>(static_cast<size_t>(d->nrows) + 1);
+  const bool blocks = dir && all && refined_ray(lp, entering, sign, alpha, dir, all) &&
+                      entry_blocks(lp, dir, all, position);
+  mem_free(dir);
+  mem_free(all);
+  return blocks;
+}
+
+int splx_ray_first_block(const Problem *lp, int entering, double sign, const WorkVector *alpha,
+                         double *step) {
+  const ProblemData *d = lp->data;
   const Solution *sol = lp->solution;
-  const int n = d->ncols_next, m = d->nrows;
-  double *dir = mem_calloc_n<double>(static_cast<size_t>(n) + 1);
-  Real *all = mem_calloc_n<Real>(static_cast<size_t>(m) + 1);
-  bool blocks = false;
-  if (dir && all) {
-    dir[entering] = sign;
-    for (int i = 0; i < alpha->dim; ++i) dir[sol->head[i]] = -sign * alpha->values[i];
-    if (refine_direction(lp, dir)) {
-      ColumnView col;
-      for (int j = 0; j < n; ++j) {
-        if (dir[j] == 0.0) continue;
-        colview_get(lp, j, &col);
-        for (int k = 0; k < col.count; ++k) all[col.rows[k]] += std::fabs(col.values[k] * dir[j]);
-      }
-      const int j = sol->head[position];
-      colview_get(lp, j, &col);
-      blocks = dir[j] != 0.0 && !rounding_in_its_rows(col, dir[j], all);
+  double *dir = mem_calloc_n<double>(static_cast<size_t>(d->ncols_next) + 1);
+  Real *all = mem_calloc_n<Real>(static_cast<size_t>(d->nrows) + 1);
+  int position = -1;
+  *step = kSplxInfinity;
+  if (dir && all && refined_ray(lp, entering, sign, alpha, dir, all)) {
+    for (int i = 0; i < alpha->dim; ++i) {
+      if (alpha->values[i] == 0.0) continue;
+      const double r = step_to_bound(sol, i, dir[sol->head[i]]);
+      if (!(r < *step) || !entry_blocks(lp, dir, all, i)) continue;
+      position = i;
+      *step = r;
     }
   }
   mem_free(dir);
   mem_free(all);
-  return blocks;
+  return position;
 }
 
 bool splx_farkas_holds(const Problem *lp, double *y, const double *target, double *gap) {

@@ -32,6 +32,13 @@ double splx_ray_reach(const Problem *lp, int entering, const WorkVector *alpha, 
 // rows (the test by which the check reads it), so that it blocks the ray.
 bool splx_ray_entry_blocks(const Problem *lp, int entering, double sign, const WorkVector *alpha,
                            int position);
+// The basis position of the first basic column that blocks that ray (its
+// entry more than the solve's error in one of its rows, as above, on a
+// side of finite bound; its entry in alpha nonzero), with the step at which
+// it reaches its bound in *step; -1 when none blocks.  One refinement and
+// one pass over the matrix.
+int splx_ray_first_block(const Problem *lp, int entering, double sign, const WorkVector *alpha,
+                         double *step);
 // Whether the row multipliers y (nrows values, either sign: y and -y are
 // both tried) prove that no point within the bounds meets the rows.  target
 // (one value per basis position, or null) is what yᵀB should be: y is

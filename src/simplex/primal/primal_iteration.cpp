@@ -337,13 +337,37 @@ void hide_column(PrimalSimplexState *ps, Problem *lp, int c) {
   primal_price_update(ps, lp, 1, &c);
 }
 
+// The pivot on the entry of the ray that blocks it, when the ratio test
+// passed over it as rounding beside the column: the basic column that
+// reaches its bound first of those whose entry is more than the solve's
+// error in its rows (splx_ray_first_block), where that step stays within
+// the library's infinity and the pivot keeps the basis sound
+// (splx_lone_pivot_holds).  A free column whose ray a row blocked through
+// an entry of 1.4e-13 (3.6e-4 times a move of 4e-10, beside a slack's
+// 7.9e5 in the column) had its optimum at -1.5e11.  True when the basis
+// changed; an error code in *status.
+bool pivot_on_blocking_entry(Environment *env, Problem *lp, int c, double dj, double sign,
+                             int *status) {
+  WorkVector *alpha = &lp->splx->rowvec;
+  double step = 0.0;
+  const int row = splx_ray_first_block(lp, c, sign, alpha, &step);
+  if (row < 0 || splx_ray_reach(lp, c, alpha, step) >= kInfBound ||
+      !splx_lone_pivot_holds(lp, row, c, alpha->values[row], nullptr, 0.0))
+    return false;
+  const int destination = -sign * alpha->values[row] > 0.0 ? kDestUpper : kDestLower;
+  double objective_step = dj * step;
+  *status = simplex_basis_change(env, lp, row, destination, c, nullptr, &objective_step, alpha,
+                                 nullptr, nullptr, 0);
+  return true;
+}
+
 // An unbounded verdict stands only with its ray checked on the problem's
 // own data (splx_primal_ray_holds).  A ray that fails the check rests on a
 // reduced cost that is rounding beside its terms, or on a blocking entry
-// the ratio test's thresholds passed over: the column is set aside for the
-// rest of the pass and pricing goes on with the others.  True when the
-// verdict stands.
-bool ray_stands(Problem *lp) {
+// the ratio test's thresholds passed over: the column pivots on that entry
+// (pivot_on_blocking_entry), or else is set aside for the rest of the pass
+// and pricing goes on with the others.  True when the verdict stands.
+bool ray_stands(Environment *env, Problem *lp, int *status) {
   PrimalSimplexState *ps = lp->primal;
   Solution *sol = lp->solution;
   const int c = lp->splx->after_rowvec_a;
@@ -352,6 +376,7 @@ bool ray_stands(Problem *lp) {
   const double sign = entering_direction(lp, c, &dj) == kDirDown ? -1.0 : 1.0;
   if (splx_primal_ray_holds(lp, c, sign, &lp->splx->rowvec)) return true;
   lp->solstat = 0;
+  if (pivot_on_blocking_entry(env, lp, c, dj, sign, status)) return false;
   lp->splx->colmark[c] = kMarkRayFailed;
   ++ps->set_aside;
   hide_column(ps, lp, c);
@@ -562,7 +587,10 @@ int primal_pivot_step(Environment *env, Problem *lp, int c) {
   }
   perturb.shift_limit = saved_limit;
   result = confirm_unbounded(env, lp, result);
-  if (lp->solstat == ZLV_STAT_UNBOUNDED && !ray_stands(lp)) return kStatusNumericalTrouble;
+  if (lp->solstat == ZLV_STAT_UNBOUNDED) {
+    int status = -1;
+    if (!ray_stands(env, lp, &status)) return status >= 0 ? status : kStatusNumericalTrouble;
+  }
   return result;
 }
 
