@@ -592,6 +592,9 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 //   - wide_enum_2027_1723t: x1 at 0 where -2 is 0.030 better;
 //   - wide_enum_31337_4949 (presolve): the binary x2, in no row, at 0
 //     where 1 is 0.0011 better.
+// And a bound presolve derived for a continuous column, left unmoved for
+// an error negligible beside it, cut off the optimum: wide_enum_31337_4394
+// (presolve), 1.7e-4 short at the optimum's integers.
 // No run of the named model may be wrong, nor right only within the
 // tolerances where the model says so (1757t: the doubles of its tiny entry
 // let every search beat the exact optimum within them).
@@ -606,7 +609,7 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
        {Named{20261215u, 13, kTinyEntryFamily}, Named{20261215u, 1989, kTinyEntryFamily},
         Named{20261215u, 9745, kTinyEntryFamily}, Named{7u, 1924, kWideFamily},
         Named{7u, 1531, kWideFamily}, Named{99u, 1757, kTinyEntryFamily, true},
-        Named{2027u, 1723, kTinyEntryFamily},
+        Named{2027u, 1723, kTinyEntryFamily}, Named{31337u, 4394, kWideFamily},
         Named{31337u, 4949, kWideFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
