@@ -155,6 +155,21 @@ bool bound_too_fine_for_row(const PresolveRecord *rec, int i, double a, double v
   return e * std::fabs(a) * small_inv > kFixErrorShare * rec->feas_tol;
 }
 
+// A derived bound v of error err whose error is negligible beside v, yet
+// not to its row (bound_too_fine_for_row), moved outward by that error all
+// the same (by a unit of rounding of v at least, so that it moves): kept
+// where it was computed, it may lie inside the exact bound, and the row
+// magnifies the difference through its column of the smallest entry.  On
+// c1: 12.6 x2 - 8.5e-6 x4 + 5.99e5 x5 = 80406 the upper bound 0.1342 that
+// x5 got from x5 >= -44.69 (the bound less the quotient 44.83, known to
+// 6e-14) was 5.6e-16 below its exact value; at the optimum x5 rested on
+// it, x4 took up the row's 3.4e-10 by moving 4e-5 off its bound, and its
+// cost of 4.39 lost 1.7e-4 of the optimum.
+double moved_out_for_row(double v, double err, bool upper) {
+  const double e = std::max(err, kRoundUnit * std::fabs(v));
+  return upper ? v + e : v - e;
+}
+
 }  // namespace
 
 int pre_tighten_from_row(Environment *env, PresolveRecord *rec, int j, double a, double slack,
@@ -170,6 +185,8 @@ int pre_tighten_from_row(Environment *env, PresolveRecord *rec, int j, double a,
           slack_doubt.slack / std::fabs(a) + base.slack};
   const double derived = (upper ? l : u) + slack / a;
   double v = pre_moved_out(derived, d.err, upper);
+  if (!integer && v == derived && bound_too_fine_for_row(rec, row, a, v, d.err))
+    v = moved_out_for_row(v, d.err, upper);
   // As a value (a forcing row may fix the column there) the moved bound
   // may be off by its error twice.
   if (v != derived) d.err *= 2.0;

@@ -604,8 +604,23 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 //     the model within the tolerances (139.61);
 //   - seed 31337, 869 (no presolve): as 4254t, x0 = 1 missed a ranged row
 //     of entries near 1.4e-6 that wants 1.00013 by 1.9e-10.
+// Exactly integral nodes whose finish fell short of their bound, and that
+// closed with the better integers of their bounds unsearched (lazy rows and
+// user cuts: the cut at the optimum holds the node LP on its face, where
+// the feasibility tolerance on rows of tiny entries buys the bound), named
+// as their dumps are (wide_enum_SEED_MODEL):
+//   - wide_enum_7_1531 (no presolve): x3 at 4 where 2 is 0.0043 better;
+//   - wide_enum_99_1757t: x2 at 3 where 2 is 2.39 better;
+//   - wide_enum_2027_1723t: x1 at 0 where -2 is 0.030 better;
+//   - wide_enum_31337_4949 (presolve): the binary x2, in no row, at 0
+//     where 1 is 0.0011 better.
+// And a bound presolve derived for a continuous column, left unmoved for
+// an error negligible beside it, cut off the optimum: wide_enum_31337_4394
+// (presolve), 1.7e-4 short at the optimum's integers.
 // No run of the named model may be wrong, nor right only within the
-// tolerances unless the model is marked so.
+// tolerances where the model says so (1757t: the doubles of its tiny entry
+// let every search beat the exact optimum within them; 3165: its point
+// with x3 = 2 meets the model within them).
 TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
   struct Named {
     unsigned seed;
@@ -618,7 +633,9 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{20261215u, 9745, kTinyEntryFamily}, Named{99u, 4254, kTinyEntryFamily},
         Named{31337u, 2165, kTinyEntryFamily}, Named{99u, 4992, kWideFamily},
         Named{7u, 1924, kWideFamily}, Named{7u, 3165, kWideFamily, true},
-        Named{31337u, 869, kWideFamily}}) {
+        Named{31337u, 869, kWideFamily}, Named{7u, 1531, kWideFamily},
+        Named{99u, 1757, kTinyEntryFamily, true}, Named{2027u, 1723, kTinyEntryFamily},
+        Named{31337u, 4394, kWideFamily}, Named{31337u, 4949, kWideFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;
@@ -627,10 +644,10 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
     if (m.family == kTinyEntryFamily) census_model(fresh.env, m.seed, m.k, kTinyEntryFamily, &tiny);
     const CensusCounts &named = m.family == kTinyEntryFamily ? tiny : wide;
     for (int s = 0; s < kSettingCount; ++s)
-      for (int kind = 1; kind < kKindCount; ++kind)
-        if (kind != kWithinTolerance || !m.within_tolerance_ok) {
-          EXPECT_EQ(named.wrong[s][kind], 0) << kSettings[s].name << ": " << kind_name(kind);
-        }
+      for (int kind = 1; kind < kKindCount; ++kind) {
+        if (kind == kWithinTolerance && m.within_tolerance_ok) continue;
+        EXPECT_EQ(named.wrong[s][kind], 0) << kSettings[s].name << ": " << kind_name(kind);
+      }
   }
 }
 

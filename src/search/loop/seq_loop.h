@@ -11,6 +11,7 @@
 #include "search/core/incumbent.h"
 #include "search/core/search.h"
 #include "search/core/search_lock.h"
+#include "search/nodelp/node_offer.h"
 #include "search/tree/dive.h"
 #include "search/tree/node.h"
 #include "search/tree/tree.h"
@@ -57,6 +58,9 @@ struct SeqLoop {
   const SeqThreading *threading = nullptr;
   // An unbounded node LP with a set left open: the set and split to branch on.
   int open_set, open_split;
+  // An exactly integral node whose point fell short of its bound: the split
+  // it asks for (search/nodelp/node_offer.h).
+  IntegralSplit split;
 };
 
 

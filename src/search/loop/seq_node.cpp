@@ -160,8 +160,11 @@ int integral_node(SeqLoop &L) {
   const NodeLpRef node{L.state, L.nodelp, L.mip, L.ctype};
   const NodeSolveLimits limits{s->par->start_time, s->par->time_limit, s->par->node_algorithm};
   const IntegralOffer offer{L.state->incumbent, L.thread, s->node_number, &L.ctx, node, limits,
-                            &L.status, &s->node_objective, s->x};
+                            &L.status, &s->node_objective, s->x, &L.split};
   st = node_offer_integral(L.env, offer, classify, &L.new_incumbent);
+  // A node split for its other integers stays open: its bound counts as a
+  // fractional node's.
+  if (!st && L.split.column >= 0) L.outcome = kNodeFractional;
   // A worker's new incumbent waits in its slot until the merge: the log
   // line of its node shows it already.
   L.incumbent_value = incumbent_objective_of_thread(L.state->incumbent, L.thread);
@@ -298,6 +301,32 @@ int split_open_set(SeqLoop &L) {
   return st;
 }
 
+// An exactly integral node whose point fell short of its bound, split as
+// L.split asks: the child away from the node's value first (where the
+// better point lies, if any), the other holding the point the node gave,
+// both with the node's bound.  (At a bound of the column the split moves
+// inside it, search/branch/children.h.)
+int split_integral_node(SeqLoop &L) {
+  NodeWork *s = L.set;
+  const int j = L.split.column;
+  double ub = 0.0;
+  const int got = ZLVgetub(L.env, L.nodelp, &ub, j, j);
+  if (got) return got;
+  s->frac_and_sos = 1;
+  BranchChoice c{};
+  c.sos_pos = -1;
+  c.col = j;
+  c.value = std::nearbyint(L.split.value);
+  c.dir = c.value < std::floor(ub) ? 'U' : 'D';
+  c.seq[0] = node_sequence_next(s);
+  c.seq[1] = node_sequence_next(s);
+  const int st = create_children(branch_site(L), L.slots.current, &c, cutoff_of(L),
+                                 child_sink(L), &L.outcome);
+  L.children = c.children;
+  L.second_made = L.slots.second != nullptr;
+  return st;
+}
+
 }  // namespace
 
 int seq_node_steps(SeqLoop &L) {
@@ -318,6 +347,7 @@ int seq_node_steps(SeqLoop &L) {
                        L.incumbent_value, L.state->best_bound);
   log_node(L);
   for (int &c : L.found) c = 0;
+  if (L.split.column >= 0) return split_integral_node(L);
   if (L.outcome == kNodeFractional) {
     bool cut = false;
     st = seq_cut_round(L, &cut);

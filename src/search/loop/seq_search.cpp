@@ -67,6 +67,7 @@ void seq_reset_iteration(SeqLoop &L) {
   L.stats_taken = false;
   L.reencode = 0;
   L.open_set = -1;
+  L.split = IntegralSplit{};
 }
 
 // The end of an iteration: the choice of the next node and the counters;

@@ -72,6 +72,39 @@ int resolve_from_finish(Environment *env, const IntegralOffer &o) {
   return node_lp_solve_exact(env, o.node, o.limits, o.status, o.objective, o.x, false);
 }
 
+// The split of an exactly integral node whose point falls short of its
+// bound: of the integer columns with room for another integer in the
+// node's bounds, the one of the largest cost (its other integers move the
+// objective most, so the child that takes them is the likeliest to leave
+// the bound, or to hold the better point), at its value in the node LP;
+// none when every integer column is fixed, or when the node LP cannot be
+// read (the node then ends with its point).
+IntegralSplit split_of(Environment *env, const NodeLpRef &node) {
+  Problem *lp = node.nodelp;
+  const int n = lp->data->ncols;
+  IntegralSplit split;
+  if (n == 0) return split;
+  std::vector<double> lb(static_cast<size_t>(n)), ub(lb), obj(lb);
+  if (ZLVgetlb(env, lp, lb.data(), 0, n - 1) || ZLVgetub(env, lp, ub.data(), 0, n - 1) ||
+      ZLVgetobj(env, lp, obj.data(), 0, n - 1))
+    return split;
+  int best = -1;
+  for (int j = 0; j < n; ++j) {
+    if (node.ctype[j] != 'B' && node.ctype[j] != 'I') continue;
+    if (!(std::floor(ub[j]) - std::ceil(lb[j]) >= 1.0)) continue;  // one integer (or none)
+    if (best < 0 || std::fabs(obj[j]) > std::fabs(obj[best])) best = j;
+  }
+  if (best >= 0 && ZLVgetx(env, lp, &split.value, best, best) == 0) split.column = best;
+  return split;
+}
+
+// The end of a node still exactly integral, its point short of its bound:
+// a split where the caller takes one, else the node ends.
+int end_short(Environment *env, const IntegralOffer &o) {
+  if (o.split) *o.split = split_of(env, o.node);
+  return 0;
+}
+
 // The end of an integral node once its point was offered: taken is
 // incumbent_update's answer and z the objective of the point offered.  It
 // ends when the incumbent's cutoff now excludes its LP bound, or when that
@@ -150,7 +183,7 @@ int settle_node(Environment *env, const IntegralOffer &o, const NodeReclassify &
   // once, so this ends).
   if (o.node.nodelp->data->nrows > rows)
     return settle_node(env, o, reclassify, *o.objective, again, again_z, resolves, accepted);
-  if (resolves >= kResolvesOfANode) return st;
+  if (resolves >= kResolvesOfANode) return end_short(env, o);
   st = resolve_from_finish(env, o);
   if (st || !node_status_optimal(o.status)) return st;
   return settle_node(env, o, reclassify, first, again, again_z, resolves + 1, accepted);
@@ -181,6 +214,7 @@ int node_lp_solve_exact(Environment *env, const NodeLpRef &node, const NodeSolve
 int node_offer_integral(Environment *env, const IntegralOffer &o, const NodeReclassify &reclassify,
                         int *accepted) {
   *accepted = 0;
+  if (o.split) *o.split = IntegralSplit{};
   const double first = *o.objective;
   for (int pass = 0;; ++pass) {
     int taken = 0;

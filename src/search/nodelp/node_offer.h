@@ -31,9 +31,16 @@
 // it, the LP may sit at another vertex of the face, whose point is
 // offered, or be fractional and branch.  Before that, such a node is
 // classified with no tolerance, and branches on the integer column
-// farthest from its integer when any is off it at all: only an exactly
-// integral node ends with a point worse than its bound.  That bound is the
-// node LP's objective as first offered when a new solve raised it.
+// farthest from its integer when any is off it at all.  An exactly
+// integral node whose point still falls short of its bound is split on an
+// integer column with room in its bounds (IntegralSplit): the bound holds
+// for the node's other integers, which its one point does not cover (on
+// wide rows the LP's feasibility tolerance buys the bound objective that
+// the point's integers cannot reach, while other integers of the node
+// reach it exactly).  Only a node whose integer columns are all fixed ends
+// with a point worse than its bound: its point is then its only one.
+// That bound is the node LP's objective as first offered when a new solve
+// raised it.
 #pragma once
 
 #include <functional>
@@ -44,6 +51,13 @@ struct CallbackContext;
 struct NodeLpRef;
 struct NodeSolveLimits;
 struct NodeStatus;
+
+// The split an exactly integral node asks for when its point falls short
+// of its bound: the integer column (-1: none, the node ends) and its value.
+struct IntegralSplit {
+  int column = -1;
+  double value = 0.0;
+};
 
 // Where the offer comes from and where the node's solve writes.
 struct IntegralOffer {
@@ -56,6 +70,9 @@ struct IntegralOffer {
   NodeStatus *status;  // the node LP's status, renewed by a new solve
   double *objective;   // the node LP's objective (minimization form), likewise
   double *x;           // the node LP's values, likewise (may be null)
+  // Where the node asks to be split (may be null: the node then ends with
+  // its point).
+  IntegralSplit *split = nullptr;
 };
 
 // Classifies the node again after the node LP was solved anew (the caller's

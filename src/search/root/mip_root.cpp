@@ -83,15 +83,17 @@ void print_emphasis(Environment *env, const NodeWork *s) {
 // Offers the node LP's solution (objective z, minimization form) as the
 // incumbent of thread 0, through the incumbent callback when a context is
 // given; classify tells, after a new solve of a refused point's node LP,
-// whether it is to be offered again (search/nodelp/node_offer.h).
+// whether it is to be offered again (search/nodelp/node_offer.h); *split,
+// when given, the split the node asks for.
 int offer_node_lp(Environment *env, Problem *lp, double *z, NodeStatus *status,
-                  CallbackContext *context, const NodeReclassify &classify) {
+                  CallbackContext *context, const NodeReclassify &classify,
+                  IntegralSplit *split = nullptr) {
   SearchState *state = lp->mip->search;
   NodeWork *s = lp->mip->settings;
   const NodeLpRef node{state, lp->nodelp, lp->mip, lp->data->ctype};
   const NodeSolveLimits limits{s->par->start_time, s->par->time_limit, s->par->node_algorithm};
   const IntegralOffer offer{state->incumbent, 0, s->node_number, context, node, limits, status,
-                            z, s->x};
+                            z, s->x, split};
   int accepted = 0;
   const int st = node_offer_integral(env, offer, classify, &accepted);
   if (!st) incumbent_merge_threads(state->incumbent, 0);
@@ -301,12 +303,13 @@ int root_optimal(Environment *env, Problem *orig, Problem *lp) {
     *integral = f == 0;
     return 0;
   };
+  IntegralSplit split;
   if (f == 0) {
     bool integral = false;
     st = classify(&integral);
     if (!st && integral) {
       CallbackContext context = cbctx_for_search(env, orig, lp, 0);
-      st = offer_node_lp(env, lp, &s->node_objective, &ns, &context, classify);
+      st = offer_node_lp(env, lp, &s->node_objective, &ns, &context, classify, &split);
     }
     if (st) return st;
     if (!node_status_optimal(&ns)) {
@@ -315,6 +318,13 @@ int root_optimal(Environment *env, Problem *orig, Problem *lp) {
         return incumbent_has_solution(state->incumbent) ? ZLV_STAT_INTEGER_OPTIMAL_SOLUTION
                                                         : ZLV_STAT_INTEGER_INFEASIBLE;
     }
+  }
+  // An integral root whose point fell short of its bound, with integers of
+  // room, is a node of the search: the node loop splits it on them.  Its
+  // counts stand at one, as an open set's do (the estimates divide by them).
+  if (f == 0 && split.column >= 0) {
+    f = 1;
+    sum = 1.0;
   }
   state->root_fractional = f;
   state->root_infeasibility = sum;

@@ -151,9 +151,13 @@ int evaluate_root(RootLoop &R) {
   CallbackContext context = cbctx_for_search(R.env, R.orig, R.lp, 0);
   const NodeLpRef node{R.state, R.nodelp, R.mip, R.ctype};
   const NodeSolveLimits limits{s->par->start_time, s->par->time_limit, s->par->node_algorithm};
+  IntegralSplit split;
   const IntegralOffer offer{R.state->incumbent, 0, s->node_number, &context, node, limits,
-                            &R.status, &s->node_objective, s->x};
+                            &R.status, &s->node_objective, s->x, &split};
   st = node_offer_integral(R.env, offer, classify, &R.new_incumbent);
+  // A root to be split for its other integers stays open: the search
+  // splits it as any node (search/nodelp/node_offer.h).
+  if (!st && split.column >= 0) R.outcome = kNodeFractional;
   if (st || R.outcome != kNodeIntegral) return st;
   return nodelp_set_bounds(R.env, R.nodelp, R.state->global_lb, R.state->global_ub);
 }
