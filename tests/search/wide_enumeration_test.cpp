@@ -578,6 +578,12 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 //   - 9745t (lazy rows and user cuts): x2 at 2 - 2.1e-11 under a lazy
 //     equality of entry 1293; held at 2 the finish was 0.0013 short of the
 //     node's bound and the node closed, the optimum with x1 = 3 unsearched.
+// Tiny-entry models of other seeds:
+//   - seed 7, 2114t (cutoff at the optimum, no presolve): the root LP held
+//     x2 at -1 + 2.4e-11 beside a column pinned by an equality of entries
+//     1436 and 0.0093; rounded, its point stood 3.4e-4 short of the
+//     optimum, past the cutoff, and was not finished, where its finish is
+//     the optimum itself.
 // Wide models of other seeds, searched in a fresh environment alone:
 //   - seed 7, 1924 (lazy rows and user cuts, no presolve): an exactly
 //     integral node broke a lazy row by less than the violation that brings
@@ -592,7 +598,8 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
   };
   for (const Named m : {Named{20261215u, 13, kTinyEntryFamily},
                         Named{20261215u, 1989, kTinyEntryFamily},
-                        Named{20261215u, 9745, kTinyEntryFamily}, Named{7u, 1924, kWideFamily}}) {
+                        Named{20261215u, 9745, kTinyEntryFamily}, Named{7u, 1924, kWideFamily},
+                        Named{7u, 2114, kTinyEntryFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;
