@@ -575,6 +575,10 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 //     objective at the optimum, rewritten over the columns presolve kept,
 //     moved the values presolve computed for the others 1.65e-9 off into its
 //     side and cut off every integer point the lazy equality allows;
+//   - 1720t (lazy rows and user cuts, presolve): presolve settled every
+//     column, and its point missed the lazy row, of terms 5e4, by 1.9e-4;
+//     measured with no regard to the size of its terms, the miss called
+//     the model infeasible;
 //   - 9745t (lazy rows and user cuts): x2 at 2 - 2.1e-11 under a lazy
 //     equality of entry 1293; held at 2 the finish was 0.0013 short of the
 //     node's bound and the node closed, the optimum with x1 = 3 unsearched.
@@ -598,6 +602,7 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
   };
   for (const Named m : {Named{20261215u, 13, kTinyEntryFamily},
                         Named{20261215u, 1989, kTinyEntryFamily},
+                        Named{20261215u, 1720, kTinyEntryFamily},
                         Named{20261215u, 9745, kTinyEntryFamily}, Named{7u, 1924, kWideFamily},
                         Named{7u, 2114, kTinyEntryFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
