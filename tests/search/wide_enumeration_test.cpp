@@ -587,7 +587,12 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 //     x2 at -1 + 2.4e-11 beside a column pinned by an equality of entries
 //     1436 and 0.0093; rounded, its point stood 3.4e-4 short of the
 //     optimum, past the cutoff, and was not finished, where its finish is
-//     the optimum itself.
+//     the optimum itself;
+//   - seed 99, 2766t (cutoff at the optimum, no presolve): the dual ratio
+//     test's step for x2 down from 2.93 passed the break point of a slack
+//     of entry 1.8e-10 whose row reaches 5e9 at the optimum; the step
+//     claimed 1.27e-3 where x2 at 2 loses 7.9e-4, and both the penalty of
+//     the cut loop and the strong branching trial fixed x2's down side away.
 // Wide models of other seeds, searched in a fresh environment alone:
 //   - seed 7, 1924 (lazy rows and user cuts, no presolve): an exactly
 //     integral node broke a lazy row by less than the violation that brings
@@ -604,7 +609,7 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
                         Named{20261215u, 1989, kTinyEntryFamily},
                         Named{20261215u, 1720, kTinyEntryFamily},
                         Named{20261215u, 9745, kTinyEntryFamily}, Named{7u, 1924, kWideFamily},
-                        Named{7u, 2114, kTinyEntryFamily}}) {
+                        Named{7u, 2114, kTinyEntryFamily}, Named{99u, 2766, kTinyEntryFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;

@@ -23,6 +23,7 @@
 // is s d_j / a_j (its break point) and its magnitude |a_j|.  Reduced costs
 // are the signed ones of the dual simplex, so d_j >= 0 is dual feasible.
 // No allocation happens here.
+#include <algorithm>
 #include <cmath>
 
 #include "env/error.h"
@@ -57,6 +58,9 @@ constexpr double kLeastFeasibilityTol = 1e-9;
 // Share of the slope below which what a pass of flips leaves of it is the
 // rounding of their sum (a few hundred units of the last place).
 constexpr double kRestRounding = 1e-13;
+// Share of the terms of a reduced cost after a step below which its sign
+// is the rounding of the step (a candidate whose ratio ties the step's).
+constexpr double kPassedRounding = 1e-12;
 
 constexpr int kStatusUnbounded = 3;
 
@@ -787,4 +791,27 @@ int dual_ratio_test(RatioTestWork *w, Problem *lp, char direction, double slope,
   w->max_mag = m;
   const bool holds = pick.h >= kObjSlack && pick.h >= -10.0 * tol && pick.o >= -10.0 * tol;
   return ratio_pivot_status(w, p, m, w->lone ? 0.0 : w->pivot_tol, holds);
+}
+
+double dual_ratio_unboxed_passed(const Problem *lp, const PartitionedVector *row, char direction,
+                                 double step, int entering) {
+  const Solution *sol = lp->solution;
+  const ProblemData *d = lp->data;
+  const double s = direction == kDirDown ? -1.0 : 1.0;
+  const double *vals = row->whole.values;
+  const int parts = row->part_count > 1 ? row->part_count : 1;
+  double least = kSplxInfinity;
+  for (int h = 0; h < parts; ++h) {
+    const WorkVector *pv = row_part(row, h);
+    for (int k = 0; k < pv->count; ++k) {
+      const int j = pv->index[k];
+      const double sa = s * vals[j];
+      if (j == entering || !(sa > kSplxZeroEntry) || sol->cstat[j] == COL_BASIC) continue;
+      if (j < d->ncols_rng && d->lb[j] > -kInfiniteBound && d->ub[j] < kInfiniteBound) continue;
+      const double dj = sol->dj[j];
+      if (dj - step * sa >= -kPassedRounding * (std::fabs(dj) + step * sa)) continue;
+      least = std::min(least, dj / sa);
+    }
+  }
+  return least;
 }
