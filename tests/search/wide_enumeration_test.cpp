@@ -585,7 +585,7 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 // Tiny-entry models of other seeds:
 //   - seed 7, 2114t (cutoff at the optimum, no presolve): the root LP held
 //     x2 at -1 + 2.4e-11 beside a column pinned by an equality of entries
-//     1436 and 0.0093; rounded, its point stood 3.4e-4 short of the
+//     1.4e3 and 0.0093; rounded, its point stood 3.4e-4 short of the
 //     optimum, past the cutoff, and was not finished, where its finish is
 //     the optimum itself;
 //   - seed 99, 2766t (cutoff at the optimum, no presolve): the dual ratio

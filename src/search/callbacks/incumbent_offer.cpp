@@ -178,7 +178,7 @@ int finish_node_point(IncumbentStore *store, int thread, const OfferedPoint &poi
   // optimal over the continuous columns already, so its LP can only lose
   // objective.  A point whose integers moved is finished even so: held at
   // the integer, a column of a wide equality moves the continuous columns
-  // it pins (x2 at -1 + 2.4e-11 under an entry of 1436 beside 0.0093 on a
+  // it pins (x2 at -1 + 2.4e-11 under an entry of 1.4e3 beside 0.0093 on a
   // column of cost 92.4: the rounded point stood 3.4e-4 short of the
   // optimum, which its finish reached, and the caller's cutoff at that
   // optimum left the search without a solution).
