@@ -232,8 +232,11 @@ int dual_ratio_test(RatioTestWork *work, Problem *lp, char direction, double slo
 // the optimum no longer (a slack's entry of 1.8e-10, passed by a step of
 // 1.4e-3 where its break point lay at 8.5e-4, left its reduced cost at
 // -9e-14 on a row whose activity reaches 5e9 at the optimum: the step
-// claimed 4.8e-4 more than the optimum allows).  kSplxInfinity when the
-// step leaves none.  pivot_row the row the test read; entering its choice.
+// claimed 4.8e-4 more than the optimum allows).  Only a column whose
+// wrong-signed reduced cost, times how far it may move (a slack: its row's
+// activity range over the columns' bounds), hides more than 1e-9 of
+// 1 + |objective| counts.  kSplxInfinity when the step leaves none.
+// pivot_row the row the test read; entering its choice.
 double dual_ratio_unboxed_passed(const Problem *lp, const PartitionedVector *pivot_row,
                                  char direction, double step, int entering);
 // Primal ratio tests: choose the leaving position for the entering column
