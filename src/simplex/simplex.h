@@ -224,6 +224,21 @@ int dual_ratio_test_phase1(RatioTestWork *work, Problem *lp, char direction, dou
                            double max_step, PackedVector *rho, PartitionedVector *pivot_row);
 int dual_ratio_test(RatioTestWork *work, Problem *lp, char direction, double slope,
                     double max_step, PackedVector *rho, PartitionedVector *pivot_row);
+// The least ratio of a candidate that a phase-2 step leaves behind on a
+// column without a box (a slack, a column open on a side): Harris's
+// tolerance lets the step pass a break point of a small entry for a larger
+// pivot beyond it, and the candidate keeps a reduced cost of the wrong sign
+// with no bound to flip to.  The dual objective after the step then bounds
+// the optimum no longer (a slack's entry of 1.8e-10, passed by a step of
+// 1.4e-3 where its break point lay at 8.5e-4, left its reduced cost at
+// -9e-14 on a row whose activity reaches 5e9 at the optimum: the step
+// claimed 4.8e-4 more than the optimum allows).  Only a column whose
+// wrong-signed reduced cost, times how far it may move (a slack: its row's
+// activity range over the columns' bounds), hides more than 1e-9 of
+// 1 + |objective| counts.  kSplxInfinity when the step leaves none.
+// pivot_row the row the test read; entering its choice.
+double dual_ratio_unboxed_passed(const Problem *lp, const PartitionedVector *pivot_row,
+                                 char direction, double step, int entering);
 // Primal ratio tests: choose the leaving position for the entering column
 // (alpha: its forward-solved column over the basis positions, slope: the
 // objective change per unit step, max_step: the entering column's bound range

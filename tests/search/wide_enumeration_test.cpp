@@ -575,9 +575,23 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 //     objective at the optimum, rewritten over the columns presolve kept,
 //     moved the values presolve computed for the others 1.65e-9 off into its
 //     side and cut off every integer point the lazy equality allows;
+//   - 1720t (lazy rows and user cuts, presolve): presolve settled every
+//     column, and its point missed the lazy row, of terms 5e4, by 1.9e-4;
+//     measured with no regard to the size of its terms, the miss called
+//     the model infeasible;
 //   - 9745t (lazy rows and user cuts): x2 at 2 - 2.1e-11 under a lazy
 //     equality of entry 1293; held at 2 the finish was 0.0013 short of the
 //     node's bound and the node closed, the optimum with x1 = 3 unsearched;
+//   - seed 7, 2114t (cutoff at the optimum, no presolve): the root LP held
+//     x2 at -1 + 2.4e-11 beside a column pinned by an equality of entries
+//     1.4e3 and 0.0093; rounded, its point stood 3.4e-4 short of the
+//     optimum, past the cutoff, and was not finished, where its finish is
+//     the optimum itself;
+//   - seed 99, 2766t (cutoff at the optimum, no presolve): the dual ratio
+//     test's step for x2 down from 2.93 passed the break point of a slack
+//     of entry 1.8e-10 whose row reaches 5e9 at the optimum; the step
+//     claimed 1.27e-3 where x2 at 2 loses 7.9e-4, and both the penalty of
+//     the cut loop and the strong branching trial fixed x2's down side away;
 //   - seed 99, 4254t (no presolve; lazy rows and user cuts): the root LP
 //     has a ray, and the only integer point found, x0 = 2 where a ranged
 //     row of entry 1.2e-6 wants 1.47..1.54, missed that row by 5.5e-7,
@@ -630,12 +644,14 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
   };
   for (const Named m :
        {Named{20261215u, 13, kTinyEntryFamily}, Named{20261215u, 1989, kTinyEntryFamily},
+        Named{20261215u, 1720, kTinyEntryFamily},
         Named{20261215u, 9745, kTinyEntryFamily}, Named{99u, 4254, kTinyEntryFamily},
         Named{31337u, 2165, kTinyEntryFamily}, Named{99u, 4992, kWideFamily},
         Named{7u, 1924, kWideFamily}, Named{7u, 3165, kWideFamily, true},
         Named{31337u, 869, kWideFamily}, Named{7u, 1531, kWideFamily},
         Named{99u, 1757, kTinyEntryFamily, true}, Named{2027u, 1723, kTinyEntryFamily},
-        Named{31337u, 4394, kWideFamily}, Named{31337u, 4949, kWideFamily}}) {
+        Named{31337u, 4394, kWideFamily}, Named{31337u, 4949, kWideFamily}, Named{7u, 2114, kTinyEntryFamily},
+        Named{99u, 2766, kTinyEntryFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;

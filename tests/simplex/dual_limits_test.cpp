@@ -95,4 +95,46 @@ TEST_F(LimitsTest, SingularStartingBasisStillSolves) {
   EXPECT_NEAR(objval, 9.0, 1e-9);
 }
 
+// A wide LP (entries from 1e-6 to 1.6e5) solved, then x2 moved from 2.93
+// to 2 and solved again under the fast finish with the objective limit
+// between its optimum, -49.9017782, and what the first dual step claims,
+// -49.9013012: that step passes the break point of the slack of c2, whose
+// entry in x2's row is 1.8e-10, for a larger pivot beyond it, and leaves
+// the slack's reduced cost of the wrong sign while its row's activity
+// reaches 5e9 at the optimum.  The run must not stop at the limit.
+TEST_F(LimitsTest, FastFinishStepPastAnOpenSlackDoesNotStopAtTheLimit) {
+  int status = 0;
+  lp = ZLVcreateprob(env(), &status, "open_slack");
+  ASSERT_NE(lp, nullptr);
+  // Columns x1, x2, x3, x4, x6, x5 (the order of a model file that lists
+  // the objective's columns first); rows c1 (=), c2 (<=), c3 (>=).
+  const double obj[] = {0.0054372759872835736, -0.0008486422113472127, -0.0008808305970118196,
+                        -18.28328186713405,    -20.77346057836738,     0.0};
+  const double lb[] = {-1, 2, -3, -5.50038745058013, -0.480464781534906, -68.35697524645978};
+  const double ub[] = {2, 3, 1, 2.9631797745186206, -0.20617114888527355, kInf};
+  const double rhs[] = {-117502.29910068288, 34727.42355157314, 2521.5371520503845};
+  const char sense[] = "ELG";
+  const int beg[] = {0, 3, 5, 7, 9, 10}, cnt[] = {3, 2, 2, 2, 1, 2};
+  const int ind[] = {0, 1, 2, 0, 1, 0, 1, 0, 1, 2, 0, 1};
+  const double val[] = {1.0019793455139186e-06, 0.10514434576980933,    -2522.2108795695062,
+                        -92815.58765283656,     -0.007599971350063983,  159508.75558359077,
+                        34728.70107883638,      -1690.5773493316526,    0.06192390325393567,
+                        -0.00780468644229858,   -6.320859119950649e-06, -0.3709320996526306};
+  ASSERT_EQ(ZLVcopylp(env(), lp, 6, 3, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub, nullptr), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0), 0);
+  ASSERT_EQ(ZLVdualopt(env(), lp), 0);
+  ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+  const int cols[] = {1, 1};
+  const char which[] = {'L', 'U'};
+  const double two[] = {2, 2};
+  ASSERT_EQ(ZLVchgbds(env(), lp, 2, cols, which, two), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_FAST_FINISH, 2), 0);
+  ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_OBJ_UPPER_LIMIT, -49.90172729597851), 0);
+  ASSERT_EQ(ZLVdualopt(env(), lp), 0);
+  EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+  double objval = 0.0;
+  ASSERT_EQ(ZLVgetobjval(env(), lp, &objval), 0);
+  EXPECT_NEAR(objval, -49.901778197756705, 1e-9);
+}
+
 }  // namespace

@@ -173,10 +173,16 @@ int finish_node_point(IncumbentStore *store, int thread, const OfferedPoint &poi
     f->objective = z;
     return 0;
   }
-  // A rounded point the caller's cutoff excludes is not finished: its LP
-  // can only lose objective (the node LP's point is optimal over the
-  // continuous columns already).
-  *offered = incumbent_admits(store, z) != 0;
+  // A point whose integers stood at their values, with an objective the
+  // caller's cutoff excludes, is not finished: the node LP's point is
+  // optimal over the continuous columns already, so its LP can only lose
+  // objective.  A point whose integers moved is finished even so: held at
+  // the integer, a column of a wide equality moves the continuous columns
+  // it pins (x2 at -1 + 2.4e-11 under an entry of 1.4e3 beside 0.0093 on a
+  // column of cost 92.4: the rounded point stood 3.4e-4 short of the
+  // optimum, which its finish reached, and the caller's cutoff at that
+  // optimum left the search without a solution).
+  *offered = rounded || incumbent_admits(store, z) != 0;
   if (!*offered) return 0;
   const OfferedBasis b = basis.view();
   return incumbent_finish(env, store, thread, x.data(), &b, f);

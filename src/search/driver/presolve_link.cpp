@@ -3,6 +3,7 @@
 // installed on the original problem with the search results, so that the
 // MIP queries of the original answer as if it had been searched itself.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -112,15 +113,30 @@ int read_values(Environment *env, Problem *red, double *x) {
   return ZLVsolution(env, red, nullptr, nullptr, x, nullptr, nullptr, nullptr);
 }
 
-// The lazy constraints that no search has seen, at x; 0 or ZLV_ERR_PRESOLVE_INFEASIBLE.
+// The lazy constraints that no search has seen, at x; 0 or
+// ZLV_ERR_PRESOLVE_INFEASIBLE.  Each is measured as every incumbent's rows
+// are (search/core/point_check.h): missed beyond the feasibility tolerance
+// times 1 + sum_j |a_j x_j| of the point.  A lazy row of terms 5e4 that the
+// settled point missed by 1.9e-4 (its rows pin a column of entry 3.9e-6
+// only to their own tolerance) is met, where an absolute tolerance called
+// the model infeasible.
 int check_lazy(Environment *env, const Problem *lp, const double *x) {
-  const CutSet *lazy = lp->data->lazycons;
+  CutRows lazy;
+  cutset_rows(lp->data->lazycons, &lazy);
   const double tol = run_general(env)->feasibility_tol;
-  for (int i = 0; lazy && i < cutset_row_count(lazy); ++i) {
-    const char sense = cutset_row_sense(lazy, i);
-    const double v = cutset_row_violation(lazy, x, i);
-    const bool above = (sense == 'L' || sense == 'E') && v > tol;
-    const bool below = (sense == 'G' || sense == 'E') && v < -tol;
+  for (int i = 0; i < lazy.rows; ++i) {
+    long double activity = 0.0L;
+    double size = 0.0;
+    for (int k = lazy.begin[i]; k < lazy.begin[i + 1]; ++k) {
+      const double t = lazy.value[k] * x[lazy.index[k]];
+      activity += t;
+      size += std::fabs(t);
+    }
+    const char sense = lazy.sense[i];
+    const double v = static_cast<double>(activity) - lazy.rhs[i];
+    const double allowance = tol * (1.0 + size);
+    const bool above = (sense == 'L' || sense == 'E') && v > allowance;
+    const bool below = (sense == 'G' || sense == 'E') && v < -allowance;
     if (!above && !below) continue;
     if (run_general(env)->presolve_diagnostics) {
       const char c = sense == 'L' ? '<' : (sense == 'G' ? '>' : ' ');

@@ -15,6 +15,7 @@
 // Directions are those of the ratio tests: a primal 'I' / 'D' moves the
 // entering column up or down; a dual 'I' lets the leaving variable end at its
 // lower bound (its reduced cost turns non-negative), 'D' at its upper bound.
+#include <algorithm>
 #include <cmath>
 
 #include "env/env.h"
@@ -184,7 +185,23 @@ struct DualTest {
     o.index = w->result;
     o.step = w->step;
     o.change = w->obj_change;
+    if (o.ok() && o.step > 0.0 && o.step < kSplxInfinity) stop_at_unboxed(direction, &o);
     return o;
+  }
+
+  // A step past the break point of a column without a box, which keeps a
+  // reduced cost of the wrong sign (dual_ratio_unboxed_passed), is cut
+  // back to that break point, and its change to the share the break point
+  // takes (the gain along the step is concave): the penalty of a branch
+  // is a bound on its loss.  Uncut, the down penalty of an integer column
+  // at 2.93 came out 1.27e-3 where moving it to 2 loses 7.9e-4, and the
+  // branch the optimum lies in was fixed away.
+  void stop_at_unboxed(char direction, Outcome *o) const {
+    const double r = dual_ratio_unboxed_passed(lp, &ds->pivot_row, direction, o->step, o->index);
+    if (!(r < o->step)) return;
+    const double at = std::max(r, 0.0);
+    o->change *= at / o->step;
+    o->step = at;
   }
 };
 

@@ -471,6 +471,23 @@ int confirm_unbounded(Environment *env, Problem *lp, int result, const LastLeavi
   return dual_ratio_and_pivot(env, lp, last.row, 0, infeasibility, direction, &step);
 }
 
+// The change of the dual objective a phase-2 step of change makes for
+// sure: up to the break point of a column without a box that the step
+// leaves dual infeasible (dual_ratio_unboxed_passed), the share that
+// break point takes of the step.  Measured only where a fast finish may
+// stop at the objective limit, and where the change takes the objective
+// past it.
+double sure_change(Environment *env, Problem *lp, char direction, int entering, double change) {
+  const RatioTestWork *w = lp->dual->ratio;
+  if (run_general(env)->fast_finish <= 0 || !(w->step > 0.0) || w->step >= kSplxInfinity)
+    return change;
+  const double after = lp->solution->objval + lp->data->objsen * change;
+  if (!splx_objective_past_limit(lp, after, true)) return change;
+  const double r =
+      dual_ratio_unboxed_passed(lp, &lp->dual->pivot_row, direction, w->step, entering);
+  return r < w->step ? change * std::max(r, 0.0) / w->step : change;
+}
+
 }  // namespace
 
 // ---- Entry points ------------------------------------------------------------------
@@ -617,11 +634,15 @@ int dual_ratio_and_pivot(Environment *env, Problem *lp, int row, int forced, dou
     if (splx_ratio_verdict(lp, status, forced, &verdict)) return verdict;
 
     // 6. Entering column and step; with fast finish a step that takes the
-    // objective past its limit is recorded without pivoting.
+    // objective past its limit is recorded without pivoting.  A step that
+    // leaves a column without a box dual infeasible gains for sure only
+    // what it gains up to that column's break point (at least its share of
+    // the whole change: the gain along the step is concave).
     q = w->result;
     change = w->obj_change;
-    if (!forced && dual_limit_stands(lp, change) &&
-        splx_stop_at_objective_limit(env, lp, ds->phase, ds->perturb, change, true)) {
+    const double sure = sure_change(env, lp, direction, q, change);
+    if (!forced && dual_limit_stands(lp, sure) &&
+        splx_stop_at_objective_limit(env, lp, ds->phase, ds->perturb, sure, true)) {
       return 0;
     }
     if (q < 0) break;

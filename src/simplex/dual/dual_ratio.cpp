@@ -23,6 +23,7 @@
 // is s d_j / a_j (its break point) and its magnitude |a_j|.  Reduced costs
 // are the signed ones of the dual simplex, so d_j >= 0 is dual feasible.
 // No allocation happens here.
+#include <algorithm>
 #include <cmath>
 
 #include "env/error.h"
@@ -31,6 +32,7 @@
 #include "problem/solution.h"
 #include "simplex/dual/dual_state.h"
 #include "simplex/common/ratio.h"
+#include "simplex/common/rowwise.h"
 #include "simplex/simplex.h"
 #include "simplex/splx_const.h"
 
@@ -61,6 +63,15 @@ constexpr double kRestRounding = 1e-13;
 // break point, for the walk's stop to matter: the least feasibility
 // tolerance, read as a share of the objective.
 constexpr double kRestGainShare = 1e-9;
+// Share of the terms of a reduced cost after a step below which its sign
+// is the rounding of the step (a candidate whose ratio ties the step's).
+constexpr double kPassedRounding = 1e-12;
+// Share of 1 + |objective| that a reduced cost of the wrong sign may hide
+// over its column's reach and still count as nothing: a slack passed
+// within the tolerance on a row of bounded activity (binaries, rows of
+// ranges near 1) hides 1e-8 where the optimum is 924, and counted, its
+// cut-back penalties made 10teams search 4,280 nodes instead of 5.
+constexpr double kNegligibleLoss = 1e-9;
 
 constexpr int kStatusUnbounded = 3;
 
@@ -813,3 +824,71 @@ int dual_ratio_test(RatioTestWork *w, Problem *lp, char direction, double slope,
   const bool holds = pick.h >= kObjSlack && pick.h >= -10.0 * tol && pick.o >= -10.0 * tol;
   return ratio_pivot_status(w, p, m, w->lone ? 0.0 : w->pivot_tol, holds);
 }
+
+namespace {
+
+// How far the slack of row i may move: the range of the row's activity
+// over its columns' bounds; infinite past a column without a box, or
+// without a row-wise copy to read the row's nonbasic columns from (the
+// copy holds those only: the basic ones are read from their columns).
+double slack_reach(const Problem *lp, int i) {
+  const ProblemData *d = lp->data;
+  double reach = 0.0;
+  const auto add = [&](int j, double a) {
+    if (d->lb[j] <= -kInfiniteBound || d->ub[j] >= kInfiniteBound) reach = kSplxInfinity;
+    else reach += std::fabs(a) * (d->ub[j] - d->lb[j]);
+  };
+  const RowwiseCopy *rc = lp->rowwise;
+  const PartitionedRowwiseCopy *pc = lp->rowwise_part;
+  if (rc && rc->valid) {
+    for (int p = rc->row_beg[i]; p < rc->row_end[i]; ++p)
+      if (rc->ind[p] < d->ncols_rng) add(rc->ind[p], rc->val[p]);
+  } else if (pc && pc->valid) {
+    for (int h = 0; h < pc->parts; ++h)
+      for (int p = pc->row_beg[h][i]; p < pc->row_end[h][i]; ++p)
+        if (pc->ind[p] < d->ncols_rng) add(pc->ind[p], pc->val[p]);
+  } else {
+    return kSplxInfinity;
+  }
+  const Solution *sol = lp->solution;
+  for (int p = 0; p < d->nrows && reach < kSplxInfinity; ++p) {
+    const int k = sol->head[p];
+    if (k >= d->ncols_rng) continue;
+    ColumnView view;
+    colview_get(lp, k, &view);
+    for (int e = 0; e < view.count; ++e)
+      if (view.rows[e] == i) add(k, view.values[e]);
+  }
+  return reach;
+}
+
+}  // namespace
+
+double dual_ratio_unboxed_passed(const Problem *lp, const PartitionedVector *row, char direction,
+                                 double step, int entering) {
+  const Solution *sol = lp->solution;
+  const ProblemData *d = lp->data;
+  const double s = direction == kDirDown ? -1.0 : 1.0;
+  const double *vals = row->whole.values;
+  const int parts = row->part_count > 1 ? row->part_count : 1;
+  const double negligible = kNegligibleLoss * (1.0 + std::fabs(sol->objval));
+  double least = kSplxInfinity;
+  for (int h = 0; h < parts; ++h) {
+    const WorkVector *pv = row_part(row, h);
+    for (int k = 0; k < pv->count; ++k) {
+      const int j = pv->index[k];
+      const double sa = s * vals[j];
+      if (j == entering || !(sa > kSplxZeroEntry) || sol->cstat[j] == COL_BASIC) continue;
+      if (j < d->ncols_rng && d->lb[j] > -kInfiniteBound && d->ub[j] < kInfiniteBound) continue;
+      const double dj = sol->dj[j];
+      const double wrong = step * sa - dj;
+      if (wrong <= kPassedRounding * (std::fabs(dj) + step * sa)) continue;
+      const double reach =
+          j < d->ncols_rng ? kSplxInfinity : slack_reach(lp, d->slackrow[j - d->ncols_rng]);
+      if (wrong * reach <= negligible) continue;
+      least = std::min(least, dj / sa);
+    }
+  }
+  return least;
+}
+
