@@ -197,6 +197,7 @@ int try_row(Run &run, int r, bool *done) {
   if (untouchable(run, j)) return 0;
   if (n > 2 && fill_in(live_rows(run, j), n) > run.fill) return 0;
   if (!mip_allows(run, j, r, a)) return 0;
+  if (aggregator_drops_unbounded_entry(rec, agg, j, r, a)) return 0;
   if (!pivot_ok(run, j, a) && !(doubleton && doubleton_pivot_ok(run, r, a))) return 0;
   int st = hand_over ? aggregator_tighten_kept(rec, agg, r, pair) : 0;
   if (st == 0) st = aggregator_substitute(rec, agg, j, r, a);
@@ -375,6 +376,7 @@ int try_column(Run &run, int j, bool *done) {
   if (r < 0) return 0;
   if (fill_in(live_rows(run, j), rec->rowcnt[r]) > run.fill) return 0;
   if (!mip_allows(run, j, r, a)) return 0;
+  if (aggregator_drops_unbounded_entry(rec, agg, j, r, a)) return 0;
   for (int s = 0; s < slots; ++s) {
     const int i = agg->cols.ind[j][s];
     if (i < 0) continue;

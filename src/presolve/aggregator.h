@@ -170,6 +170,11 @@ int aggregator_choose_free_column(const PresolveRecord *rec, const Aggregator *a
 // Gives the kept column of a two-column row its new bounds, moving them into
 // the activity data of its rows, and (LP) pushes the record of kind 19 to 21.
 int aggregator_tighten_kept(PresolveRecord *rec, Aggregator *agg, int r, const DoubletonChoice &c);
+// Whether substituting column j out through row r (pivot a) would drop a
+// nonzero entry of a column with an infinite bound from one of j's other
+// rows; such a substitution loosens the model and is not made.
+bool aggregator_drops_unbounded_entry(const PresolveRecord *rec, const Aggregator *agg, int j,
+                                      int r, double a);
 // Substitutes column j out through row r (pivot a): the record, the offset,
 // the elimination, the costs, the release of both lists.  0 or ZLV_ERR_NO_MEMORY.
 int aggregator_substitute(PresolveRecord *rec, Aggregator *agg, int j, int r, double a);

@@ -177,7 +177,45 @@ int merge_row(PresolveRecord *rec, Aggregator *agg, int i, int j, int r, double 
   return 0;
 }
 
+// Whether row i, merged with row r times f (column j leaving), would drop
+// an entry of a column with an infinite bound: an entry below
+// kAggregatorDropTol that is not a cancellation's residue (see
+// kCancelledShare).  Over an unbounded column's values such an entry moves
+// the row's activity by any amount: a fill entry of 9.4e-15 on a free
+// column, dropped, freed that column from the one row that bounded it, and
+// the reduced LP was unbounded where the model has an optimum.
+bool drops_unbounded_entry(const PresolveRecord *rec, const Aggregator *agg, int i, int j, int r,
+                           double f) {
+  const int *iind = agg->rows.ind[i];
+  const double *ival = agg->rows.val[i];
+  const int ni = rec->rowcnt[i];
+  int p = 0;
+  for (int q = 0; q < rec->rowcnt[r]; ++q) {
+    const int k = agg->rows.ind[r][q];
+    if (k == j) continue;
+    while (p < ni && iind[p] < k) ++p;
+    const double before = p < ni && iind[p] == k ? ival[p] : 0.0;
+    const double change = f * agg->rows.val[r][q];
+    const double v = before - change;
+    const double scale = std::max(std::fabs(before), std::fabs(change));
+    const bool dropped = v != 0.0 && std::fabs(v) <= kAggregatorDropTol &&
+                         std::fabs(v) > kCancelledShare * scale;
+    if (dropped && (pre_inf_lower(rec->lb[k]) || pre_inf_upper(rec->ub[k]))) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+bool aggregator_drops_unbounded_entry(const PresolveRecord *rec, const Aggregator *agg, int j,
+                                      int r, double a) {
+  for (int s = 0; s < rec->colcnt[j]; ++s) {
+    const int i = agg->cols.ind[j][s];
+    if (i < 0 || i == r || rec->rowcnt[i] <= 0) continue;
+    if (drops_unbounded_entry(rec, agg, i, j, r, agg->cols.val[j][s] / a)) return true;
+  }
+  return false;
+}
 
 // ---- Choices --------------------------------------------------------------------------
 
