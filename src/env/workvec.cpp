@@ -273,6 +273,26 @@ void colview_axpy_into(double *y, double a, const ColumnView *view) {
   for (int k = 0; k < view->count; k++) y[r[k]] += a * x[k];
 }
 
+// The product's error exactly by a fused multiply-add, the sum's by the
+// two-sum of Knuth (no ordering of the terms needed).
+void colview_axpy_compensated(double *y, double *err, double a, const ColumnView *view) {
+  if (!err) {
+    colview_axpy_into(y, a, view);
+    return;
+  }
+  const int32_t *r = view->rows;
+  const double *x = view->values;
+  for (int k = 0; k < view->count; k++) {
+    const int i = r[k];
+    const double p = a * x[k];
+    const double product_error = std::fma(a, x[k], -p);
+    const double s = y[i] + p;
+    const double back = s - y[i];
+    err[i] += ((y[i] - (s - back)) + (p - back)) + product_error;
+    y[i] = s;
+  }
+}
+
 // ---- PartitionedVector -------------------------------------------------
 
 namespace {

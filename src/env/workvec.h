@@ -111,6 +111,10 @@ void sort_by_dbl_key_pairs(PackedVector *v);
 // ---- ColumnView --------------------------------------------------------
 
 void colview_axpy_into(double *y, double a, const ColumnView *view);
+// y += a * view, and err += the rounding error of each product and sum, so
+// that y + err holds the sums well past the roundings of their largest terms
+// (a null err: the plain sums of colview_axpy_into).
+void colview_axpy_compensated(double *y, double *err, double a, const ColumnView *view);
 
 // ---- PartitionedVector -------------------------------------------------
 

@@ -628,13 +628,20 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 //   - wide_enum_2027_1723t: x1 at 0 where -2 is 0.030 better;
 //   - wide_enum_31337_4949 (presolve): the binary x2, in no row, at 0
 //     where 1 is 0.0011 better.
+// Held integers whose terms cancel: in wide_enum_99_19778 (no presolve) the
+// terms of x2..x4 at the optimum's integers, near 1.49e6 in a row, cancel
+// to -21.96 beside 3.9e-6 on x5 (of cost -852); summed plainly into the
+// right-hand side they lost 7.9e-11 there, x5 2.05e-5 and the objective
+// 0.0175 (-316.4328 against -316.4503).  With presolve its searches beat
+// the optimum within the tolerances (-316.65, its point within the allowance
+// of the rows, near 1.5 on the row of terms near 1.49e6).
 // And a bound presolve derived for a continuous column, left unmoved for
 // an error negligible beside it, cut off the optimum: wide_enum_31337_4394
 // (presolve), 1.7e-4 short at the optimum's integers.
 // No run of the named model may be wrong, nor right only within the
 // tolerances where the model says so (1757t: the doubles of its tiny entry
 // let every search beat the exact optimum within them; 3165: its point
-// with x3 = 2 meets the model within them).
+// with x3 = 2 meets the model within them; 19778, as said above).
 TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
   struct Named {
     unsigned seed;
@@ -651,8 +658,8 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{31337u, 869, kWideFamily}, Named{7u, 1531, kWideFamily},
         Named{99u, 1757, kTinyEntryFamily, true}, Named{2027u, 1723, kTinyEntryFamily},
         Named{31337u, 4394, kWideFamily}, Named{31337u, 4949, kWideFamily}, Named{7u, 2114, kTinyEntryFamily},
-        Named{99u, 2766, kTinyEntryFamily},
-        Named{20261215u, 32284, kTinyEntryFamily}}) {
+        Named{99u, 2766, kTinyEntryFamily}, Named{20261215u, 32284, kTinyEntryFamily},
+        Named{99u, 19778, kWideFamily, true}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;
