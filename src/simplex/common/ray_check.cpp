@@ -435,7 +435,6 @@ bool ray_holds(const Problem *lp, double *dir, const unsigned char *far) {
     if (measured) solve = std::fmin(solve, kMeasuredMargin * solved[i]);
     if (std::fabs(rows[i]) > kNoise * terms[i] + room[i] + solve) holds = false;
   }
-
   mem_free(rows);
   mem_free(unit);
   return holds;
