@@ -659,7 +659,7 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{99u, 1757, kTinyEntryFamily, true}, Named{2027u, 1723, kTinyEntryFamily},
         Named{31337u, 4394, kWideFamily}, Named{31337u, 4949, kWideFamily}, Named{7u, 2114, kTinyEntryFamily},
         Named{99u, 2766, kTinyEntryFamily}, Named{20261215u, 32284, kTinyEntryFamily},
-        Named{99u, 19778, kWideFamily, true}}) {
+        Named{99u, 19778, kWideFamily, true}, Named{99u, 10913, kTinyEntryFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;

@@ -403,6 +403,39 @@ TEST_P(SimplexRunTest, UnboundedWithinTheToleranceEndsUnbounded) {
   EXPECT_EQ(ray[1], 0.0);
 }
 
+// The relaxation of a random MIP of a tiny entry: the free column x3,
+// moved down, takes x5 up by 9.2e5 through row 2 and x2 up by 5.9e-4
+// through row 0, where x5's entry of 1.75e-5 and x2's of -2.7e4 meet, and
+// the objective falls by 0.018 per unit.  The refinement of that ray left
+// row 0 missed by 1.8e-14, which the factor's solves drop as rounding: no
+// correction came back, the error measured for the entries was 0, and the
+// ray was refused (the free column set aside, the run ended optimal with
+// unscaled infeasibilities at -2144.7).  Each method ends unbounded
+// (presolve off: presolve itself finds the model unbounded or infeasible).
+TEST_P(SimplexRunTest, RayWhoseRefinementIsBelowTheSolvesDropEndsUnbounded) {
+  const DenseLp p = {1,
+                     {-0.55959868348640307, -5.2104647286569863, 68.687461558992709,
+                      0.058348707496971915, -19.095152954070372, 0},
+                     {{-8.7901138988240746, 0.0097543223004415962, -27300.818816039275, 0, 0,
+                       1.7516655491633991e-05},
+                      {-5.821223915500616e-05, 9900.5762926656807, 1.029695452692152e-06, 0, 0,
+                       14721.093137879136},
+                      {-0.00081362674035546348, 0, -3957.9111106143487, 310457.40946360282, 0,
+                       0.33781478506629237},
+                      {-0.28684764720396777, -276.34009452612707, 0, 0, -0.0027335394764503211,
+                       0}},
+                     {843382.24567124445, -556278.01433358842, 4514204.3836436858,
+                      -829.29363569458758},
+                     "EGGL",
+                     {-3, 2, -121.1115575317358, -kInf, -0.46226892585614121, -39.960716284639837},
+                     {1, 4, kInf, kInf, 0.10239625888161767, kInf},
+                     {}};
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0), 0);
+  const Solved s = solve(p);
+  EXPECT_EQ(s.status, 0);
+  EXPECT_EQ(s.stat, GetParam().unbounded_lp_stat);
+}
+
 int stop_at_once(ZLVenv, void *, int where, void *handle) {
   auto *calls = static_cast<std::vector<int> *>(handle);
   calls->push_back(where);
