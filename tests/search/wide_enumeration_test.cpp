@@ -651,13 +651,13 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
   };
   for (const Named m :
        {Named{20261215u, 13, kTinyEntryFamily}, Named{20261215u, 1989, kTinyEntryFamily},
-        Named{20261215u, 1720, kTinyEntryFamily},
-        Named{20261215u, 9745, kTinyEntryFamily}, Named{99u, 4254, kTinyEntryFamily},
-        Named{31337u, 2165, kTinyEntryFamily}, Named{99u, 4992, kWideFamily},
-        Named{7u, 1924, kWideFamily}, Named{7u, 3165, kWideFamily, true},
-        Named{31337u, 869, kWideFamily}, Named{7u, 1531, kWideFamily},
-        Named{99u, 1757, kTinyEntryFamily, true}, Named{2027u, 1723, kTinyEntryFamily},
-        Named{31337u, 4394, kWideFamily}, Named{31337u, 4949, kWideFamily}, Named{7u, 2114, kTinyEntryFamily},
+        Named{20261215u, 1720, kTinyEntryFamily}, Named{20261215u, 9745, kTinyEntryFamily},
+        Named{99u, 4254, kTinyEntryFamily}, Named{31337u, 2165, kTinyEntryFamily},
+        Named{99u, 4992, kWideFamily}, Named{7u, 1924, kWideFamily},
+        Named{7u, 3165, kWideFamily, true}, Named{31337u, 869, kWideFamily},
+        Named{7u, 1531, kWideFamily}, Named{99u, 1757, kTinyEntryFamily, true},
+        Named{2027u, 1723, kTinyEntryFamily}, Named{31337u, 4394, kWideFamily},
+        Named{31337u, 4949, kWideFamily}, Named{7u, 2114, kTinyEntryFamily},
         Named{99u, 2766, kTinyEntryFamily}, Named{20261215u, 32284, kTinyEntryFamily},
         Named{99u, 19778, kWideFamily, true}, Named{99u, 10913, kTinyEntryFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
