@@ -288,7 +288,9 @@ void colview_axpy_compensated(double *y, double *err, double a, const ColumnView
     const double product_error = std::fma(a, x[k], -p);
     const double s = y[i] + p;
     const double back = s - y[i];
-    err[i] += ((y[i] - (s - back)) + (p - back)) + product_error;
+    // An infinite or NaN sum has no rounding to keep (its error terms
+    // would be NaN and spoil the row); it stays what the plain sum gives.
+    if (std::isfinite(s)) err[i] += ((y[i] - (s - back)) + (p - back)) + product_error;
     y[i] = s;
   }
 }
