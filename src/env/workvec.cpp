@@ -295,6 +295,18 @@ void colview_axpy_compensated(double *y, double *err, double a, const ColumnView
   }
 }
 
+void compsum_begin(CompensatedSums *s, int length) {
+  s->length = length;
+  s->err = length > 0 ? static_cast<double *>(mem_calloc(static_cast<size_t>(length), sizeof(double)))
+                      : nullptr;
+}
+
+void compsum_finish(CompensatedSums *s, double *y) {
+  if (s->err)
+    for (int i = 0; i < s->length; ++i) y[i] += s->err[i];
+  mem_free_null(&s->err);
+}
+
 // ---- PartitionedVector -------------------------------------------------
 
 namespace {

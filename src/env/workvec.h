@@ -116,6 +116,20 @@ void colview_axpy_into(double *y, double a, const ColumnView *view);
 // (a null err: the plain sums of colview_axpy_into).
 void colview_axpy_compensated(double *y, double *err, double a, const ColumnView *view);
 
+// Sums of column multiples into one dense vector whose roundings are kept
+// beside it and folded in once at the end.  Without memory for the errors
+// the sums are plain.
+struct CompensatedSums {
+  double *err = nullptr;
+  int length = 0;
+};
+void compsum_begin(CompensatedSums *s, int length);
+inline void compsum_axpy(CompensatedSums *s, double *y, double a, const ColumnView *view) {
+  colview_axpy_compensated(y, s->err, a, view);
+}
+// y += the kept errors; frees them.
+void compsum_finish(CompensatedSums *s, double *y);
+
 // ---- PartitionedVector -------------------------------------------------
 
 void pvec_init(PartitionedVector *v);

@@ -8,7 +8,6 @@
 // the result, not of its largest term.  A row of terms near 1.49e6 that
 // cancel to -21.96 loses up to 2.3e-10 in plain sums; beside a basic entry
 // of 3.9e-6 that moves its basic column by 6e-5, and the objective with it.
-#include "env/mem.h"
 #include "env/sparsebuf.h"
 #include "env/workvec.h"
 #include "problem/problem.h"
@@ -25,9 +24,8 @@ void compute_basic_rhs(Problem *lp, double *out) {
   const double *ub = ps && ps->ub ? ps->ub : d->ub;
   const int m = d->nrows;
   for (int i = 0; i < m; ++i) out[i] = rhs[i];
-  // Without room for the errors the sums are plain, as good as any solve's.
-  double *err = m > 0 ? static_cast<double *>(mem_calloc(static_cast<size_t>(m), sizeof(double)))
-                      : nullptr;
+  CompensatedSums sums;
+  compsum_begin(&sums, m);
 
   const int *cstat = sol->cstat;
   ColumnView col;
@@ -41,15 +39,13 @@ void compute_basic_rhs(Problem *lp, double *out) {
       continue;
     }
     colview_get(lp, j, &col);
-    colview_axpy_compensated(out, err, -x, &col);
+    compsum_axpy(&sums, out, -x, &col);
   }
 
   const SparseBuffer &psb = sol->psb;
   for (int k = 0; k < psb.length; ++k) {
     colview_get(lp, psb.indices[k], &col);
-    colview_axpy_compensated(out, err, -psb.values[k], &col);
+    compsum_axpy(&sums, out, -psb.values[k], &col);
   }
-  if (!err) return;
-  for (int i = 0; i < m; ++i) out[i] += err[i];
-  mem_free_null(&err);
+  compsum_finish(&sums, out);
 }

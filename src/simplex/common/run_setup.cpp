@@ -264,9 +264,9 @@ int splx_remove_fixed(Problem *lp, int *lbkind, int *ubkind, double *lb, double 
 
   for (int i = 0; i < m; ++i) st->fixed_x[i] = rhs[i];
   // Compensated as compute_basic_rhs is: the fixed columns' terms may cancel
-  // to far below their size.  Without room for the errors the sums are plain.
-  double *err = m > 0 ? static_cast<double *>(mem_calloc(static_cast<size_t>(m), sizeof(double)))
-                      : nullptr;
+  // to far below their size.
+  CompensatedSums sums;
+  compsum_begin(&sums, m);
   double total = offset;
   ColumnView col;
   for (int k = 0; k < st->fixed_listed; ++k) {
@@ -274,12 +274,10 @@ int splx_remove_fixed(Problem *lp, int *lbkind, int *ubkind, double *lb, double 
     if (v == 0.0) continue;
     const int j = st->fixed_ind[k];
     colview_get(lp, j, &col);
-    colview_axpy_compensated(rhs, err, -v, &col);
+    compsum_axpy(&sums, rhs, -v, &col);
     total += d->obj[j] * v;
   }
-  if (err)
-    for (int i = 0; i < m; ++i) rhs[i] += err[i];
-  mem_free_null(&err);
+  compsum_finish(&sums, rhs);
   st->fixed_offset = total;
   st->fixed_done = 1;
   if (lp->dual) lp->dual->perturb.saved_offset = total;
