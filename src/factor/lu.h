@@ -238,6 +238,8 @@ void lu_solve_dse_alt(LuFactor *lu, double *a, const ColumnView *b, PackedVector
                       double *out_b);
 void lu_solve_dse_dense(LuFactor *lu, double *a, const PackedVector *b, PackedVector *out_a,
                         double *out_b);
+// A right side whose largest magnitude is below 1 is solved scaled up to it
+// by a power of 2, so that the drop of tiny values counts against its size.
 void lu_btran(LuFactor *lu, double *c, double *result);
 void lu_btran_sparse(LuFactor *lu, const PackedVector *in, PackedVector *out);
 void lu_btran_unit(LuFactor *lu, int j, PackedVector *out);

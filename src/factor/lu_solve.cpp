@@ -90,6 +90,19 @@ inline double chosen(bool keep, double a, double b) {
   return a;
 }
 
+// The power of 2 that brings the largest magnitude of c[0..m) to [1, 2)
+// when it lies below 1, else 1.  The solves drop magnitudes up to kDrop
+// whatever the size of their right side: a dense solve of costs near 1e-4
+// lost a dual of 7.5e-14, and with it a reduced cost of the wrong sign whose
+// column moved 6.6e13 to gain 1.2e-4.  Scaled by a power of 2 the values
+// are exact, and the drop counts against the right side's own size.
+double unit_lift(const double *c, int m) {
+  double largest = 0.0;
+  for (int i = 0; i < m; i++) largest = std::fmax(largest, std::fabs(c[i]));
+  if (!(largest > 0.0 && largest < 1.0)) return 1.0;
+  return std::ldexp(1.0, -std::ilogb(largest));
+}
+
 // v, or +0 when |v| <= kDrop as trim makes it.
 inline double trimmed(double v) { return masked(v, !(std::fabs(v) <= kDrop)); }
 
@@ -830,13 +843,14 @@ void lu_solve_dse_dense(LuFactor *lu, double *a, const PackedVector *b, PackedVe
 void lu_btran(LuFactor *lu, double *c, double *result) {
   const int m = lu->dim;
   if (!result) result = c;
+  const double lift = unit_lift(c, m);
   double *w = lu->work;
   const int32_t *p2s = lu->pos_to_step, *sc = lu->step_col, *cb = lu->ucol_begin,
                 *ce = lu->ucol_end, *ci = lu->ucol_index;
   const double *cv = lu->ucol_value;
   for (int P = 0; P < m; P++) {
     const int j = sc[P];
-    double sum = c[j];
+    double sum = c[j] * lift;
     for (int e = cb[j]; e < ce[j]; e++) sum -= w[ci[e]] * cv[e];
     w[p2s[P]] = std::fabs(sum) <= kDrop ? 0.0 : sum;
   }
@@ -857,6 +871,10 @@ void lu_btran(LuFactor *lu, double *c, double *result) {
   std::memset(result, 0, sizeof(double) * m);
   const Work<1> ws{{w}, lu->mark, &lu->heap};
   btran_l_dense(lu, ws, sink);
+  if (lift != 1.0) {
+    const double unlift = 1.0 / lift;
+    for (int r = 0; r < m; r++) result[r] *= unlift;
+  }
 }
 
 void lu_btran_sparse(LuFactor *lu, const PackedVector *in, PackedVector *out) {

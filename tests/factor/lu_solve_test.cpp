@@ -189,6 +189,32 @@ TEST(LuSolve, SlackBasisDropRuleAndZeroInput) {
   expect_clean(lu);
 }
 
+// A dense BTRAN of a right side whose largest value is far below 1 drops
+// only what is negligible beside that value: costs near 1e-4 through an
+// entry of 7.5e-10 give a dual of -7.5e-14, which the drop of 1e-13 took
+// when it counted against 1.  The result is the one of the right side
+// scaled up by a power of 2, scaled back.
+TEST(LuSolve, DenseBtranDropsAtTheRightSidesScale) {
+  const int m = 2;
+  Space s;
+  s.m = m;
+  s.cols.push_back({{0, 1.0}});
+  s.cols.push_back({{0, 7.5e-10}, {1, 1.0}});
+  s.slack_coef.assign(m, 1.0);
+  s.finish();
+  Factor f;
+  ASSERT_EQ(factor(f, s, {0, 1}), 0);
+  LuFactor *lu = f.lu;
+  std::vector<double> y{1e-4, 0.0};
+  lu_btran(lu, y.data(), nullptr);
+  EXPECT_EQ(y[0], 1e-4);
+  EXPECT_NEAR(y[1], -7.5e-14, 1e-28);
+  std::vector<double> lifted{1e-4 * 0x1p20, 0.0};
+  lu_btran(lu, lifted.data(), nullptr);
+  EXPECT_EQ(y, (std::vector<double>{lifted[0] * 0x1p-20, lifted[1] * 0x1p-20}));
+  expect_clean(lu);
+}
+
 // Slack positions below a structural column form the empty lead of U, which
 // the forward sweep copies: values of 1e-13 are dropped there, 1.1e-13 kept,
 // the pair keeps a position by either of its rules, and results are listed

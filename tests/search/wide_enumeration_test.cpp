@@ -638,6 +638,15 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 // And a bound presolve derived for a continuous column, left unmoved for
 // an error negligible beside it, cut off the optimum: wide_enum_31337_4394
 // (presolve), 1.7e-4 short at the optimum's integers.
+// A degenerate optimum: in wide_enum_99_47878 (no presolve) the finish of
+// the optimum's integers ended in the primal simplex with a slack 6.5e-9
+// from its bound, which cut to 14 the step of another slack whose reduced
+// cost of the wrong sign was 2.8e-9; one pivot past it the objective
+// gained 1.3e-4 (110.766788 against 110.766917, a maximum).
+// Small costs: in wide_enum_555_2998 (no presolve, lazy rows and user cuts,
+// the cutoff at the optimum) the root LP's duals, solved from costs near
+// 1e-4, lost one of 7.5e-14 to the factor's drop; x6's reduced cost read 0
+// where x6 moving 6.6e13 lets the binary x3 rise to 1 and gain 1.2e-4.
 // No run of the named model may be wrong, nor right only within the
 // tolerances where the model says so (1757t: the doubles of its tiny entry
 // let every search beat the exact optimum within them; 3165: its point
@@ -659,7 +668,8 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{2027u, 1723, kTinyEntryFamily}, Named{31337u, 4394, kWideFamily},
         Named{31337u, 4949, kWideFamily}, Named{7u, 2114, kTinyEntryFamily},
         Named{99u, 2766, kTinyEntryFamily}, Named{20261215u, 32284, kTinyEntryFamily},
-        Named{99u, 19778, kWideFamily, true}, Named{99u, 10913, kTinyEntryFamily}}) {
+        Named{99u, 19778, kWideFamily, true}, Named{99u, 10913, kTinyEntryFamily},
+        Named{99u, 47878, kWideFamily}, Named{555u, 2998, kWideFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;

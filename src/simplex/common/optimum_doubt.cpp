@@ -36,8 +36,17 @@ bool left_out(const Problem *lp, int j) {
 
 // How far column j can move from its bound in the direction that gains
 // (dir +1 up, -1 down) before a basic value reaches one of its bounds, at
-// most its range; col the m values that receive B^-1 a_j.
-double gaining_step(Problem *lp, int j, double dir, std::vector<double> &col) {
+// most its range; col the m values that receive B^-1 a_j.  A basic value
+// within feas_tol of the bound it moves toward, at a rate below the ratio
+// tests' pivot tolerance, does not cut the step: the step it allows is the
+// tolerance's noise over a tiny rate, not the length of an edge, and a
+// pivot on it moves nothing.  Counted, a slack 6.5e-9 from its bound cut
+// another slack's step to 14 through an entry of 4.6e-10, so that its
+// reduced cost of 2.8e-9 seemed to hide 4e-8, where one pivot past it the
+// objective gained 1.3e-4 on an optimum of 111.  A degenerate basic value
+// of a larger rate blocks: passed as well, it had mitre's search price on
+// and take 7,090 iterations instead of 4,260.
+double gaining_step(Problem *lp, int j, double dir, double feas_tol, std::vector<double> &col) {
   const ProblemData *d = lp->data;
   const Solution *sol = lp->solution;
   ColumnView view;
@@ -51,10 +60,13 @@ double gaining_step(Problem *lp, int j, double dir, std::vector<double> &col) {
     if (std::fabs(a) <= kSplxZeroEntry) continue;
     // The basic value moves by -dir * a per unit of the step.
     const double move = -dir * a;
+    double room = kSplxInfinity;
     if (move < 0.0 && sol->lbkind_b[i] != kBoundInfinite)
-      step = std::min(step, std::max(sol->x_b[i] - sol->lb_b[i], 0.0) / -move);
+      room = sol->x_b[i] - sol->lb_b[i];
     else if (move > 0.0 && sol->ubkind_b[i] != kBoundInfinite)
-      step = std::min(step, std::max(sol->ub_b[i] - sol->x_b[i], 0.0) / move);
+      room = sol->ub_b[i] - sol->x_b[i];
+    if (room <= feas_tol && std::fabs(move) < kSplxPivotTol) continue;
+    step = std::min(step, std::max(room, 0.0) / std::fabs(move));
   }
   return step;
 }
@@ -72,7 +84,7 @@ double doubt_floor(const ProblemData *d) {
 
 }  // namespace
 
-double splx_doubtful_reduced_cost(Problem *lp) {
+double splx_doubtful_reduced_cost(Problem *lp, double feas_tol) {
   const ProblemData *d = lp->data;
   const Solution *sol = lp->solution;
   const double *dj = sol->dj;
@@ -99,7 +111,7 @@ double splx_doubtful_reduced_cost(Problem *lp) {
     // at; a free one against its reduced cost.
     double dir = cstat[j] == COL_AT_UPPER ? -1.0 : 1.0;
     if (cstat[j] == COL_FREE) dir = dj[j] > 0.0 ? -1.0 : 1.0;
-    if (size * gaining_step(lp, j, dir, col) > significant) doubt = size;
+    if (size * gaining_step(lp, j, dir, feas_tol, col) > significant) doubt = size;
   }
   return doubt;
 }

@@ -716,7 +716,7 @@ int dual_polish_optimality(Problem *lp, int *done, double *tol) {
     // Within the tolerance still, a reduced cost of the wrong sign whose
     // column can move far enough gains a visible share of the objective:
     // the primal simplex prices below it and takes that step.
-    const double doubt = splx_doubtful_reduced_cost(lp);
+    const double doubt = splx_doubtful_reduced_cost(lp, ds->feas_tol);
     if (doubt == 0.0) return 0;
     *tol = std::min(*tol, kSplxDoubtPriceShare * doubt);
   }

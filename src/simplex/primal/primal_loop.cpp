@@ -657,7 +657,7 @@ int primal_polish_optimality(Problem *lp, int *done) {
     // priced below it, the column enters.
     // Partial pricing keeps no reduced costs of the columns off its lists.
     if (ps->partial) signed_reduced_costs(lp, lp->solution->dj);
-    const double doubt = lp->lu && lp->lu->valid ? splx_doubtful_reduced_cost(lp) : 0.0;
+    const double doubt = lp->lu && lp->lu->valid ? splx_doubtful_reduced_cost(lp, ps->feas_tol) : 0.0;
     if (doubt == 0.0) return 0;
     tol = std::min(tol, kSplxDoubtPriceShare * doubt);
     if (primal_price_select(ps, lp, tol, lp->splx->colmark) < 0) return 0;
