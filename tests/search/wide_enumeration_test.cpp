@@ -638,6 +638,12 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 // And a bound presolve derived for a continuous column, left unmoved for
 // an error negligible beside it, cut off the optimum: wide_enum_31337_4394
 // (presolve), 1.7e-4 short at the optimum's integers.
+// A lazy row that presolve rewrote onto no column: in wide_enum_555_8208t
+// (lazy rows and user cuts, presolve) presolve fixed x4 1.3e-9 inside the
+// range of 1.4e-9 two rows leave it at the optimum's integers, and the lazy
+// row of entry 1.05e3 on it kept 1.36e-6 of that as a right-hand side of no
+// terms (2.8e-9 of its terms of 477); measured absolutely, it called the
+// model infeasible.
 // No run of the named model may be wrong, nor right only within the
 // tolerances where the model says so (1757t: the doubles of its tiny entry
 // let every search beat the exact optimum within them; 3165: its point
@@ -659,7 +665,8 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{2027u, 1723, kTinyEntryFamily}, Named{31337u, 4394, kWideFamily},
         Named{31337u, 4949, kWideFamily}, Named{7u, 2114, kTinyEntryFamily},
         Named{99u, 2766, kTinyEntryFamily}, Named{20261215u, 32284, kTinyEntryFamily},
-        Named{99u, 19778, kWideFamily, true}, Named{99u, 10913, kTinyEntryFamily}}) {
+        Named{99u, 19778, kWideFamily, true}, Named{99u, 10913, kTinyEntryFamily},
+        Named{555u, 8208, kTinyEntryFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;
