@@ -647,6 +647,12 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 // the cutoff at the optimum) the root LP's duals, solved from costs near
 // 1e-4, lost one of 7.5e-14 to the factor's drop; x6's reduced cost read 0
 // where x6 moving 6.6e13 lets the binary x3 rise to 1 and gain 1.2e-4.
+// A lazy row that presolve rewrote onto no column: in wide_enum_555_8208t
+// (lazy rows and user cuts, presolve) presolve fixed x4 1.3e-9 inside the
+// range of 1.4e-9 two rows leave it at the optimum's integers, and the lazy
+// row of entry 1.05e3 on it kept 1.36e-6 of that as a right-hand side of no
+// terms (2.8e-9 of its terms of 477); measured absolutely, it called the
+// model infeasible.
 // No run of the named model may be wrong, nor right only within the
 // tolerances where the model says so (1757t: the doubles of its tiny entry
 // let every search beat the exact optimum within them; 3165: its point
@@ -669,7 +675,8 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{31337u, 4949, kWideFamily}, Named{7u, 2114, kTinyEntryFamily},
         Named{99u, 2766, kTinyEntryFamily}, Named{20261215u, 32284, kTinyEntryFamily},
         Named{99u, 19778, kWideFamily, true}, Named{99u, 10913, kTinyEntryFamily},
-        Named{99u, 47878, kWideFamily}, Named{555u, 2998, kWideFamily}}) {
+        Named{99u, 47878, kWideFamily}, Named{555u, 2998, kWideFamily},
+        Named{555u, 8208, kTinyEntryFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;

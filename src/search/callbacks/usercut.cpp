@@ -21,6 +21,7 @@
 #include "problem/valid.h"
 #include "search/callbacks/callback.h"
 #include "search/callbacks/usercut.h"
+#include "search/core/point_check.h"
 #include "search/core/search.h"
 #include "search/hooks/cut_hooks.h"
 #include "simplex/simplex.h"
@@ -85,6 +86,13 @@ int load_row(Environment *env, Problem *orig, Problem *lp, const CutSet *set, in
     st = ZLVcrushform(env, orig, len, set->ind + b, set->val + b, &nnz, &offset, ind.data(),
                       val.data());
     if (st) return st;
+    // Rewritten onto no column, the row holds or fails at every point: one
+    // the measure of the caller's problem lets through needs no place in
+    // the store, where its right-hand side alone, of no terms, would be
+    // measured absolutely.
+    if (nnz == 0 &&
+        !point_empty_row_missed(sense, offset, rhs, run_general(env)->feasibility_tol))
+      return 0;
     rhs -= offset;
   } else {
     std::copy(set->ind + b, set->ind + b + len, ind.begin());

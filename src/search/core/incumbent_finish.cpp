@@ -56,7 +56,10 @@ void finish_free(FinishLp **f) {
 // columns: its own, or, where it is the reduced problem of a presolve, the
 // original's rewritten through presolve (ZLVcrushform).  A row that cannot
 // be rewritten is left out: the measure on the original still holds the
-// point to it.  0 or a negated status.
+// point to it.  So is one rewritten onto no column, which moves none and
+// would keep, as a right-hand side of no terms, the error of the values
+// presolve fixed (1.36e-6 of a row of terms 477 made the LP infeasible).
+// 0 or a negated status.
 int add_lazy_rows(Environment *env, Problem *searched, Problem *lp) {
   Problem *orig = searched->self2;
   const bool reduced = orig && orig != searched && orig->presolve &&
@@ -78,7 +81,8 @@ int add_lazy_rows(Environment *env, Problem *searched, Problem *lp) {
       if (ZLVcrushform(env, orig, len, set->ind + b, set->val + b, &nnz, &offset, ind.data(),
                        val.data()) != 0)
         continue;
-      if (std::any_of(ind.begin(), ind.begin() + nnz, [n](int j) { return j < 0 || j >= n; }))
+      if (nnz == 0 ||
+          std::any_of(ind.begin(), ind.begin() + nnz, [n](int j) { return j < 0 || j >= n; }))
         continue;
     } else {
       std::copy(set->ind + b, set->ind + b + len, ind.begin());

@@ -174,6 +174,10 @@ int point_check_rows_within(Environment *env, const Problem *p, const double *x,
   return 0;
 }
 
+bool point_empty_row_missed(char sense, double value, double rhs, double feastol) {
+  return row_excess(sense, rhs, 0.0, value, std::fabs(value), feastol, 1.0) > 1.0;
+}
+
 bool point_meets_strictly(const Problem *p, const double *x, double share) {
   PointMiss miss;
   Measure m{share, share, share, &miss};

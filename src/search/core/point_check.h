@@ -63,6 +63,16 @@ bool point_meets_strictly(const Problem *p, const double *x, double share);
 // meets lp).  0, ZLV_ERR_NO_MEMORY, or the failure of the mapping.
 int point_check_searched(Environment *env, Problem *lp, const double *x, PointMiss *miss);
 
+// Whether a row of the caller's problem that presolve rewrote onto no
+// column at all, so that its activity is value at every point, misses its
+// right-hand side rhs at every point by the measure above: its terms sum to
+// value, so their size is at least |value| and the row is allowed feastol
+// (1 + |value|) at the least.  A lazy row of terms 477 whose columns
+// presolve fixed 1.3e-9 inside a range of 1.4e-9 kept 1.36e-6 of that
+// fixing as a right-hand side with no entries; an allowance of feastol
+// alone refused every point.
+bool point_empty_row_missed(char sense, double value, double rhs, double feastol);
+
 // Whether a miss refuses the point.
 inline bool point_missed(const PointMiss &miss) { return miss.kind != PointMissKind::kNone; }
 
