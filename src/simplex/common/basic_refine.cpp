@@ -30,6 +30,12 @@ namespace {
 // row's entries, which may exceed the residual before (on the row of
 // 3.3e5 above, the basic column's rounding of 9e-16 leaves 2e-11 there).
 constexpr double kContraction = 0.5;
+// A correction of no basic value by more than this share of 1 + |x_i| is
+// the rounding of values that are already as good as the data makes them:
+// left out, as it changes no verdict and only moves the point by bits the
+// search then reads (on 10teams such moves of the root's values took the
+// search another road, 8 times as many iterations).
+constexpr double kNegligibleShare = 1e-11;
 
 // The value the queries report for nonbasic column j of the run: its bound
 // by its status, else 0 (a free nonbasic column or a slack).
@@ -71,16 +77,23 @@ void basic_residual(const Problem *lp, double *res, double *err) {
 
 // The correction B delta = b - A x of the basic values into delta (by
 // basis position; res and err are work vectors); the largest |delta_i|.
-double basic_correction(const Problem *lp, double *res, double *err, double *delta) {
+// *significant (optional) says whether one exceeds kNegligibleShare of its
+// value.
+double basic_correction(const Problem *lp, double *res, double *err, double *delta,
+                        bool *significant = nullptr) {
   const int m = lp->data->nrows;
+  const double *x = lp->solution->x_b;
   basic_residual(lp, res, err);
   const double scale = splx_residual_scale(res, m);
   lu_ftran(lp->lu, res, delta);
   double largest = 0.0;
+  bool any = false;
   for (int i = 0; i < m; ++i) {
     delta[i] *= scale;
     largest = std::fmax(largest, std::fabs(delta[i]));
+    any = any || std::fabs(delta[i]) > kNegligibleShare * (1.0 + std::fabs(x[i]));
   }
+  if (significant) *significant = any;
   return largest;
 }
 
@@ -110,8 +123,9 @@ void splx_refine_basic_values(Problem *lp) {
   double *res = mem_calloc_n<double>(4 * n);
   if (!res) return;
   double *err = res + n, *delta = err + n, *kept = delta + n;
-  const double size = basic_correction(lp, res, err, delta);
-  if (size > 0.0 && std::isfinite(size)) {
+  bool significant = false;
+  const double size = basic_correction(lp, res, err, delta, &significant);
+  if (significant && std::isfinite(size)) {
     std::memcpy(kept, sol->x_b, sizeof(double) * n);
     for (int i = 0; i < m; ++i) sol->x_b[i] += delta[i];
     if (!(basic_correction(lp, res, err, delta) <= kContraction * size))
