@@ -645,14 +645,18 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 // (355.98166 against 355.98120).  In wide_enum_7_31948t (lazy rows and
 // user cuts) a row of terms near 4.15e6 moves in steps of 9.3e-10 beside
 // an entry of 1.045e-4: 11680.6423 against 11680.6251.  The simplex's
-// refinement of its basic values at the end of a run mends both; their
-// other searches beat the optimum within the tolerances (the rows of terms
-// near 3.3e5 and 4.15e6 allow about 0.3 and 4).
+// refinement of its basic values at the end of a run mends both, and with
+// them wide_enum_20261215_16662t (presolve, without and with lazy rows and
+// user cuts; 13.033067 against 13.033221, a maximum) and
+// wide_enum_99_42563t (lazy rows and user cuts, no presolve; -3.992557
+// against -3.992570, a minimum).  The other searches
+// of 31129, 31948t and 42563t beat the optimum within the tolerances (the
+// rows of terms near 3.3e5 and 4.15e6 allow about 0.3 and 4).
 // No run of the named model may be wrong, nor right only within the
 // tolerances where the model says so (1757t: the doubles of its tiny entry
 // let every search beat the exact optimum within them; 3165: its point
-// with x3 = 2 meets the model within them; 19778, 31129 and 31948t, as said
-// above).
+// with x3 = 2 meets the model within them; 19778, 31129, 31948t and
+// 42563t, as said above).
 TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
   struct Named {
     unsigned seed;
@@ -671,7 +675,8 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{31337u, 4949, kWideFamily}, Named{7u, 2114, kTinyEntryFamily},
         Named{99u, 2766, kTinyEntryFamily}, Named{20261215u, 32284, kTinyEntryFamily},
         Named{99u, 19778, kWideFamily, true}, Named{99u, 10913, kTinyEntryFamily},
-        Named{20261215u, 31129, kWideFamily, true}, Named{7u, 31948, kTinyEntryFamily, true}}) {
+        Named{20261215u, 31129, kWideFamily, true}, Named{7u, 31948, kTinyEntryFamily, true},
+        Named{20261215u, 16662, kTinyEntryFamily}, Named{99u, 42563, kTinyEntryFamily, true}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;
