@@ -653,10 +653,25 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 // row of entry 1.05e3 on it kept 1.36e-6 of that as a right-hand side of no
 // terms (2.8e-9 of its terms of 477); measured absolutely, it called the
 // model infeasible.
+// Basic values set through a cancellation: in wide_enum_20261215_31129 (no
+// presolve) a row's terms near 3.3e5 cancel to 3.5e-4 beside entries of
+// 1.1e-5 and 2.4e-4; the plain solve with the basis left 2.3e-11 there,
+// a basic column 1e-7 off and the objective 4.6e-4 above the optimum
+// (355.98166 against 355.98120).  In wide_enum_7_31948t (lazy rows and
+// user cuts) a row of terms near 4.15e6 moves in steps of 9.3e-10 beside
+// an entry of 1.045e-4: 11680.6423 against 11680.6251.  The simplex's
+// refinement of its basic values at the end of a run mends both, and with
+// them wide_enum_20261215_16662t (presolve, without and with lazy rows and
+// user cuts; 13.033067 against 13.033221, a maximum) and
+// wide_enum_99_42563t (lazy rows and user cuts, no presolve; -3.992557
+// against -3.992570, a minimum).  The other searches
+// of 31129, 31948t and 42563t beat the optimum within the tolerances (the
+// rows of terms near 3.3e5 and 4.15e6 allow about 0.3 and 4).
 // No run of the named model may be wrong, nor right only within the
 // tolerances where the model says so (1757t: the doubles of its tiny entry
 // let every search beat the exact optimum within them; 3165: its point
-// with x3 = 2 meets the model within them; 19778, as said above).
+// with x3 = 2 meets the model within them; 19778, 31129, 31948t and
+// 42563t, as said above).
 TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
   struct Named {
     unsigned seed;
@@ -676,7 +691,9 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{99u, 2766, kTinyEntryFamily}, Named{20261215u, 32284, kTinyEntryFamily},
         Named{99u, 19778, kWideFamily, true}, Named{99u, 10913, kTinyEntryFamily},
         Named{99u, 47878, kWideFamily}, Named{555u, 2998, kWideFamily},
-        Named{555u, 8208, kTinyEntryFamily}}) {
+        Named{555u, 8208, kTinyEntryFamily},
+        Named{20261215u, 31129, kWideFamily, true}, Named{7u, 31948, kTinyEntryFamily, true},
+        Named{20261215u, 16662, kTinyEntryFamily}, Named{99u, 42563, kTinyEntryFamily, true}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;

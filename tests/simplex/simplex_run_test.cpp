@@ -596,8 +596,13 @@ TEST_P(SimplexRunTest, NearFixedColumnIsReportedAtTheBoundItIsSolvedAt) {
 // beside a slack's 7.9e5 in the column): the ratio test passed over that
 // entry, the ray check took the row's miss for the error of the solve, and
 // the model was called unbounded; refused, the column was set aside and the
-// run ended 3.8e12 short of the optimum, which puts it at -1.5e11.  Each
-// ends optimal, or optimal with unscaled infeasibilities, at the optimum.
+// run ended 3.8e12 short of the optimum, which puts it at -1.5e11.  On the
+// eighth (a MIP's finishing LP, its integer held at -2) a row's terms near
+// 3.3e5 cancel to 3.5e-4 beside basic entries of 1.1e-5 and 2.4e-4: the
+// plain solve with the basis left 2.3e-11 on that row, a basic column 1e-7
+// off and the objective 4.6e-4 above the optimum, until the basic values
+// were refined at the end of the run.  Each ends optimal, or optimal with
+// unscaled infeasibilities, at the optimum.
 TEST_P(SimplexRunTest, WideModelsReachTheirOptima) {
   const struct {
     const char *file;
@@ -610,6 +615,7 @@ TEST_P(SimplexRunTest, WideModelsReachTheirOptima) {
       {"lp_false_infeasible_2027.sav", 319518.08072662354},
       {"lp_resolve_doubt_26765.lp", -3.5646794577555116},
       {"lp_blocked_ray_2165.mps", -3822189019928.1655},
+      {"lp_cancelling_row_31129.lp", 355.98119743451076},
   };
   for (const int presolve : {0, 1}) {
     ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);

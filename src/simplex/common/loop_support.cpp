@@ -13,6 +13,7 @@
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
+#include "simplex/common/basic_refine.h"
 #include "simplex/common/crash.h"
 #include "simplex/common/perturb.h"
 #include "simplex/common/scaling.h"
@@ -190,6 +191,11 @@ void splx_finish_pass(SimplexRun &run) {
   const bool measured = g->fast_finish == 0 || !within;
   if (measured) splx_final_infeasibilities(env, lp);
   splx_restore_fixed(lp, g->fast_finish);
+  // With the fixed columns' terms back in the rows, the residual sees the
+  // right-hand side as given, not one rounded after folding them in.
+  const bool optimal = lp->solstat == ZLV_STAT_OPTIMAL ||
+                       lp->solstat == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES;
+  if (measured && optimal && lp_has_simplex_solution(lp)) splx_refine_basic_values(lp);
   // With the fixed columns back, the point the queries return is judged on
   // the problem as given; a miss makes the end optimal with unscaled
   // infeasibilities, which a scaled pass re-solves unscaled.

@@ -67,6 +67,7 @@
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
+#include "simplex/common/basic_refine.h"
 #include "simplex/splx_const.h"
 
 namespace {
@@ -127,23 +128,6 @@ bool crosses_bound(const ProblemData *d, int j, double v) {
   return (v < 0.0 && d->lbkind[j] != kBoundInfinite) || (v > 0.0 && d->ubkind[j] != kBoundInfinite);
 }
 
-// Scales a residual (m values) by a power of two that brings its largest
-// entry to [0.5, 1), and returns the factor that undoes it (exactly).  The
-// factor's solves drop magnitudes up to 1e-13 as rounding: a residual of
-// 1.8e-14 left by a ray's basic entries of 6e-4 and 9e5 beside terms of 16
-// came back from the solve as no correction at all, the refinement did
-// nothing and its second step measured no error, and a ray that held was
-// refused (the search then called an unbounded model optimal).
-double residual_scale(double *res, int m) {
-  double largest = 0.0;
-  for (int i = 0; i < m; ++i) largest = std::fmax(largest, std::fabs(res[i]));
-  if (largest == 0.0 || !std::isfinite(largest)) return 1.0;
-  int exponent = 0;
-  std::frexp(largest, &exponent);
-  for (int i = 0; i < m; ++i) res[i] = std::ldexp(res[i], -exponent);
-  return std::ldexp(1.0, exponent);
-}
-
 // The correction of the basic entries of dir that A dir = 0 over every
 // column of the run asks, by basis position into delta (the residual
 // summed in long double, solved with the basis); false without room.
@@ -164,7 +148,7 @@ bool direction_correction(const Problem *lp, const double *dir, double *delta) {
     for (int k = 0; k < col.count; ++k) sums[col.rows[k]] -= static_cast<Real>(col.values[k]) * dir[j];
   }
   for (int i = 0; i < m; ++i) res[i] = static_cast<double>(sums[i]);
-  const double scale = residual_scale(res, m);
+  const double scale = splx_residual_scale(res, m);
   lu_ftran(lp->lu, res, delta);
   for (int i = 0; i < m; ++i) delta[i] *= scale;
   mem_free(sums);
@@ -212,7 +196,7 @@ bool refine_multipliers(const Problem *lp, double *y, const double *target) {
     res[i] = static_cast<double>(t);
   }
   double *delta = res + m;
-  const double scale = residual_scale(res, m);
+  const double scale = splx_residual_scale(res, m);
   lu_btran(lp->lu, res, delta);
   for (int i = 0; i < m; ++i) y[i] += delta[i] * scale;
   // A basic column with one entry (a slack, a range column) fixes the
