@@ -653,6 +653,10 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 // row of entry 1.05e3 on it kept 1.36e-6 of that as a right-hand side of no
 // terms (2.8e-9 of its terms of 477); measured absolutely, it called the
 // model infeasible.
+// Likewise wide_enum_20261215_14228t (lazy rows and user cuts, presolve):
+// x2, fixed at a value two rows give, is 2e-11 off the one the lazy
+// equality of entry 4.5e5 wants, and the row read "0 = 9.1e-6" at every
+// node and in the finishing LP.
 // Basic values set through a cancellation: in wide_enum_20261215_31129 (no
 // presolve) a row's terms near 3.3e5 cancel to 3.5e-4 beside entries of
 // 1.1e-5 and 2.4e-4; the plain solve with the basis left 2.3e-11 there,
@@ -691,7 +695,7 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{99u, 2766, kTinyEntryFamily}, Named{20261215u, 32284, kTinyEntryFamily},
         Named{99u, 19778, kWideFamily, true}, Named{99u, 10913, kTinyEntryFamily},
         Named{99u, 47878, kWideFamily}, Named{555u, 2998, kWideFamily},
-        Named{555u, 8208, kTinyEntryFamily},
+        Named{555u, 8208, kTinyEntryFamily}, Named{20261215u, 14228, kTinyEntryFamily},
         Named{20261215u, 31129, kWideFamily, true}, Named{7u, 31948, kTinyEntryFamily, true},
         Named{20261215u, 16662, kTinyEntryFamily}, Named{99u, 42563, kTinyEntryFamily, true}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
