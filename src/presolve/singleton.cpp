@@ -280,11 +280,21 @@ int slack_singleton(Environment *env, PresolveRecord *rec, int j) {
 // ---- Column singletons -----------------------------------------------------------
 
 // Whether the cost of a column singleton of an inequality row pushes it
-// against the row, so that the row is tight at every optimum.
+// against the row, so that the row is tight at every optimum.  The side of
+// the column that loosens the row has no bound (the substitution needs the
+// column free), so a cost of the other sign is a ray.  An LP's cost is
+// taken for zero within the feasibility tolerance; a MIP's only within its
+// own error and slack, as an empty column's is: a cost of -5.35e-8 moved
+// onto a free column by an earlier substitution, taken for zero, turned an
+// unbounded MIP into one settled "optimal".
 bool cost_fits_row(const PresolveRecord *rec, int j, char s, double a, double c) {
   const double ap = s == 'L' ? a : -a;
   const double sc = rec->objsen * c;
   const double err = pre_cost_err(rec, j);
+  if (rec->is_mip) {
+    const double zero = pre_cost_slack(rec, j) + err;
+    return ap > 0.0 ? sc <= zero : sc >= -zero;
+  }
   return ap > 0.0 ? sc + err < rec->feas_tol : sc - err > -rec->feas_tol;
 }
 

@@ -657,6 +657,11 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 // x2, fixed at a value two rows give, is 2e-11 off the one the lazy
 // equality of entry 4.5e5 wants, and the row read "0 = 9.1e-6" at every
 // node and in the finishing LP.
+// A cost of the wrong sign on a free column: in wide_enum_4242_1308t
+// (presolve) the substitution of a free column moved -5.35e-8 of cost onto
+// x5, alone in a row its going down loosens; taken for zero within the
+// feasibility tolerance, x5 was substituted out and the unbounded model
+// settled "optimal" at 2218.35.
 // Basic values set through a cancellation: in wide_enum_20261215_31129 (no
 // presolve) a row's terms near 3.3e5 cancel to 3.5e-4 beside entries of
 // 1.1e-5 and 2.4e-4; the plain solve with the basis left 2.3e-11 there,
@@ -696,6 +701,7 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{99u, 19778, kWideFamily, true}, Named{99u, 10913, kTinyEntryFamily},
         Named{99u, 47878, kWideFamily}, Named{555u, 2998, kWideFamily},
         Named{555u, 8208, kTinyEntryFamily}, Named{20261215u, 14228, kTinyEntryFamily},
+        Named{4242u, 1308, kTinyEntryFamily},
         Named{20261215u, 31129, kWideFamily, true}, Named{7u, 31948, kTinyEntryFamily, true},
         Named{20261215u, 16662, kTinyEntryFamily}, Named{99u, 42563, kTinyEntryFamily, true}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
