@@ -100,7 +100,9 @@ double unit_lift(const double *c, int m) {
   double largest = 0.0;
   for (int i = 0; i < m; i++) largest = std::fmax(largest, std::fabs(c[i]));
   if (!(largest > 0.0 && largest < 1.0)) return 1.0;
-  return std::ldexp(1.0, -std::ilogb(largest));
+  int exponent = 0;  // largest = f 2^exponent, f in [0.5, 1)
+  std::frexp(largest, &exponent);
+  return std::ldexp(1.0, 1 - exponent);
 }
 
 // v, or +0 when |v| <= kDrop as trim makes it.
