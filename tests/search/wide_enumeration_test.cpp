@@ -676,6 +676,11 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 // against -3.992570, a minimum).  The other searches
 // of 31129, 31948t and 42563t beat the optimum within the tolerances (the
 // rows of terms near 3.3e5 and 4.15e6 allow about 0.3 and 4).
+// A slack already past its bound: in wide_enum_8080_3231t (no presolve) the
+// root's cut x4 >= 1, on a binary at 1, left its slack basic 4.7e-7 past
+// its bound; counted as a step of 0 for another slack whose reduced cost of
+// the wrong sign was 3.9e-8, it hid the gain of x3 rising from -1 to 0
+// (286.907749 against 286.908074, a maximum).
 // No run of the named model may be wrong, nor right only within the
 // tolerances where the model says so (1757t: the doubles of its tiny entry
 // let every search beat the exact optimum within them; 3165: its point
@@ -703,7 +708,8 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{555u, 8208, kTinyEntryFamily}, Named{20261215u, 14228, kTinyEntryFamily},
         Named{4242u, 1308, kTinyEntryFamily},
         Named{20261215u, 31129, kWideFamily, true}, Named{7u, 31948, kTinyEntryFamily, true},
-        Named{20261215u, 16662, kTinyEntryFamily}, Named{99u, 42563, kTinyEntryFamily, true}}) {
+        Named{20261215u, 16662, kTinyEntryFamily}, Named{99u, 42563, kTinyEntryFamily, true},
+        Named{8080u, 3231, kTinyEntryFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;

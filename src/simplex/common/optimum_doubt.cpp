@@ -45,7 +45,12 @@ bool left_out(const Problem *lp, int j) {
 // reduced cost of 2.8e-9 seemed to hide 4e-8, where one pivot past it the
 // objective gained 1.3e-4 on an optimum of 111.  A degenerate basic value
 // of a larger rate blocks: passed as well, it had mitre's search price on
-// and take 7,090 iterations instead of 4,260.
+// and take 7,090 iterations instead of 4,260.  One already past that bound
+// does not cut the step at any rate: it is feasible only through the
+// tolerance, and the step of 0 it gives is that noise, not an edge.
+// Counted as a step of 0, a cut's slack 4.7e-7 past its bound (rate
+// 8.6e-6) hid a slack's reduced cost of 3.9e-8 whose step of 8.4e3 gained
+// 3.2e-4 on an optimum of 287; mitre keeps its 4,260 iterations.
 double gaining_step(Problem *lp, int j, double dir, double feas_tol, std::vector<double> &col) {
   const ProblemData *d = lp->data;
   const Solution *sol = lp->solution;
@@ -65,8 +70,8 @@ double gaining_step(Problem *lp, int j, double dir, double feas_tol, std::vector
       room = sol->x_b[i] - sol->lb_b[i];
     else if (move > 0.0 && sol->ubkind_b[i] != kBoundInfinite)
       room = sol->ub_b[i] - sol->x_b[i];
-    if (room <= feas_tol && std::fabs(move) < kSplxPivotTol) continue;
-    step = std::min(step, std::max(room, 0.0) / std::fabs(move));
+    if (room < 0.0 || (room <= feas_tol && std::fabs(move) < kSplxPivotTol)) continue;
+    step = std::min(step, room / std::fabs(move));
   }
   return step;
 }

@@ -11,7 +11,8 @@ struct Problem;
 // small share of 1 + |objective| (a slack's dual of 7.6e-12 with a step of
 // 3.9e12 hid 30 units); 0.0 when there is none.  A basic value within
 // feas_tol (the run's feasibility tolerance) of the bound it moves toward,
-// at a rate below the pivot tolerance, does not cut the step.  The step is measured for
+// at a rate below the pivot tolerance, does not cut the step, nor does one
+// already past that bound.  The step is measured for
 // the few such columns of largest reduced cost, one solve with the factor
 // each.  Needs a valid factor and reduced costs computed afresh, signed for
 // the side each column sits at (either method's convention).
