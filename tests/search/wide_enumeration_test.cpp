@@ -676,6 +676,12 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 // against -3.992570, a minimum).  The other searches
 // of 31129, 31948t and 42563t beat the optimum within the tolerances (the
 // rows of terms near 3.3e5 and 4.15e6 allow about 0.3 and 4).
+// A range held at one end: in wide_enum_8080_16068 (the cutoff at the
+// optimum, no presolve) a row of entries near 3e-6 has a range of 6.01e-11,
+// below the gap that makes its range column fixed; the root LP held it at
+// the end 4.5e-2 above the optimum (a dual of 7.5e8 on the row) and
+// stopped there at the objective limit, past the cutoff, so the root closed
+// with no solution.
 // No run of the named model may be wrong, nor right only within the
 // tolerances where the model says so (1757t: the doubles of its tiny entry
 // let every search beat the exact optimum within them; 3165: its point
@@ -703,7 +709,8 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{555u, 8208, kTinyEntryFamily}, Named{20261215u, 14228, kTinyEntryFamily},
         Named{4242u, 1308, kTinyEntryFamily},
         Named{20261215u, 31129, kWideFamily, true}, Named{7u, 31948, kTinyEntryFamily, true},
-        Named{20261215u, 16662, kTinyEntryFamily}, Named{99u, 42563, kTinyEntryFamily, true}}) {
+        Named{20261215u, 16662, kTinyEntryFamily}, Named{99u, 42563, kTinyEntryFamily, true},
+        Named{8080u, 16068, kWideFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;
