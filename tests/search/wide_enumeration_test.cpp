@@ -681,6 +681,12 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 // its bound; counted as a step of 0 for another slack whose reduced cost of
 // the wrong sign was 3.9e-8, it hid the gain of x3 rising from -1 to 0
 // (286.907749 against 286.908074, a maximum).
+// A range held at one end: in wide_enum_8080_16068 (the cutoff at the
+// optimum, no presolve) a row of entries near 3e-6 has a range of 6.01e-11,
+// below the gap that makes its range column fixed; the root LP held it at
+// the end 4.5e-2 above the optimum (a dual of 7.5e8 on the row) and
+// stopped there at the objective limit, past the cutoff, so the root closed
+// with no solution.
 // No run of the named model may be wrong, nor right only within the
 // tolerances where the model says so (1757t: the doubles of its tiny entry
 // let every search beat the exact optimum within them; 3165: its point
@@ -709,7 +715,7 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{4242u, 1308, kTinyEntryFamily},
         Named{20261215u, 31129, kWideFamily, true}, Named{7u, 31948, kTinyEntryFamily, true},
         Named{20261215u, 16662, kTinyEntryFamily}, Named{99u, 42563, kTinyEntryFamily, true},
-        Named{8080u, 3231, kTinyEntryFamily}}) {
+        Named{8080u, 3231, kTinyEntryFamily}, Named{8080u, 16068, kWideFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;

@@ -137,4 +137,32 @@ TEST_F(LimitsTest, FastFinishStepPastAnOpenSlackDoesNotStopAtTheLimit) {
   EXPECT_NEAR(objval, -49.901778197756705, 1e-9);
 }
 
+// A ranged row of entries near 3e-6 whose range, 6.01e-11, is below the
+// gap that makes its range column fixed: the run holds it at one end, where
+// the optimum -88.411578992 needs the other, and the dual of 7.5e8 on the
+// row makes the difference 4.5e-2 (-88.366405 at the held end).  With the
+// objective limit between the two the run must not stop at the limit.
+TEST_F(LimitsTest, RangeHeldAtOneEndDoesNotStopAtTheLimit) {
+  int status = 0;
+  lp = ZLVcreateprob(env(), &status, "narrow_range");
+  ASSERT_NE(lp, nullptr);
+  const double obj[] = {0.0, 1.968913109216333, -2252.2037701611539};
+  const double lb[] = {-1, 2, 0.029721432398100933};
+  const double ub[] = {1, 5, 0.053408631269500309};
+  const double rhs[] = {-3.0793661555793153e-06};
+  const double range[] = {6.0109527252003318e-11};
+  const char sense[] = "R";
+  const int beg[] = {0, 1, 1}, cnt[] = {1, 0, 1}, ind[] = {0, 0};
+  const double val[] = {3.2021893309406662e-06, 2.9968595562187809e-06};
+  ASSERT_EQ(ZLVcopylp(env(), lp, 3, 1, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub, range), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_FAST_FINISH, 0), 0);
+  ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_OBJ_UPPER_LIMIT, -88.39), 0);
+  ASSERT_EQ(ZLVdualopt(env(), lp), 0);
+  EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+  double objval = 0.0;
+  ASSERT_EQ(ZLVgetobjval(env(), lp, &objval), 0);
+  EXPECT_NEAR(objval, -88.411578991964234, 1e-6);
+}
+
 }  // namespace

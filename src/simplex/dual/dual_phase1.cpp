@@ -8,6 +8,7 @@
 // values.  The dual simplex runs on it until the basis is dual feasible.
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "env/env.h"
 #include "env/error.h"
@@ -367,6 +368,46 @@ double column_range(const ProblemData *d, int j) {
   return d->ub[j] - d->lb[j];
 }
 
+// Whether the run holds a column at one of two bounds closer than
+// kFixedBoundGap (splx_remove_fixed): its other bound is out of the run's
+// reach until the run ends (splx_turn_fixed_columns).
+bool holds_two_valued(const SimplexState *st) {
+  if (!st || !st->fixed_done || !st->fixed_at) return false;
+  for (int k = 0; k < st->fixed_listed; ++k) {
+    if (st->fixed_lb[k] != st->fixed_ub[k]) return true;
+  }
+  return false;
+}
+
+// What the columns held at one of two bounds would gain at the other: a
+// reduced cost of the wrong sign for the bound held times the gap.  The
+// run keeps no reduced cost for them, so they are taken from duals solved
+// afresh.  A gap of 6e-11 on a row's range under a dual of 7.5e8 hid
+// 4.5e-2: the run stopped at the limit 4.5e-2 above an optimum it met.
+double held_fixed_loss(const Problem *lp) {
+  const SimplexState *st = lp->splx;
+  const Solution *sol = lp->solution;
+  if (!holds_two_valued(st) || !lp->lu || !sol->cost_b) return 0.0;
+  const ProblemData *d = lp->data;
+  std::vector<double> cost(sol->cost_b, sol->cost_b + d->nrows);
+  std::vector<double> pi(static_cast<size_t>(d->nrows));
+  lu_btran(lp->lu, cost.data(), pi.data());
+  double loss = 0.0;
+  ColumnView col;
+  for (int k = 0; k < st->fixed_listed; ++k) {
+    const double gap = st->fixed_ub[k] - st->fixed_lb[k];
+    if (!(gap > 0.0)) continue;
+    const int j = st->fixed_ind[k];
+    colview_get(lp, j, &col);
+    double reduced = d->objsen * d->obj[j];
+    for (int e = 0; e < col.count; ++e) reduced -= pi[static_cast<size_t>(col.rows[e])] * col.values[e];
+    const bool at_upper = st->fixed_at[k] == st->fixed_ub[k];
+    const double wrong = at_upper ? reduced : -reduced;
+    if (wrong > 0.0) loss += wrong * gap;
+  }
+  return loss;
+}
+
 }  // namespace
 
 double dual_bound_loss(const Problem *lp) {
@@ -384,7 +425,7 @@ double dual_bound_loss(const Problem *lp) {
     if (range >= kSplxInfinity) return kSplxInfinity;
     loss += wrong * range;
   }
-  return loss;
+  return loss + held_fixed_loss(lp);
 }
 
 double dual_objective_roundoff(const Problem *lp) {
@@ -406,6 +447,9 @@ bool dual_limit_stands(const Problem *lp, double change) {
   const double objsen = lp->data->objsen;
   const double objval = lp->solution->objval;
   if (!splx_objective_past_limit(lp, objval + objsen * change, true)) return true;
+  // The held columns' loss is measured on the duals of the basis at hand,
+  // not on those after a step: a step's claim waits for its pivot.
+  if (change != 0.0 && holds_two_valued(lp->splx)) return false;
   const double loss = dual_bound_loss(lp);
   if (loss >= kSplxInfinity) return false;
   const double doubt = loss + dual_objective_roundoff(lp);

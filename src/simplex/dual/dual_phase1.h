@@ -40,8 +40,11 @@ double dual_infeas_sum(Problem *lp, int scaled, int phase);
 // How far below the phase-2 dual objective the optimum may lie: each
 // nonbasic column whose reduced cost has the wrong sign (within the
 // tolerance, or set aside as rounding) moves the optimum by that reduced
-// cost times the column's range, infinite for a range without an end.  The
-// dual objective bounds the optimum only up to this loss.
+// cost times the column's range, infinite for a range without an end; a
+// column the run holds at one of two bounds closer than kFixedBoundGap
+// moves it by its reduced cost (from duals solved afresh) times the gap
+// when the other bound gains.  The dual objective bounds the optimum only
+// up to this loss.
 double dual_bound_loss(const Problem *lp);
 // The roundoff of the phase-2 dual objective: a share of the sum of its
 // terms' sizes (duals times right-hand sides, reduced costs times bounds),
@@ -51,7 +54,8 @@ double dual_objective_roundoff(const Problem *lp);
 // Whether the dual objective plus change, less its loss and its roundoff,
 // still lies past the objective limit; true too when the objective plus
 // change does not reach the limit at all (loss and roundoff are computed
-// only when it does).
+// only when it does).  False for a step (change not 0) past the limit while
+// the run holds such a two-valued column: the claim waits for the pivot.
 bool dual_limit_stands(const Problem *lp, double change);
 // out (m values) = minus the matrix times the phase-1 column values.
 void dual_phase1_rhs(Problem *lp, double *out);
