@@ -676,6 +676,14 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 // against -3.992570, a minimum).  The other searches
 // of 31129, 31948t and 42563t beat the optimum within the tolerances (the
 // rows of terms near 3.3e5 and 4.15e6 allow about 0.3 and 4).
+// A split the trials did not solve: in wide_enum_8080_30199t (lazy rows
+// and user cuts, no presolve) the root's node LP, its optimum degenerate
+// under the user cut at the optimum, read x1 = -2.0002; the trial run
+// solved the LP again, read x1 at -1.999999 there and split at -2, and its
+// up branch x1 >= -1 was cut off, where the search's fixing of that branch
+// set x1 <= -3 and pruned the root at the incumbent 2653.53 (the optimum
+// 2582.66 has x1 = -2).  The trials now split at the values the search
+// reads.
 // No run of the named model may be wrong, nor right only within the
 // tolerances where the model says so (1757t: the doubles of its tiny entry
 // let every search beat the exact optimum within them; 3165: its point
@@ -703,7 +711,8 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{555u, 8208, kTinyEntryFamily}, Named{20261215u, 14228, kTinyEntryFamily},
         Named{4242u, 1308, kTinyEntryFamily},
         Named{20261215u, 31129, kWideFamily, true}, Named{7u, 31948, kTinyEntryFamily, true},
-        Named{20261215u, 16662, kTinyEntryFamily}, Named{99u, 42563, kTinyEntryFamily, true}}) {
+        Named{20261215u, 16662, kTinyEntryFamily}, Named{99u, 42563, kTinyEntryFamily, true},
+        Named{8080u, 30199, kTinyEntryFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;
