@@ -292,7 +292,11 @@ int read_candidates(Run &r, Candidate *cand) {
     Candidate &c = cand[k - r.first];
     c.column = j;
     c.basic = colstat[j] == COL_BASIC;
-    ZLVgetx(r.env, r.lp, &c.value, j, j);
+    if (r.args->values) {
+      c.value = r.args->values[k];
+    } else {
+      ZLVgetx(r.env, r.lp, &c.value, j, j);
+    }
     ZLVgetlb(r.env, r.lp, &c.lb, j, j);
     ZLVgetub(r.env, r.lp, &c.ub, j, j);
   }

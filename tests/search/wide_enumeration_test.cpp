@@ -687,6 +687,14 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 // the end 4.5e-2 above the optimum (a dual of 7.5e8 on the row) and
 // stopped there at the objective limit, past the cutoff, so the root closed
 // with no solution.
+// A split the trials did not solve: in wide_enum_8080_30199t (lazy rows
+// and user cuts, no presolve) the root's node LP, its optimum degenerate
+// under the user cut at the optimum, read x1 = -2.0002; the trial run
+// solved the LP again, read x1 at -1.999999 there and split at -2, and its
+// up branch x1 >= -1 was cut off, where the search's fixing of that branch
+// set x1 <= -3 and pruned the root at the incumbent 2653.53 (the optimum
+// 2582.66 has x1 = -2).  The trials now split at the values the search
+// reads.
 // No run of the named model may be wrong, nor right only within the
 // tolerances where the model says so (1757t: the doubles of its tiny entry
 // let every search beat the exact optimum within them; 3165: its point
@@ -715,7 +723,7 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{4242u, 1308, kTinyEntryFamily},
         Named{20261215u, 31129, kWideFamily, true}, Named{7u, 31948, kTinyEntryFamily, true},
         Named{20261215u, 16662, kTinyEntryFamily}, Named{99u, 42563, kTinyEntryFamily, true},
-        Named{8080u, 3231, kTinyEntryFamily}, Named{8080u, 16068, kWideFamily}}) {
+        Named{8080u, 3231, kTinyEntryFamily}, Named{8080u, 16068, kWideFamily}, Named{8080u, 30199, kTinyEntryFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;

@@ -131,6 +131,12 @@ int run_trials(const BranchSite &site, const Candidates &cd, TrialSet &t, const 
   a.ctype = counts ? site.coltypes : nullptr;
   a.ctype_count = nodelp->data->ncols;
   a.columns = t.cols;
+  // The trials split at the values the fixings below read: the trial run
+  // solves the node LP again, and on a degenerate optimum that solve may
+  // end at another vertex, where x1 = -1.999999 made the trials split at
+  // -2 while the node LP's -2.0002 had the fixing of an excluded up branch
+  // set x1 <= -3, cutting off the optimum at x1 = -2.
+  a.values = t.values;
   a.count = t.n;
   a.down = t.down;
   a.up = t.up;

@@ -25,6 +25,12 @@ struct StrongBranchArgs {
   int ctype_count = 0;           // their count
   const int *columns = nullptr;  // the candidate columns
   int count = 0;
+  // The value each candidate is split at (down: at most its floor, up: at
+  // least that plus one); null: the column's value in the optimal solution
+  // the run finds first.  A caller that fixes a column by a branch's
+  // objective gives the values it reads, so that the bound it sets is the
+  // one the branch was solved with.
+  const double *values = nullptr;
   double *down = nullptr;        // objective of the down branch of each candidate
   double *up = nullptr;          // objective of the up branch
   int *down_count = nullptr;     // fractional integer columns of each optimal branch LP
