@@ -638,6 +638,35 @@ TEST_P(SimplexRunTest, WideModelsReachTheirOptima) {
   }
 }
 
+// A MIP's finishing LP (its integers held) started at the node's point: the
+// column of entries 4.1e-3 and 2.4e-3 beside 1.2e5 in its rows is scaled
+// by 7.5e-9, and the correction its basic value needs, 1.4e-7 (1.5e-5 of
+// objective through its cost of 110), is 1e-15 in scaled units.  The
+// refinement took that for rounding and the run ended at the node's point,
+// 2.7e-6 short of the optimum; so did a re-solve of the optimum's basis by
+// the other method.
+TEST_P(SimplexRunTest, TinyScaledColumnsBasicValueIsRefined) {
+  constexpr double kOptimum = 5.6335075792491089;
+  const double node_point[] = {0, 0, -1, 1.9854647834580945, 19.928135719126498,
+                               -8.2741656303405762, 9.6148495010583286};
+  int status = 0;
+  lp = ZLVcreateprob(env(), &status, "tiny_scale");
+  ASSERT_NE(lp, nullptr);
+  const std::string path = std::string(ZOLVA_TEST_DATA) + "/lp_tiny_scale_start_48788.lp";
+  ASSERT_EQ(ZLVreadcopyprob(env(), lp, path.c_str(), nullptr), 0);
+  ASSERT_EQ(ZLVgetnumcols(env(), lp), 7);
+  ASSERT_EQ(ZLVcopystart(env(), lp, nullptr, nullptr, node_point, nullptr, nullptr, nullptr), 0);
+  const auto other = GetParam().optimize == ZLVdualopt ? ZLVprimopt : ZLVdualopt;
+  for (const auto optimize : {GetParam().optimize, other}) {
+    SCOPED_TRACE(optimize == GetParam().optimize ? "from the node's point" : "re-solved");
+    ASSERT_EQ(optimize(env(), lp), 0);
+    ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+    double objval = 0.0;
+    ASSERT_EQ(ZLVgetobjval(env(), lp, &objval), 0);
+    EXPECT_NEAR(objval, kOptimum, 1e-9 * kOptimum);
+  }
+}
+
 // Every pricing mode reaches the same optimum.
 TEST_P(SimplexRunTest, PricingModesReachTheSameOptimum) {
   const DenseLp p = {1,

@@ -19,6 +19,7 @@
 #include "factor/lu.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
+#include "problem/valid.h"
 
 namespace {
 
@@ -30,11 +31,12 @@ namespace {
 // row's entries, which may exceed the residual before (on the row of
 // 3.3e5 above, the basic column's rounding of 9e-16 leaves 2e-11 there).
 constexpr double kContraction = 0.5;
-// A correction of no basic value by more than this share of 1 + |x_i| is
-// the rounding of values that are already as good as the data makes them:
-// left out, as it changes no verdict and only moves the point by bits the
-// search then reads (on 10teams such moves of the root's values took the
-// search another road, 8 times as many iterations).
+// A correction of no basic value by more than this share of 1 + |x_i|, in
+// the caller's units, is the rounding of values that are already as good
+// as the data makes them: left out, as it changes no verdict and only
+// moves the point by bits the search then reads (on 10teams such moves of
+// the root's values took the search another road, 8 times as many
+// iterations).
 constexpr double kNegligibleShare = 1e-11;
 
 // The value the queries report for nonbasic column j of the run: its bound
@@ -44,6 +46,19 @@ double nonbasic_value(const ProblemData *d, const int *cstat, int j) {
   if (cstat[j] == COL_AT_UPPER) return d->ub[j];
   if (cstat[j] == COL_AT_LOWER) return d->lb[j];
   return 0.0;
+}
+
+// The caller's value of basic column j is its value in the run times this:
+// 1 / S of a structural or range column, R of its row for a slack, 1 for a
+// column added for the run; 1 while unscaled.  A column of entries 2.4e-3
+// and 4.1e-3 beside 1.2e5 in its rows is scaled by 7.5e-9, so that 1.4e-7 of
+// its caller's value, 1.5e-5 of objective through its cost of 110, is
+// 1e-15 in the run, below any share of 1 + |x_i| there.
+double caller_unit(const ProblemData *d, bool scaled, int j) {
+  if (!scaled) return 1.0;
+  if (j < d->ncols_rng) return 1.0 / d->colscale[j];
+  if (j < d->ncols_slk) return d->rowscale[d->slackrow[j - d->ncols_rng]];
+  return 1.0;
 }
 
 // res = b - A x over every column of the run, compensated (err holds each
@@ -76,24 +91,24 @@ void basic_residual(const Problem *lp, double *res, double *err) {
 }
 
 // The correction B delta = b - A x of the basic values into delta (by
-// basis position; res and err are work vectors); the largest |delta_i|.
-// *significant (optional) says whether one exceeds kNegligibleShare of its
-// value.
-double basic_correction(const Problem *lp, double *res, double *err, double *delta,
-                        bool *significant = nullptr) {
-  const int m = lp->data->nrows;
-  const double *x = lp->solution->x_b;
+// basis position; res and err are work vectors); the largest
+// |delta_i| / (1 + |x_i|) in the caller's units, which a correction of no
+// weight keeps below kNegligibleShare.
+double basic_correction(const Problem *lp, double *res, double *err, double *delta) {
+  const ProblemData *d = lp->data;
+  const Solution *sol = lp->solution;
+  const bool scaled = lp_is_scaled(lp) != 0;
+  const int m = d->nrows;
   basic_residual(lp, res, err);
   const double scale = splx_residual_scale(res, m);
   lu_ftran(lp->lu, res, delta);
   double largest = 0.0;
-  bool any = false;
   for (int i = 0; i < m; ++i) {
     delta[i] *= scale;
-    largest = std::fmax(largest, std::fabs(delta[i]));
-    any = any || std::fabs(delta[i]) > kNegligibleShare * (1.0 + std::fabs(x[i]));
+    const double unit = caller_unit(d, scaled, sol->head[i]);
+    const double share = std::fabs(delta[i] * unit) / (1.0 + std::fabs(sol->x_b[i] * unit));
+    largest = std::fmax(largest, share);
   }
-  if (significant) *significant = any;
   return largest;
 }
 
@@ -123,9 +138,8 @@ void splx_refine_basic_values(Problem *lp) {
   double *res = mem_calloc_n<double>(4 * n);
   if (!res) return;
   double *err = res + n, *delta = err + n, *kept = delta + n;
-  bool significant = false;
-  const double size = basic_correction(lp, res, err, delta, &significant);
-  if (significant && std::isfinite(size)) {
+  const double size = basic_correction(lp, res, err, delta);
+  if (size > kNegligibleShare && std::isfinite(size)) {
     std::memcpy(kept, sol->x_b, sizeof(double) * n);
     for (int i = 0; i < m; ++i) sol->x_b[i] += delta[i];
     if (!(basic_correction(lp, res, err, delta) <= kContraction * size))

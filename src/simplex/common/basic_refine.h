@@ -12,7 +12,8 @@ double splx_residual_scale(double *res, int m);
 // Refines the basic values of the run's solution (lp->solution->x_b)
 // against the run's data as it stands, nonbasic columns at the values the
 // queries report.  One step, taken only where it moves a basic value by
-// more than the rounding of its size and kept only where the correction
-// after it is much smaller than its own.  Does nothing without a valid factor of the basis or without
-// room for the work vectors.
+// more than the rounding of its size, both measured in the caller's units,
+// and kept only where the correction after it is much smaller than its
+// own.  Does nothing without a valid factor of the basis or without room
+// for the work vectors.
 void splx_refine_basic_values(Problem *lp);
