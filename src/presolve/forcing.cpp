@@ -86,7 +86,11 @@ int force_row(Environment *env, PresolveRecord *rec, int i, bool at_min) {
 bool row_decides(const PresolveRecord *rec, int i, bool at_min, double beyond) {
   const double act_err = pre_activity_err(rec, i, at_min);
   const double unsure = kMeetTol + act_err;
-  const double room = std::max(act_err - beyond, 0.0);
+  // Counted where a fixing is final for the search (the MIP presolve); the
+  // LP presolve keeps the room it computes (counted there, it left a forcing
+  // row of an LP of huge bounds to the barrier, which then failed on it).
+  const double err_room = rec->is_mip ? act_err : 0.0;
+  const double room = std::max(err_room - beyond, 0.0);
   for (int p = rec->rowbeg[i]; p < rec->rowend[i]; ++p) {
     const int j = rec->rowind[p];
     if (rec->colcnt[j] <= 0) continue;
