@@ -69,14 +69,28 @@ int force_row(Environment *env, PresolveRecord *rec, int i, bool at_min) {
 // margin kMeetTol and the activity's error) may sit anywhere as far as the
 // row can tell, and fixing it would cut off the model's points; nor may a
 // column be fixed at a bound known too roughly for its other rows.  An
-// activity bound that passes the right-hand side by `short_by` (within
-// kMeetTol) leaves the exact row room: each column may then lie off its
-// bound by short_by / |a|, which a small a makes large, and the fixing must
-// be accurate to that too.  (An activity bound that ends 1e-11 past the
-// right-hand side of a row of entries 1e-4 leaves its column 1e-7 off the
-// bound, which an entry of 4e6 in another row turns into 0.4.)
-bool row_decides(const PresolveRecord *rec, int i, bool at_min, double short_by) {
-  const double unsure = kMeetTol + pre_activity_err(rec, i, at_min);
+// activity bound short of the right-hand side (within kMeetTol) leaves the
+// exact row room: each column may then lie off its bound by that room over
+// |a|, which a small a makes large, and the fixing must be accurate to that
+// too.  (An activity bound that ends 1e-11 short of the right-hand side of
+// a row of entries 1e-4 leaves its column 1e-7 off the bound, which an
+// entry of 4e6 in another row turns into 0.4.)  The room counts the
+// activity bound's error: `beyond` is how far the computed bound lies past
+// the right-hand side (negative when short of it), and the exact bound may
+// lie short of it by the error less that.  (A maximum of terms of 1.6e5,
+// computed equal to the right-hand side and exactly 2.8e-11 short of it,
+// left a column of entry 0.0105 2.6e-9 off its bound, which its entry of
+// 9.1e5 in an equality row turned into 2.4e-3 there, and that row's column
+// of entry 5.6e-4 into 4.3: fixed at the bound, the column pinned that one
+// and the search lost 1.2% of the objective.)
+bool row_decides(const PresolveRecord *rec, int i, bool at_min, double beyond) {
+  const double act_err = pre_activity_err(rec, i, at_min);
+  const double unsure = kMeetTol + act_err;
+  // Counted where a fixing is final for the search (the MIP presolve); the
+  // LP presolve keeps the room it computes (counted there, it left a forcing
+  // row of an LP of huge bounds to the barrier, which then failed on it).
+  const double err_room = rec->is_mip ? act_err : 0.0;
+  const double room = std::max(err_room - beyond, 0.0);
   for (int p = rec->rowbeg[i]; p < rec->rowend[i]; ++p) {
     const int j = rec->rowind[p];
     if (rec->colcnt[j] <= 0) continue;
@@ -84,7 +98,7 @@ bool row_decides(const PresolveRecord *rec, int i, bool at_min, double short_by)
     if (std::fabs(a) * (rec->ub[j] - rec->lb[j]) <= unsure) return false;
     const bool upper = (a > 0.0) != at_min;
     const double bound = upper ? rec->ub[j] : rec->lb[j];
-    const double err = (upper ? pre_ub_err(rec, j) : pre_lb_err(rec, j)) + short_by / std::fabs(a);
+    const double err = (upper ? pre_ub_err(rec, j) : pre_lb_err(rec, j)) + room / std::fabs(a);
     if (!pre_fix_accurate(rec, j, bound, err)) return false;
   }
   return true;
@@ -102,10 +116,10 @@ int force_met_row(Environment *env, PresolveRecord *rec, int i, double most_min,
   const double w = rec->minact[i] - rec->rhs[i];
   const auto meets = [](double d, double most) { return d > -kMeetTol && d <= most; };
   if ((s == 'L' || s == 'E') && rec->mininf[i] == 0 && meets(w, most_min)) {
-    return row_decides(rec, i, true, std::max(-w, 0.0)) ? force_row(env, rec, i, true) : 0;
+    return row_decides(rec, i, true, w) ? force_row(env, rec, i, true) : 0;
   }
   if ((s == 'G' || s == 'E') && rec->maxinf[i] == 0 && meets(v, most_max)) {
-    return row_decides(rec, i, false, std::max(-v, 0.0)) ? force_row(env, rec, i, false) : 0;
+    return row_decides(rec, i, false, v) ? force_row(env, rec, i, false) : 0;
   }
   return 0;
 }
