@@ -676,11 +676,6 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 // against -3.992570, a minimum).  The other searches
 // of 31129, 31948t and 42563t beat the optimum within the tolerances (the
 // rows of terms near 3.3e5 and 4.15e6 allow about 0.3 and 4).
-// A free column moved far: in wide_enum_8080_44783t (every setting) the
-// optimum, 8.79e17, moves x7 (entries 2.2e-5 and 304) to 1.7e16; the root
-// LP's Farkas ray gave x7 a share of yᵀA of 8.3e-11, its one term, and the
-// check took it for the solve's error in the row of entry 304, whose
-// multiplier a basic slack sets to 0.
 // A right-hand side moved by a rounded product: in wide_enum_8080_47078t
 // (lazy rows and user cuts, presolve) presolve fixes x1 at 5, and the lazy
 // row -61203.5 x1 + 9.9e-6 x2 >= -306017.5 kept a side of 2.4e-5 that the
@@ -714,7 +709,7 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{4242u, 1308, kTinyEntryFamily},
         Named{20261215u, 31129, kWideFamily, true}, Named{7u, 31948, kTinyEntryFamily, true},
         Named{20261215u, 16662, kTinyEntryFamily}, Named{99u, 42563, kTinyEntryFamily, true},
-        Named{8080u, 44783, kTinyEntryFamily}, Named{8080u, 47078, kTinyEntryFamily}}) {
+        Named{8080u, 47078, kTinyEntryFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;

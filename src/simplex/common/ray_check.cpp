@@ -48,9 +48,7 @@
 // other one counts as it is.  An entry z(j) of yᵀA on a column whose bound
 // on its side is infinite counts as 0 while it stays below kNoise of its
 // terms plus kSolveError of the largest multiplier times the column's
-// entries, and by no more than kMeasuredMargin times what the error of the
-// multipliers, as a second refinement measures it, makes of the column; on
-// a column whose bound there is finite it adds z(j) times the
+// entries; on a column whose bound there is finite it adds z(j) times the
 // bound to the reach however small it is, and the size of its terms times
 // the bound to the size the gap is measured against.  (Such columns were
 // once left out as well, and later those with an infinite side were taken
@@ -182,12 +180,14 @@ bool refine_direction(const Problem *lp, double *dir, double *error = nullptr) {
   return ok;
 }
 
-// The residual target - yᵀB (by basis position, summed in long double)
-// solved with the basis into delta, scaled back.
-void multiplier_correction(const Problem *lp, const double *y, const double *target, double *res,
-                           double *delta) {
+// One step of refinement of y against yᵀB = target (by basis position).
+bool refine_multipliers(const Problem *lp, double *y, const double *target) {
+  const ProblemData *d = lp->data;
   const Solution *sol = lp->solution;
-  const int m = lp->data->nrows;
+  const int m = d->nrows;
+  if (!target || !lp->lu || !lp->lu->valid) return true;
+  double *res = mem_calloc_n<double>(2 * static_cast<size_t>(m) + 1);
+  if (!res) return false;
   ColumnView col;
   for (int i = 0; i < m; ++i) {
     colview_get(lp, sol->head[i], &col);
@@ -195,41 +195,17 @@ void multiplier_correction(const Problem *lp, const double *y, const double *tar
     for (int k = 0; k < col.count; ++k) t -= static_cast<Real>(y[col.rows[k]]) * col.values[k];
     res[i] = static_cast<double>(t);
   }
+  double *delta = res + m;
   const double scale = splx_residual_scale(res, m);
   lu_btran(lp->lu, res, delta);
-  for (int i = 0; i < m; ++i) delta[i] *= scale;
-}
-
-// One step of refinement of y against yᵀB = target (by basis position).
-// error (per row, or null) receives the size of the correction a second
-// step would make, which is what the error of the refined multipliers is:
-// 0 on a row whose multiplier a basic column with one entry sets outright
-// (below).  Without a target or a factor y stays as it is and error is
-// not written.
-bool refine_multipliers(const Problem *lp, double *y, const double *target,
-                        double *error = nullptr) {
-  const Solution *sol = lp->solution;
-  const int m = lp->data->nrows;
-  if (!target || !lp->lu || !lp->lu->valid) return true;
-  double *res = mem_calloc_n<double>(2 * static_cast<size_t>(m) + 1);
-  if (!res) return false;
-  double *delta = res + m;
-  multiplier_correction(lp, y, target, res, delta);
-  for (int i = 0; i < m; ++i) y[i] += delta[i];
-  if (error) {
-    multiplier_correction(lp, y, target, res, delta);
-    for (int i = 0; i < m; ++i) error[i] = std::fabs(delta[i]);
-  }
+  for (int i = 0; i < m; ++i) y[i] += delta[i] * scale;
   // A basic column with one entry (a slack, a range column) fixes the
   // multiplier of its row outright: what the solve leaves there is its
   // error (which, beside the 0 a basic slack's row must get, would reach the
   // columns of that row).
-  ColumnView col;
   for (int i = 0; i < m; ++i) {
     colview_get(lp, sol->head[i], &col);
-    if (col.count != 1 || col.values[0] == 0.0) continue;
-    y[col.rows[0]] = target[i] / col.values[0];
-    if (error) error[col.rows[0]] = 0.0;
+    if (col.count == 1 && col.values[0] != 0.0) y[col.rows[0]] = target[i] / col.values[0];
   }
   mem_free(res);
   return true;
@@ -288,19 +264,9 @@ struct FarkasSide {
 // column whose bound on z's side is infinite passes with a z(j) that is
 // rounding (of its terms, those of the multipliers set to 0 included, or of
 // the solve that formed y); a larger one opens the reach, which counts it
-// with the library's infinity.  The solve's error is counted at no more
-// than kMeasuredMargin times what the errors of the multipliers, as a
-// second refinement measures them (err, null where none ran), make of the
-// column: kSolveError of the largest multiplier alone is far more where
-// that multiplier lies in another row.  Counted at the largest, 676, times
-// the column's entry of 304 in a row whose multiplier a basic slack sets to
-// 0, it took a z(j) of 8.3e-11 that was its one term (a multiplier of
-// 3.8e-6 times an entry of 2.2e-5) for rounding, and a feasible model whose
-// optimum moves that column to 1.7e16 was called infeasible; once that row's
-// slack left the basis, the same took a z(j) of 2.2e-5 beside the
-// multiplier 1.8e8 of a third row.
-FarkasSide farkas_side(const Problem *lp, const GivenData &given, const double *y,
-                       const double *err, double sign, double *yy, double *dropped) {
+// with the library's infinity.
+FarkasSide farkas_side(const Problem *lp, const GivenData &given, const double *y, double sign,
+                       double *yy, double *dropped) {
   const ProblemData *d = lp->data;
   const Units u(lp);
   const int m = d->nrows;
@@ -323,8 +289,7 @@ FarkasSide farkas_side(const Problem *lp, const GivenData &given, const double *
   for (int j = 0; j < d->ncols_rng; ++j) {
     // entries: Σ|a'(i, j)| R(i), the column's entries as the caller has
     // them over S(j); norm: Σ|a'(i, j)|.
-    // measured: Σ|a'(i, j)| times the measured error of y(i).
-    Real z = 0.0L, terms = 0.0L, entries = 0.0L, norm = 0.0L, measured = 0.0L;
+    Real z = 0.0L, terms = 0.0L, entries = 0.0L, norm = 0.0L;
     const int end = d->matbeg[j] + d->matcnt[j];
     for (int p = d->matbeg[j]; p < end; ++p) {
       const int i = d->matind[p];
@@ -333,13 +298,11 @@ FarkasSide farkas_side(const Problem *lp, const GivenData &given, const double *
       terms += std::fabs(t) + std::fabs(static_cast<Real>(dropped[i]) * d->matval[p]);
       entries += std::fabs(d->matval[p]) * u.row(i);
       norm += std::fabs(d->matval[p]);
-      if (err) measured += std::fabs(d->matval[p]) * err[i];
     }
     if (z == 0.0L) continue;
     const bool up = z > 0.0L;
     if (given.infinite(d, j, up)) {
-      Real error = kSolveError * std::fmin(ymax * entries, ymax_run * norm);
-      if (err) error = std::fmin(error, kMeasuredMargin * measured);
+      const Real error = kSolveError * std::fmin(ymax * entries, ymax_run * norm);
       if (std::fabs(z) <= kNoise * terms + error) continue;  // rounding
       f.open = true;
       reach += z * (up ? kInfBound : -kInfBound);
@@ -582,19 +545,15 @@ int splx_ray_first_block(const Problem *lp, int entering, double sign, const Wor
 bool splx_farkas_holds(const Problem *lp, double *y, const double *target, double *gap) {
   const int m = lp->data->nrows;
   double *work = mem_calloc_n<double>(3 * static_cast<size_t>(m) + 1);
-  double *err = mem_calloc_n<double>(static_cast<size_t>(m) + 1);
   GivenData given;
-  if (!work || !err || !given.take(lp) || !refine_multipliers(lp, y, target, err)) {
+  if (!work || !given.take(lp) || !refine_multipliers(lp, y, target)) {
     mem_free(work);
-    mem_free(err);
     if (gap) *gap = 0.0;
     return true;  // no room to test: the claim stands
   }
   double *up = work, *down = work + m, *dropped = work + 2 * m;
-  // The measured errors where a refinement measured them.
-  const double *measured = target && lp->lu && lp->lu->valid ? err : nullptr;
-  const FarkasSide a = farkas_side(lp, given, y, measured, 1.0, up, dropped);
-  const FarkasSide b = farkas_side(lp, given, y, measured, -1.0, down, dropped);
+  const FarkasSide a = farkas_side(lp, given, y, 1.0, up, dropped);
+  const FarkasSide b = farkas_side(lp, given, y, -1.0, down, dropped);
   // The side that holds, else the one nearer to a proof.
   const bool first =
       a.holds() || (!b.holds() && a.gap - kMargin * a.size >= b.gap - kMargin * b.size);
@@ -602,6 +561,5 @@ bool splx_farkas_holds(const Problem *lp, double *y, const double *target, doubl
   std::memcpy(y, first ? up : down, sizeof(double) * static_cast<size_t>(m));
   if (gap) *gap = static_cast<double>(f.gap);
   mem_free(work);
-  mem_free(err);
   return f.holds();
 }
