@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "env/compensated.h"
 #include "env/env.h"
 #include "env/mem.h"
 #include "env/param.h"
@@ -282,17 +283,7 @@ void colview_axpy_compensated(double *y, double *err, double a, const ColumnView
   }
   const int32_t *r = view->rows;
   const double *x = view->values;
-  for (int k = 0; k < view->count; k++) {
-    const int i = r[k];
-    const double p = a * x[k];
-    const double product_error = std::fma(a, x[k], -p);
-    const double s = y[i] + p;
-    const double back = s - y[i];
-    // An infinite or NaN sum has no rounding to keep (its error terms
-    // would be NaN and spoil the row); it stays what the plain sum gives.
-    if (std::isfinite(s)) err[i] += ((y[i] - (s - back)) + (p - back)) + product_error;
-    y[i] = s;
-  }
+  for (int k = 0; k < view->count; k++) comp_add_product(&y[r[k]], &err[r[k]], a, x[k]);
 }
 
 void compsum_begin(CompensatedSums *s, int length) {

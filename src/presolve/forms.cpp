@@ -31,9 +31,11 @@
 #include <vector>
 
 #include "env/channel.h"
+#include "env/compensated.h"
 #include "env/env.h"
 #include "env/error.h"
 #include "env/mem.h"
+#include "presolve/crush_row.h"
 #include "presolve/record.h"
 #include "problem/cache.h"
 #include "problem/change.h"
@@ -84,7 +86,11 @@ struct Form {
   double *coef = nullptr;
   int *list = nullptr;
   int listed = 0;
+  // The offset and the roundings of its products and sums (offset + err
+  // is the exact total well past the rounding of its largest term).
   double offset = 0.0;
+  double offset_err = 0.0;
+  void add_offset(double a, double v) { comp_add_product(&offset, &offset_err, a, v); }
   // Adds a to column j's coefficient (listing it the first time); a result
   // that cancels out stays listed at the threshold.  Returns whether the
   // coefficient was above the threshold before and after.
@@ -208,6 +214,7 @@ struct FormArgs {
   double *poffset;
   int *oind;
   double *oval;
+  double *perr = nullptr;  // null: the offset's roundings folded into *poffset
 };
 
 // The checks of both directions; *empty tells a form of length 0 (warned).
@@ -269,7 +276,12 @@ void emit(Form &form, const FormArgs &f, Place place) {
   }
   form.listed = 0;
   *f.plen = n;
-  *f.poffset = form.offset;
+  if (f.perr) {
+    *f.poffset = form.offset;
+    *f.perr = form.offset_err;
+  } else {
+    *f.poffset = form.offset + form.offset_err;
+  }
 }
 
 // ---- Crush ------------------------------------------------------------------------------
@@ -292,7 +304,7 @@ int replay_crush(PresolveRecord *rec, Form &form, const int *status, int pending
                                      : expression_lp(static_cast<const PostsolveRecord *>(index[p]));
     const double a = form.coef[e.column];
     if (!above(a)) continue;
-    form.offset += a * e.value;
+    form.add_offset(a, e.value);
     // The column stays listed (at the threshold) with nothing left on it.
     form.coef[e.column] = kFormDropTol;
     if (status[e.column] < PRE_COL_AT_UPPER) --pending;
@@ -339,7 +351,7 @@ int crush_form(Environment *env, Problem *lp, const FormArgs &f, bool original_i
   }
   emit(form, f, [&](int j, double a) {
     if (status[j] == PRE_COL_AT_LOWER || status[j] == PRE_COL_AT_UPPER) {
-      form.offset += a * original_bound(lp, j, status[j] == PRE_COL_AT_UPPER);
+      form.add_offset(a, original_bound(lp, j, status[j] == PRE_COL_AT_UPPER));
       return -1;
     }
     return original_indices ? j : status[j];
@@ -405,9 +417,9 @@ int uncrush_form(Environment *env, Problem *lp, const FormArgs &f) {
         bool was = false;
         bool now = false;
         form.add(m.removed, b, &was, &now);
-        if (m.opened) form.offset -= b * m.removed_bound;
+        if (m.opened) form.add_offset(-b, m.removed_bound);
       }
-      if (m.opened) form.offset -= a * m.kept_bound;
+      if (m.opened) form.add_offset(-a, m.kept_bound);
     }
   }
   emit(form, f, [](int j, double) { return j; });
@@ -419,6 +431,17 @@ int uncrush_form(Environment *env, Problem *lp, const FormArgs &f) {
 int pre_crush_form_orig(Environment *env, Problem *lp, int len, const int *ind,
                         const double *val, int *plen, double *poffset, int *oind, double *oval) {
   return crush_form(env, lp, {len, ind, val, plen, poffset, oind, oval}, true);
+}
+
+int pre_crush_row(Environment *env, Problem *lp, int len, const int *ind, const double *val,
+                  double rhs, int *plen, double *prhs, double *poffset, int *oind,
+                  double *oval) {
+  double offset = 0.0, err = 0.0;
+  FormArgs f{len, ind, val, plen, &offset, oind, oval, &err};
+  const int st = crush_form(env, lp, f, false);
+  *prhs = comp_difference(rhs, offset, err);
+  if (poffset) *poffset = offset + err;
+  return error_return(env, st);
 }
 
 extern "C" {

@@ -28,6 +28,7 @@
 #include "env/env.h"
 #include "env/error.h"
 #include "env/mem.h"
+#include "presolve/crush_row.h"
 #include "presolve/record.h"
 #include "problem/cache.h"
 #include "problem/change.h"
@@ -165,12 +166,10 @@ int crush_rows(Environment *env, Problem *lp, int rcnt, int nzcnt, const double 
     if (len == 0) continue;
     if (!out.reserve(width)) return ZLV_ERR_NO_MEMORY;
     int plen = 0;
-    double offset = 0.0;
-    const int st = ZLVcrushform(env, lp, len, ind + b, val + b, &plen, &offset, out.ind + out.nz,
-                                out.val + out.nz);
+    const int st = pre_crush_row(env, lp, len, ind + b, val + b, out.rhs[k], &plen, &out.rhs[k],
+                                 nullptr, out.ind + out.nz, out.val + out.nz);
     if (st != 0) return -st;
     out.nz += plen;
-    out.rhs[k] -= offset;
   }
   return 0;
 }

@@ -695,6 +695,11 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 // set x1 <= -3 and pruned the root at the incumbent 2653.53 (the optimum
 // 2582.66 has x1 = -2).  The trials now split at the values the search
 // reads.
+// A right-hand side moved by a rounded product: in wide_enum_8080_47078t
+// (lazy rows and user cuts, presolve) presolve fixes x1 at 5, and the lazy
+// row -61203.5 x1 + 9.9e-6 x2 >= -306017.5 kept a side of 2.4e-5 that the
+// rounding of 61203.5 * 5 put 1.5e-11 off: x2 >= 2.3892618, where two rows
+// hold x2 within 4e-16 of 2.3892604.
 // No run of the named model may be wrong, nor right only within the
 // tolerances where the model says so (1757t: the doubles of its tiny entry
 // let every search beat the exact optimum within them; 3165: its point
@@ -724,7 +729,7 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{20261215u, 31129, kWideFamily, true}, Named{7u, 31948, kTinyEntryFamily, true},
         Named{20261215u, 16662, kTinyEntryFamily}, Named{99u, 42563, kTinyEntryFamily, true},
         Named{8080u, 3231, kTinyEntryFamily}, Named{8080u, 16068, kWideFamily},
-        Named{8080u, 30199, kTinyEntryFamily}, Named{8080u, 48788, kTinyEntryFamily}, Named{8080u, 3916, kWideFamily}, Named{8080u, 9478, kWideFamily}}) {
+        Named{8080u, 30199, kTinyEntryFamily}, Named{8080u, 48788, kTinyEntryFamily}, Named{8080u, 3916, kWideFamily}, Named{8080u, 9478, kWideFamily}, Named{8080u, 47078, kTinyEntryFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;

@@ -13,6 +13,7 @@
 #include "env/param.h"
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
+#include "presolve/crush_row.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
 #include "search/callbacks/callback.h"
@@ -226,10 +227,9 @@ int cut_add(Environment *env, void *cbdata, int wherefrom, int n, double rhs, in
     // The row over the caller's columns as a row over the searched ones.
     cols.resize(static_cast<size_t>(sp.nsearched) + 1);
     vals.resize(static_cast<size_t>(sp.nsearched) + 1);
-    double offset = 0.0;
-    st = ZLVcrushform(env, sp.original, n, ind, val, &n, &offset, cols.data(), vals.data());
+    st = pre_crush_row(env, sp.original, n, ind, val, rhs, &n, &rhs, nullptr, cols.data(),
+                       vals.data());
     if (st) return -st;
-    rhs -= offset;
   }
   const int thread = c->thread > 0 ? c->thread : 0;
   return cut_hooks().add_user_cut(c->search->pool, thread, n, rhs, static_cast<char>(sense),

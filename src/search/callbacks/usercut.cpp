@@ -13,6 +13,7 @@
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
 #include "mip/mip_services.h"
+#include "presolve/crush_row.h"
 #include "presolve/presolve.h"
 #include "presolve/record.h"
 #include "problem/cutset.h"
@@ -83,17 +84,17 @@ int load_row(Environment *env, Problem *orig, Problem *lp, const CutSet *set, in
     int st = type == CUT_USER ? crush_is_exact(orig, len, set->ind + b, set->val + b, &exact) : 0;
     if (st || !exact) return st;
     double offset = 0.0;
-    st = ZLVcrushform(env, orig, len, set->ind + b, set->val + b, &nnz, &offset, ind.data(),
-                      val.data());
+    const double given = rhs;
+    st = pre_crush_row(env, orig, len, set->ind + b, set->val + b, given, &nnz, &rhs, &offset,
+                       ind.data(), val.data());
     if (st) return st;
     // Rewritten onto no column, the row holds or fails at every point: one
     // the measure of the caller's problem lets through needs no place in
     // the store, where its right-hand side alone, of no terms, would be
     // measured absolutely.
     if (nnz == 0 &&
-        !point_empty_row_missed(sense, offset, rhs, run_general(env)->feasibility_tol))
+        !point_empty_row_missed(sense, offset, given, run_general(env)->feasibility_tol))
       return 0;
-    rhs -= offset;
   } else {
     std::copy(set->ind + b, set->ind + b + len, ind.begin());
     std::copy(set->val + b, set->val + b + len, val.begin());

@@ -12,6 +12,7 @@
 #include "env/env.h"
 #include "mip/mip.h"
 #include "mip/mip_services.h"
+#include "presolve/crush_row.h"
 #include "presolve/presolve.h"
 #include "problem/cache.h"
 #include "problem/cutset.h"
@@ -76,10 +77,10 @@ int add_lazy_rows(Environment *env, Problem *searched, Problem *lp) {
     const int b = set->beg[i];
     const int len = (i + 1 < rows ? set->beg[i + 1] : set->nonzeros) - b;
     int nnz = len;
-    double offset = 0.0;
+    double rhs = set->rhs[i];
     if (reduced) {
-      if (ZLVcrushform(env, orig, len, set->ind + b, set->val + b, &nnz, &offset, ind.data(),
-                       val.data()) != 0)
+      if (pre_crush_row(env, orig, len, set->ind + b, set->val + b, set->rhs[i], &nnz, &rhs,
+                        nullptr, ind.data(), val.data()) != 0)
         continue;
       if (nnz == 0 ||
           std::any_of(ind.begin(), ind.begin() + nnz, [n](int j) { return j < 0 || j >= n; }))
@@ -88,7 +89,6 @@ int add_lazy_rows(Environment *env, Problem *searched, Problem *lp) {
       std::copy(set->ind + b, set->ind + b + len, ind.begin());
       std::copy(set->val + b, set->val + b + len, val.begin());
     }
-    const double rhs = set->rhs[i] - offset;
     const int beg = 0;
     const int st = ZLVaddrows(env, lp, 0, 1, nnz, &rhs, &set->sense[i], &beg, ind.data(),
                               val.data(), nullptr, nullptr);
