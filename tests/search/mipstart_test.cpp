@@ -38,6 +38,17 @@ struct MipStartTest : MipFixture {
     ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_START_IND, 1), 0);
     load(eight_integers(), kTypes);
   }
+  // Installs the start, runs the search with fresh message texts and says
+  // whether the start became the first incumbent.
+  bool solve_from(const std::vector<int> &indices, const std::vector<double> &values) {
+    warnings.text.clear();
+    results.text.clear();
+    EXPECT_EQ(ZLVcopymipstart(env(), lp, static_cast<int>(indices.size()), indices.data(),
+                              values.data()),
+              0);
+    EXPECT_EQ(ZLVmipopt(env(), lp), 0);
+    return results.text.find("MIP start values provide initial solution.") != std::string::npos;
+  }
   int start_status() {
     int cnt = 0, surplus = 0;
     return ZLVgetmipstart(env(), lp, &cnt, nullptr, nullptr, 0, &surplus);
@@ -116,14 +127,7 @@ TEST_F(MipStartTest, StartsAreCheckedBeforeTheSearch) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     load(eight_integers(), kTypes);
-    warnings.text.clear();
-    results.text.clear();
-    ASSERT_EQ(ZLVcopymipstart(env(), lp, static_cast<int>(c.indices.size()), c.indices.data(),
-                              c.values.data()),
-              0);
-    ASSERT_EQ(ZLVmipopt(env(), lp), 0);
-    const bool used =
-        results.text.find("MIP start values provide initial solution.") != std::string::npos;
+    const bool used = solve_from(c.indices, c.values);
     EXPECT_EQ(used, c.used) << results.text;
     for (const char *w : c.warnings)
       EXPECT_NE(warnings.text.find(w), std::string::npos) << w << "\n" << warnings.text;
@@ -313,14 +317,7 @@ TEST_F(MipStartTest, StartCrossesMergedParallelColumns) {
     SCOPED_TRACE(c.what);
     load(parallel_continuous(), "CCII");
     ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 1), 0);
-    warnings.text.clear();
-    results.text.clear();
-    ASSERT_EQ(ZLVcopymipstart(env(), lp, static_cast<int>(c.indices.size()), c.indices.data(),
-                              c.values.data()),
-              0);
-    ASSERT_EQ(ZLVmipopt(env(), lp), 0);
-    const bool used =
-        results.text.find("MIP start values provide initial solution.") != std::string::npos;
+    const bool used = solve_from(c.indices, c.values);
     EXPECT_EQ(used, c.used) << results.text << warnings.text;
     EXPECT_EQ(warnings.text.find("MIP start values infeasible") == std::string::npos, c.used)
         << warnings.text;
