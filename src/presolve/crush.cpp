@@ -21,11 +21,13 @@
 // objective sense).
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "env/env.h"
 #include "env/error.h"
 #include "env/mem.h"
+#include "presolve/mip_hooks.h"
 #include "presolve/mip_replay.h"
 #include "presolve/record.h"
 #include "problem/problem.h"
@@ -133,6 +135,20 @@ int crush_x_mip(const PresolveRecord *rec, double *x, double *prex) {
 }
 
 }  // namespace
+
+int pre_crush_partial_x(const Problem *lp, const double *x, double *prex) {
+  const PresolveRecord *rec = lp->presolve;
+  const int reduced = rec->reduced->data->ncols;
+  Work w;
+  w.x = mem_alloc_n<double>(rec->ncols);
+  if (!w.x) return ZLV_ERR_NO_MEMORY;
+  // NaN marks what is not given and carries through each merge that uses it.
+  const double unset = std::numeric_limits<double>::quiet_NaN();
+  std::memcpy(w.x, x, sizeof(double) * rec->nstruct);
+  for (int j = rec->nstruct; j < rec->ncols; ++j) w.x[j] = unset;
+  for (int c = 0; c < reduced; ++c) prex[c] = unset;
+  return crush_x_mip(rec, w.x, prex);
+}
 
 // ---- Uncrush of x ---------------------------------------------------------------
 

@@ -22,3 +22,11 @@ struct PresolveMipHooks {
 
 void pre_mip_hooks_register(const PresolveMipHooks &hooks);
 const PresolveMipHooks &pre_mip_hooks();
+
+// A partial point of the MIP lp's structural columns (x, NaN where a column
+// is not given) on the columns of its reduced problem (prex): a surviving
+// column keeps its value, the kept column of merged parallel columns takes
+// the merged value (x_j + x_k / v, or x_j - l_j + (x_k - l_k) / v when a
+// bound was opened), NaN when a part of it is not given, and a column only
+// presolve made (a range column) is NaN.  0 or ZLV_ERR_NO_MEMORY.
+int pre_crush_partial_x(const Problem *lp, const double *x, double *prex);

@@ -38,6 +38,17 @@ struct MipStartTest : MipFixture {
     ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_START_IND, 1), 0);
     load(eight_integers(), kTypes);
   }
+  // Installs the start, runs the search with fresh message texts and says
+  // whether the start became the first incumbent.
+  bool solve_from(const std::vector<int> &indices, const std::vector<double> &values) {
+    warnings.text.clear();
+    results.text.clear();
+    EXPECT_EQ(ZLVcopymipstart(env(), lp, static_cast<int>(indices.size()), indices.data(),
+                              values.data()),
+              0);
+    EXPECT_EQ(ZLVmipopt(env(), lp), 0);
+    return results.text.find("MIP start values provide initial solution.") != std::string::npos;
+  }
   int start_status() {
     int cnt = 0, surplus = 0;
     return ZLVgetmipstart(env(), lp, &cnt, nullptr, nullptr, 0, &surplus);
@@ -116,14 +127,7 @@ TEST_F(MipStartTest, StartsAreCheckedBeforeTheSearch) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     load(eight_integers(), kTypes);
-    warnings.text.clear();
-    results.text.clear();
-    ASSERT_EQ(ZLVcopymipstart(env(), lp, static_cast<int>(c.indices.size()), c.indices.data(),
-                              c.values.data()),
-              0);
-    ASSERT_EQ(ZLVmipopt(env(), lp), 0);
-    const bool used =
-        results.text.find("MIP start values provide initial solution.") != std::string::npos;
+    const bool used = solve_from(c.indices, c.values);
     EXPECT_EQ(used, c.used) << results.text;
     for (const char *w : c.warnings)
       EXPECT_NE(warnings.text.find(w), std::string::npos) << w << "\n" << warnings.text;
@@ -273,4 +277,52 @@ TEST_F(MipStartTest, DeletedColumnsLeaveTheStart) {
   int del[] = {1, 0, 1, 1, 1};
   ASSERT_EQ(ZLVdelsetcols(env(), lp, del), 0);
   EXPECT_EQ(start_status(), ZLV_ERR_NO_MIP_START_EXISTS);
+}
+
+// min y0 + y1 + 10 x0 + 11 x1 with y0 + y1 + 4 x0 + 3 x1 >= 12.5,
+// y0 + y1 - 2 x0 + x1 <= 6, x0 + x1 <= 3, y0 in [0, 2], y1 in [0, 3] and
+// integers x in [0, 3]: optimum 24.5 at x0 = 2, y0 + y1 = 4.5.  Presolve
+// merges the parallel columns y0 and y1 into one column z = y0 + y1.
+DenseLp parallel_continuous() {
+  DenseLp p;
+  p.objsen = 1;
+  p.obj = {1, 1, 10, 11};
+  p.rows = {{1, 1, 4, 3}, {1, 1, -2, 1}, {0, 0, 1, 1}};
+  p.rhs = {12.5, 6, 3};
+  p.sense = "GLL";
+  p.lb.assign(4, 0.0);
+  p.ub = {2, 3, 3, 3};
+  return p;
+}
+
+// A start reaches the presolved problem as presolve maps a point: the
+// merged column takes y0 + y1 (4.5), not y0 alone (2, which missed the
+// first row by 4.5 and refused the optimum itself), and is left to the
+// fixed LP when the start gives only one of the pair.  A start that misses
+// the first row by 0.5 is still refused.
+TEST_F(MipStartTest, StartCrossesMergedParallelColumns) {
+  const struct {
+    const char *what;
+    std::vector<int> indices;
+    std::vector<double> values;
+    bool used;
+  } cases[] = {
+      {"the optimum", {0, 1, 2, 3}, {2, 2.5, 2, 0}, true},
+      {"the optimum split the other way", {0, 1, 2, 3}, {1.5, 3, 2, 0}, true},
+      {"y1 not given", {0, 2, 3}, {2, 2, 0}, true},
+      {"the integers alone", {2, 3}, {2, 0}, true},
+      {"y0 + y1 short by 0.5", {0, 1, 2, 3}, {2, 2, 2, 0}, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    load(parallel_continuous(), "CCII");
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 1), 0);
+    const bool used = solve_from(c.indices, c.values);
+    EXPECT_EQ(used, c.used) << results.text << warnings.text;
+    EXPECT_EQ(warnings.text.find("MIP start values infeasible") == std::string::npos, c.used)
+        << warnings.text;
+    double z = 0.0;
+    ASSERT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
+    EXPECT_NEAR(z, 24.5, 1e-9);
+  }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "env/channel.h"
@@ -28,6 +29,10 @@
 #include "zolva.h"
 
 namespace {
+
+// Start values this large mark their column as not given (as the start
+// processing reads them).
+constexpr double kStartNotGiven = 1e19;
 
 // A failed copy prints the text of code and returns the copy's status
 // negated (it has been reported).
@@ -83,17 +88,35 @@ int copy_order(Environment *env, const PriorityOrder *order, Problem *red, const
   return st ? copy_failed(env, ZLV_ERR_CANNOT_COPY_PRIORITY_ORDER, st) : 0;
 }
 
-int copy_start(Environment *env, const MipStart *start, Problem *red, const int *colmap) {
-  std::vector<int> ind;
-  std::vector<double> val;
+// The start's values on the reduced problem's columns, as presolve maps a
+// point: a kept column of merged parallel columns takes the merged value,
+// not its own (mod011's optimum gave one 55 where the merged value was 571,
+// and the fixed LP missed a flow row by 516).  A column whose value depends
+// on one the start does not give is left out; an entry marked not given
+// (kStartNotGiven) is carried as it is to its surviving column.
+int copy_start(Environment *env, const MipStart *start, Problem *lp, Problem *red,
+               const int *colmap) {
+  const double unset = std::numeric_limits<double>::quiet_NaN();
+  std::vector<double> x(static_cast<size_t>(lp->data->ncols), unset);
+  for (int k = 0; k < start->count; ++k) {
+    if (std::fabs(start->value[k]) < kStartNotGiven) x[start->index[k]] = start->value[k];
+  }
+  std::vector<double> prex(static_cast<size_t>(red->data->ncols));
+  int st = pre_crush_partial_x(lp, x.data(), prex.data());
+  if (st) return st;
   for (int k = 0; k < start->count; ++k) {
     const int c = colmap[start->index[k]];
-    if (c < 0) continue;
+    if (c >= 0 && std::fabs(start->value[k]) >= kStartNotGiven) prex[c] = start->value[k];
+  }
+  std::vector<int> ind;
+  std::vector<double> val;
+  for (int c = 0; c < red->data->ncols; ++c) {
+    if (std::isnan(prex[c])) continue;
     ind.push_back(c);
-    val.push_back(start->value[k]);
+    val.push_back(prex[c]);
   }
   if (ind.empty()) return 0;
-  const int st = ZLVcopymipstart(env, red, static_cast<int>(ind.size()), ind.data(), val.data());
+  st = ZLVcopymipstart(env, red, static_cast<int>(ind.size()), ind.data(), val.data());
   return st ? copy_failed(env, ZLV_ERR_CANNOT_COPY_MIP_START, st) : 0;
 }
 
@@ -102,7 +125,7 @@ int copy_data(Environment *env, Problem *lp, Problem *red, const int *colmap) {
   if (!m) return 0;
   int st = m->sos ? copy_sos(env, m->sos, red, colmap) : 0;
   if (st == 0 && m->order) st = copy_order(env, m->order, red, colmap);
-  if (st == 0 && m->start) st = copy_start(env, m->start, red, colmap);
+  if (st == 0 && m->start) st = copy_start(env, m->start, lp, red, colmap);
   return st;
 }
 
