@@ -729,7 +729,9 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{20261215u, 31129, kWideFamily, true}, Named{7u, 31948, kTinyEntryFamily, true},
         Named{20261215u, 16662, kTinyEntryFamily}, Named{99u, 42563, kTinyEntryFamily, true},
         Named{8080u, 3231, kTinyEntryFamily}, Named{8080u, 16068, kWideFamily},
-        Named{8080u, 30199, kTinyEntryFamily}, Named{8080u, 48788, kTinyEntryFamily}, Named{8080u, 3916, kWideFamily}, Named{8080u, 9478, kWideFamily}, Named{8080u, 47078, kTinyEntryFamily}}) {
+        Named{8080u, 30199, kTinyEntryFamily}, Named{8080u, 48788, kTinyEntryFamily},
+        Named{8080u, 3916, kWideFamily}, Named{8080u, 9478, kWideFamily},
+        Named{8080u, 47078, kTinyEntryFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;
