@@ -700,6 +700,11 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 // row -61203.5 x1 + 9.9e-6 x2 >= -306017.5 kept a side of 2.4e-5 that the
 // rounding of 61203.5 * 5 put 1.5e-11 off: x2 >= 2.3892618, where two rows
 // hold x2 within 4e-16 of 2.3892604.
+// A free column moved far: in wide_enum_8080_44783t (every setting) the
+// optimum, 8.79e17, moves x7 (entries 2.2e-5 and 304) to 1.7e16; the root
+// LP's Farkas ray gave x7 a share of yᵀA of 8.3e-11, its one term, and the
+// check took it for the solve's error in the row of entry 304, whose
+// multiplier a basic slack sets to 0.
 // No run of the named model may be wrong, nor right only within the
 // tolerances where the model says so (1757t: the doubles of its tiny entry
 // let every search beat the exact optimum within them; 3165: its point
@@ -731,7 +736,7 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{8080u, 3231, kTinyEntryFamily}, Named{8080u, 16068, kWideFamily},
         Named{8080u, 30199, kTinyEntryFamily}, Named{8080u, 48788, kTinyEntryFamily},
         Named{8080u, 3916, kWideFamily}, Named{8080u, 9478, kWideFamily},
-        Named{8080u, 47078, kTinyEntryFamily}}) {
+        Named{8080u, 47078, kTinyEntryFamily}, Named{8080u, 44783, kTinyEntryFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;

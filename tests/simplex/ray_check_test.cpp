@@ -56,27 +56,31 @@ TEST_F(RayCheckTest, FarkasRayCountsEveryColumnWithAFiniteBound) {
   }
 }
 
-// Row 0 is x0 + c x2 >= 2 with x0 in [0, 1] and x2 free, row 1 x1 = 0 with
-// x1 fixed at 0 and the multiplier 1e13, row 2 10 x2 <= 20000 without one:
-// y = (1, 1e13, 0) gives z = (1, 1e13, c), which proves the rows
-// infeasible only while c is the rounding beside them (x2 would have to
-// reach (2 - 1) / c).
+// Row 0 is x0 + c x2 >= 2 with x0 in [0, 1] and x2 free, row 1
+// x1 + e1 x2 = 0 with x1 fixed at 0 and the multiplier 1e13, row 2
+// e2 x2 <= 20000 without one: y = (1, 1e13, 0) gives x2 the entry
+// c + 1e13 e1 of yᵀA, which proves the rows infeasible only while it is the
+// rounding beside the multipliers (x2 would have to reach (2 - 1) over it).
 TEST_F(RayCheckTest, FarkasRayCountsAFreeColumnBeyondTheRoundingOfItsTerms) {
   const struct {
     const char *what;
-    double c;
+    double c, e1, e2;
     bool holds;
   } cases[] = {
       // 1 is all of x2's terms, and feasible points have x2 >= 1; measured
       // against the largest multiplier times x2's entries (1.1e1) it was
       // taken for rounding, and a feasible model called infeasible.
-      {"the free column's entry is its own terms", 1.0, false},
-      {"the free column's entry is rounding beside the multipliers", 1e-20, true},
+      {"the free column's entry is its own terms", 1.0, 0.0, 10.0, false},
+      // Row 2's multiplier is 0 and brings no error of the solve into x2's
+      // entry: counted with x2's entry 1e3 there, the allowance (1e13 times
+      // 1e3 units of 1e-15, about 10) passed the 1 that keeps x2 free.
+      {"a large entry in a row without a multiplier", 1.0, 0.0, 1000.0, false},
+      {"the free column's entry is rounding beside the multipliers", 1.0, -1e-13, 10.0, true},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    create("farkas", 3, {{{0, 1.0}}, {{1, 1.0}}, {{0, c.c}, {2, 10.0}}}, "GEL", {0, 0, 0},
-           {0, 0, -kInf}, {1, 0, kInf}, {2, 0, 20000});
+    create("farkas", 3, {{{0, 1.0}}, {{1, 1.0}}, {{0, c.c}, {1, c.e1}, {2, c.e2}}}, "GEL",
+           {0, 0, 0}, {0, 0, -kInf}, {1, 0, kInf}, {2, 0, 20000});
     basis({0, 1, 2});
     std::vector<double> y = {1, 1e13, 0};
     EXPECT_EQ(splx_farkas_holds(lp, y.data(), nullptr), c.holds);

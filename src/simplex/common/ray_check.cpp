@@ -48,10 +48,12 @@
 // other one counts as it is.  An entry z(j) of yᵀA on a column whose bound
 // on its side is infinite counts as 0 while it stays below kNoise of its
 // terms plus kSolveError of the largest multiplier times the column's
-// entries; on a column whose bound there is finite it adds z(j) times the
-// bound to the reach however small it is, and the size of its terms times
-// the bound to the size the gap is measured against.  (Such columns were
-// once left out as well, and later those with an infinite side were taken
+// entries in the rows whose multiplier in use carries the solve's error
+// (not those set to 0 nor those a basic column with one entry fixes
+// outright); on a column whose bound there is finite it adds z(j) times
+// the bound to the reach however small it is, and the size of its terms
+// times the bound to the size the gap is measured against.  (Such columns
+// were once left out as well, and later those with an infinite side were taken
 // for rounding up to 1e-13 of the largest multiplier times their entries:
 // on wide data the largest multiplier is many orders above those a column
 // meets, the entries left out reached past the gap, and feasible models
@@ -181,7 +183,10 @@ bool refine_direction(const Problem *lp, double *dir, double *error = nullptr) {
 }
 
 // One step of refinement of y against yᵀB = target (by basis position).
-bool refine_multipliers(const Problem *lp, double *y, const double *target) {
+// exact (per row) is set where a basic column with one entry fixes the
+// multiplier outright (below), and left as it is elsewhere.
+bool refine_multipliers(const Problem *lp, double *y, const double *target,
+                        unsigned char *exact) {
   const ProblemData *d = lp->data;
   const Solution *sol = lp->solution;
   const int m = d->nrows;
@@ -205,7 +210,9 @@ bool refine_multipliers(const Problem *lp, double *y, const double *target) {
   // columns of that row).
   for (int i = 0; i < m; ++i) {
     colview_get(lp, sol->head[i], &col);
-    if (col.count == 1 && col.values[0] != 0.0) y[col.rows[0]] = target[i] / col.values[0];
+    if (col.count != 1 || col.values[0] == 0.0) continue;
+    y[col.rows[0]] = target[i] / col.values[0];
+    exact[col.rows[0]] = 1;
   }
   mem_free(res);
   return true;
@@ -264,9 +271,19 @@ struct FarkasSide {
 // column whose bound on z's side is infinite passes with a z(j) that is
 // rounding (of its terms, those of the multipliers set to 0 included, or of
 // the solve that formed y); a larger one opens the reach, which counts it
-// with the library's infinity.
-FarkasSide farkas_side(const Problem *lp, const GivenData &given, const double *y, double sign,
-                       double *yy, double *dropped) {
+// with the library's infinity.  The solve's error reaches a column only
+// through the multipliers that carry it: a row whose multiplier is set to
+// 0 on its slack's side, or fixed outright by a basic column with one
+// entry (exact), adds none.  Counted over every entry, the largest
+// multiplier, 676, times a column's entry of 304 in a row whose basic
+// slack sets its multiplier to 0 took a z(j) of 8.3e-11 that was all of
+// its one term (3.8e-6 times an entry of 2.2e-5) for rounding, and a
+// feasible model whose optimum moves that column to 1.7e16 was called
+// infeasible; after that slack left the basis, the multiplier 1.8e8 of a
+// third row times the same entry 304, in the row now set to 0 on its
+// slack's side, took a z(j) of 2.2e-5 for rounding.
+FarkasSide farkas_side(const Problem *lp, const GivenData &given, const double *y,
+                       const unsigned char *exact, double sign, double *yy, double *dropped) {
   const ProblemData *d = lp->data;
   const Units u(lp);
   const int m = d->nrows;
@@ -288,7 +305,8 @@ FarkasSide farkas_side(const Problem *lp, const GivenData &given, const double *
   Real reach = 0.0L;
   for (int j = 0; j < d->ncols_rng; ++j) {
     // entries: Σ|a'(i, j)| R(i), the column's entries as the caller has
-    // them over S(j); norm: Σ|a'(i, j)|.
+    // them over S(j); norm: Σ|a'(i, j)|; both over the rows whose
+    // multiplier carries the solve's error.
     Real z = 0.0L, terms = 0.0L, entries = 0.0L, norm = 0.0L;
     const int end = d->matbeg[j] + d->matcnt[j];
     for (int p = d->matbeg[j]; p < end; ++p) {
@@ -296,6 +314,7 @@ FarkasSide farkas_side(const Problem *lp, const GivenData &given, const double *
       const Real t = static_cast<Real>(yy[i]) * d->matval[p];
       z += t;
       terms += std::fabs(t) + std::fabs(static_cast<Real>(dropped[i]) * d->matval[p]);
+      if (exact[i] || yy[i] == 0.0) continue;
       entries += std::fabs(d->matval[p]) * u.row(i);
       norm += std::fabs(d->matval[p]);
     }
@@ -545,15 +564,17 @@ int splx_ray_first_block(const Problem *lp, int entering, double sign, const Wor
 bool splx_farkas_holds(const Problem *lp, double *y, const double *target, double *gap) {
   const int m = lp->data->nrows;
   double *work = mem_calloc_n<double>(3 * static_cast<size_t>(m) + 1);
+  unsigned char *exact = mem_calloc_n<unsigned char>(static_cast<size_t>(m) + 1);
   GivenData given;
-  if (!work || !given.take(lp) || !refine_multipliers(lp, y, target)) {
+  if (!work || !exact || !given.take(lp) || !refine_multipliers(lp, y, target, exact)) {
     mem_free(work);
+    mem_free(exact);
     if (gap) *gap = 0.0;
     return true;  // no room to test: the claim stands
   }
   double *up = work, *down = work + m, *dropped = work + 2 * m;
-  const FarkasSide a = farkas_side(lp, given, y, 1.0, up, dropped);
-  const FarkasSide b = farkas_side(lp, given, y, -1.0, down, dropped);
+  const FarkasSide a = farkas_side(lp, given, y, exact, 1.0, up, dropped);
+  const FarkasSide b = farkas_side(lp, given, y, exact, -1.0, down, dropped);
   // The side that holds, else the one nearer to a proof.
   const bool first =
       a.holds() || (!b.holds() && a.gap - kMargin * a.size >= b.gap - kMargin * b.size);
@@ -561,5 +582,6 @@ bool splx_farkas_holds(const Problem *lp, double *y, const double *target, doubl
   std::memcpy(y, first ? up : down, sizeof(double) * static_cast<size_t>(m));
   if (gap) *gap = static_cast<double>(f.gap);
   mem_free(work);
+  mem_free(exact);
   return f.holds();
 }
