@@ -236,6 +236,56 @@ Start stored_start(ZLVenv env, ZLVlp lp) {
   return s;
 }
 
+// max x0 + 0.5 x1 + 3 y with x0 + x1 + 2 y <= 4.5, x0 + x1 - y >= -2,
+// x0, x1 in [0, 1] and an integer y in [0, 2], and the lazy row
+// 3000 x0 + 1000 y <= 3000: optimum 6 + 5/12 at y = 2, x0 = 1/3, x1 = 1/6.
+DenseLp lazy_third() {
+  DenseLp p;
+  p.objsen = -1;
+  p.obj = {1, 0.5, 3};
+  p.rows = {{1, 1, 2}, {1, 1, -1}};
+  p.rhs = {4.5, -2};
+  p.sense = "LG";
+  p.lb = {0, 0, 0};
+  p.ub = {1, 1, 2};
+  return p;
+}
+
+// A start is held to the lazy rows as every incumbent is, within the
+// feasibility tolerance times 1 + sum_j |a_j x_j|: the optimum written to
+// seven digits misses the lazy row by 2e-4 of terms 3000 and is taken
+// (an absolute 1e-6 refused it), while x0 = 0.334, 2 over, is refused;
+// with and without presolve.
+TEST_F(MipStartTest, StartMeetsLazyRowsWithinTheirTerms) {
+  const struct {
+    const char *what;
+    double x0, x1;
+    bool used;
+  } cases[] = {
+      {"the optimum to seven digits", 0.3333334, 0.1666666, true},
+      {"x0 past the lazy row", 0.334, 0.166, false},
+  };
+  for (const auto &c : cases) {
+    for (int presolve : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", presolve " << presolve);
+      load(lazy_third(), "CCI");
+      const double rhs = 3000;
+      const char sense = 'L';
+      const int beg = 0, ind[] = {0, 2};
+      const double val[] = {3000, 1000};
+      ASSERT_EQ(ZLVaddlazyconstraints(env(), lp, 1, 2, &rhs, &sense, &beg, ind, val), 0);
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_REDUCE, 1), 0);
+      EXPECT_EQ(solve_from({0, 1, 2}, {c.x0, c.x1, 2}), c.used) << results.text << warnings.text;
+      EXPECT_EQ(warnings.text.find("MIP start values infeasible") == std::string::npos, c.used)
+          << warnings.text;
+      double z = 0.0;
+      ASSERT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
+      EXPECT_NEAR(z, 6 + 5.0 / 12, 1e-6);
+    }
+  }
+}
+
 }  // namespace
 
 // Deleted columns leave the MIP start and the later ones are renumbered,

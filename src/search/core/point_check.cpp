@@ -207,15 +207,34 @@ double point_objective(const Problem *p, const double *x) {
   return static_cast<double>(z);
 }
 
-int point_check_searched(Environment *env, Problem *lp, const double *x, PointMiss *miss) {
+namespace {
+
+// The original problem of lp when lp is the reduced problem of its
+// presolve, else null.
+Problem *presolve_original(Problem *lp) {
   Problem *orig = lp->self2;
   const bool reduced = orig && orig != lp && orig->presolve &&
                        pre_record_reduced_problem(orig->presolve) == lp;
-  if (!reduced) return point_check_problem(env, lp, x, miss);
-  std::vector<double> xo(static_cast<size_t>(std::max(orig->data->ncols, 1)));
-  int st = ZLVuncrushx(env, orig, xo.data(), x);
+  return reduced ? orig : nullptr;
+}
+
+// x of the reduced problem mapped back onto the columns of its original
+// orig, integer columns rounded as the original will report them.
+int map_back(Environment *env, Problem *orig, const double *x, std::vector<double> *xo) {
+  xo->assign(static_cast<size_t>(std::max(orig->data->ncols, 1)), 0.0);
+  const int st = ZLVuncrushx(env, orig, xo->data(), x);
+  if (st == 0) point_round_integers(orig, run_mip(env)->integrality_tol, xo->data());
+  return st;
+}
+
+}  // namespace
+
+int point_check_searched(Environment *env, Problem *lp, const double *x, PointMiss *miss) {
+  Problem *orig = presolve_original(lp);
+  if (!orig) return point_check_problem(env, lp, x, miss);
+  std::vector<double> xo;
+  int st = map_back(env, orig, x, &xo);
   if (st) return st;
-  point_round_integers(orig, run_mip(env)->integrality_tol, xo.data());
   st = point_check_problem(env, orig, xo.data(), miss);
   if (st || !point_missed(*miss)) return st;
   // The reduced problem holds no lazy rows (they go to the search
@@ -224,5 +243,18 @@ int point_check_searched(Environment *env, Problem *lp, const double *x, PointMi
   PointMiss own;
   st = point_check_problem(env, lp, x, &own);
   miss->mapped = !point_missed(own);
+  return st;
+}
+
+int point_check_searched_lazy(Environment *env, Problem *lp, const double *x, PointMiss *miss) {
+  const double feastol = run_general(env)->feasibility_tol;
+  Measure m{feastol, feastol, run_mip(env)->integrality_tol, miss};
+  *miss = PointMiss{};
+  check_lazy_rows(lp->data->lazycons, x, lp->data->ncols, m);
+  Problem *orig = presolve_original(lp);
+  if (!orig || cutset_row_count(orig->data->lazycons) < 1) return 0;
+  std::vector<double> xo;
+  const int st = map_back(env, orig, x, &xo);
+  if (st == 0) check_lazy_rows(orig->data->lazycons, xo.data(), orig->data->ncols, m);
   return st;
 }

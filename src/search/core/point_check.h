@@ -63,6 +63,13 @@ bool point_meets_strictly(const Problem *p, const double *x, double share);
 // meets lp).  0, ZLV_ERR_NO_MEMORY, or the failure of the mapping.
 int point_check_searched(Environment *env, Problem *lp, const double *x, PointMiss *miss);
 
+// Measures x (as point_check_searched takes it) against the lazy rows
+// alone: lp's own, and, when lp is the reduced problem of a presolve, the
+// original's at x mapped back onto its columns.  A point that misses no
+// lazy row here is refused for none when it is offered.  0,
+// ZLV_ERR_NO_MEMORY, or the failure of the mapping.
+int point_check_searched_lazy(Environment *env, Problem *lp, const double *x, PointMiss *miss);
+
 // Whether a row of the caller's problem that presolve rewrote onto no
 // column at all, so that its activity is value at every point, misses its
 // right-hand side rhs at every point by the measure above: its terms sum to

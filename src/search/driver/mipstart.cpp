@@ -17,10 +17,9 @@
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
 #include "mip/mip_services.h"
-#include "presolve/presolve.h"
-#include "problem/cutset.h"
 #include "problem/problem.h"
 #include "search/core/incumbent.h"
+#include "search/core/point_check.h"
 #include "search/core/search.h"
 #include "search/root/mip_root.h"
 #include "zolva.h"
@@ -30,7 +29,6 @@ namespace {
 constexpr double kNotGiven = 1e19;  // start values this large leave their column unset
 constexpr double kNoValue = 1e20;   // point entry of a column the start does not set
 constexpr int kMissingShown = 5;    // missing columns named before the summary
-constexpr double kLazyTol = 1e-6;   // violation of a lazy constraint that refuses a point
 
 // The column's name for a warning (a generated one when the problem has none).
 const char *column_name(const Problem *lp, int j, char *buf, size_t size) {
@@ -141,54 +139,18 @@ bool sos_violated(Environment *env, Problem *lp, const MipStart *start) {
   return true;
 }
 
-// Whether a row's activity minus its right-hand side v breaks its sense.
-bool violates(char sense, double v) {
-  return (sense == 'L' && v > kLazyTol) || (sense == 'G' && v < -kLazyTol) ||
-         (sense == 'E' && std::fabs(v) > kLazyTol);
-}
-
-// Whether x (over lp's columns) violates a lazy row of the original of a
-// presolved lp: each row is rewritten over lp's columns first.  A row that
-// cannot be rewritten refuses the point too.
-bool breaks_original_lazy_row(Environment *env, const Problem *lp, const double *x) {
-  Problem *orig = lp->self2;
-  if (!orig || orig == lp || !orig->presolve ||
-      pre_record_reduced_problem(orig->presolve) != lp)
-    return false;
-  const CutSet *set = orig->data->lazycons;
-  const int rows = cutset_row_count(set);
-  if (rows < 1) return false;
-  const size_t width =
-      static_cast<size_t>(std::max(orig->data->ncols_rng, lp->data->ncols_rng)) + 1;
-  std::vector<int> ind(width);
-  std::vector<double> val(width);
-  for (int i = 0; i < rows; ++i) {
-    const int b = set->beg[i], len = set->beg[i + 1] - b;
-    double activity = 0.0;
-    if (len > 0) {
-      int nnz = 0;
-      if (ZLVcrushform(env, orig, len, set->ind + b, set->val + b, &nnz, &activity, ind.data(),
-                       val.data()) != 0)
-        return true;
-      for (int k = 0; k < nnz; ++k) {
-        if (ind[k] >= lp->data->ncols) return true;
-        activity += val[k] * x[ind[k]];
-      }
-    }
-    if (violates(set->sense[i], activity - set->rhs[i])) return true;
-  }
-  return false;
-}
-
-// Whether x violates a lazy constraint of the problem, or of its original
-// when lp is a presolved problem: the fixed LP does not hold them, and a
-// start must not become an incumbent that breaks one.
-bool breaks_lazy_row(Environment *env, const Problem *lp, const double *x) {
-  const CutSet *set = lp->data->lazycons;
-  for (int i = 0; i < cutset_row_count(set); ++i) {
-    if (violates(cutset_row_sense(set, i), cutset_row_violation(set, x, i))) return true;
-  }
-  return breaks_original_lazy_row(env, lp, x);
+// Whether x (over lp's columns) misses a lazy row of the caller's problem:
+// the fixed LP does not hold them, and a start must not become an incumbent
+// that breaks one.  The rows are measured as the offer of the start
+// measures them (point_check_searched_lazy): the original's at x mapped
+// back, each allowed the feasibility tolerance times 1 + sum_j |a_j x_j|.
+// An absolute 1e-6 refused the optimum given to seven digits, 2e-4 over a
+// lazy row of terms 3000; a rewrite of the rows over lp's columns could not
+// take a column merged with a parallel one.  A point that cannot be mapped
+// back is refused too.
+bool breaks_lazy_row(Environment *env, Problem *lp, const double *x) {
+  PointMiss miss;
+  return point_check_searched_lazy(env, lp, x, &miss) != 0 || point_missed(miss);
 }
 
 // Below display level 4 the fixed solve runs silent: an inner run with the
