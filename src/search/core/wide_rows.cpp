@@ -20,10 +20,11 @@ bool problem_has_wide_row(const Problem *lp, bool columns) {
   std::vector<double> largest(static_cast<size_t>(d->nrows), 0.0);
   std::vector<double> smallest(largest.size(), HUGE_VAL);
   for (int j = 0; j < d->ncols; ++j) {
+    // A scaled entry is a / (r_i s_j) (wide_rows.h).
     const double unit = scaled ? d->colscale[j] : 1.0;
     double col_largest = 0.0, col_smallest = HUGE_VAL;
     for (int p = d->matbeg[j]; p < d->matbeg[j] + d->matcnt[j]; ++p) {
-      const double a = std::fabs(d->matval[p]) / unit;
+      const double a = std::fabs(d->matval[p]) * unit;
       if (a == 0.0) continue;
       const int i = d->matind[p];
       largest[i] = std::max(largest[i], a);

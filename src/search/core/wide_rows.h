@@ -11,7 +11,8 @@ struct Problem;
 constexpr double kWideRowSpan = 1e7;
 
 // Whether some row of lp (or, with columns, some row or column) spans more
-// than kWideRowSpan, in the caller's units (a scaled problem's column
-// factors divided out; a row's own factor cancels in a row's span; columns
-// are measured on an unscaled problem only).  One pass over the matrix.
+// than kWideRowSpan, in the caller's units (a scaled problem stores
+// a / (r_i s_j): its entries are taken times their column factor s_j, and
+// the row's own factor r_i cancels in a row's span; columns are measured on
+// an unscaled problem only).  One pass over the matrix.
 bool problem_has_wide_row(const Problem *lp, bool columns = false);
