@@ -105,16 +105,21 @@ void fix_tight(Step &t, const Side &r, double s) {
   }
 }
 
-// Whether a tight side decides its open columns: each may still lie off
-// the bound that gives the minimum by room / |a| (room the slack and its
-// rounding), which a small entry makes large.  A slack of 2.3e-12 left a
-// column of entry 3.4e-6 its whole range of 6.7e-7; fixing it, and its row
-// partner of entry 1 with it, cut off the optimum.  Such a side goes by the
-// general rule instead.
-bool side_decides(const Step &t, const Side &r, double room) {
+// Whether a tight side decides its open columns.  Fixed at the bounds that
+// give the minimum, they leave the row off its side by up to room (the
+// slack and its rounding), which some column of the row must take up: the
+// one of the smallest entry, fixed or open, by room / smallest.  A small
+// entry makes that large.  A slack of 2.3e-12 left a column of entry 3.4e-6
+// its whole range of 6.7e-7; fixing it, and its row partner of entry 1 with
+// it, cut off the optimum.  A slack of 3.8e-11 in an equality over a range
+// column of entry 1, fixed at its end, moved the other column (entry
+// 3.6e-6, an integer fixed at -1) by 1.05e-5: the node LP could not place
+// it, and the root, whose optimum has the range column at 3.0e-11, was
+// called infeasible.  Such a side goes by the general rule instead.
+bool side_decides(const Step &t, const Side &r, double room, double smallest) {
   for (int k = 0; k < r.count; ++k) {
     const int j = r.ind[k];
-    if (t.c->upper[j] > t.c->lower[j] && room > kTightSlack * std::fabs(r.val[k])) return false;
+    if (t.c->upper[j] > t.c->lower[j]) return room <= kTightSlack * smallest;
   }
   return true;
 }
@@ -244,7 +249,8 @@ int side_body(Step &t, const Side &r, double *work) {
   const double slack = inf > 0 ? kPropInfinite : r.rhs - minimum;
   if (slack < -kInfeasFactor * c->feas_tol - rounding) return 1;
   const double s = r.negate ? -1.0 : 1.0;
-  if (slack + rounding < kTightSlack && side_decides(t, r, std::max(slack, 0.0) + rounding)) {
+  const double room = std::max(slack, 0.0) + rounding;
+  if (slack + rounding < kTightSlack && side_decides(t, r, room, e.smallest)) {
     fix_tight(t, r, s);
     return 0;
   }

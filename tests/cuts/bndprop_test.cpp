@@ -137,6 +137,23 @@ TEST_F(BndpropTest, WideEqualityKeepsTheExactRangeOfItsColumn) {
   }
 }
 
+// 3.6e-6 k - x = -3.6217360e-6 with the integer k fixed at -1 and x in
+// [0, 6.8e-11] (a ranged row's range column): each side is tight, but x
+// must sit at 3.04e-11 inside its range.  Fixed at the end that gives a
+// side's minimum, it leaves the row 3.8e-11 off, which only k could take
+// up, by 1.05e-5: the node LP then has no feasible point.  x keeps a range
+// that holds its one value.
+TEST_F(BndpropTest, TightSideOverATinyEntryLeavesItsColumnOpen) {
+  const std::vector<double> lb = {-1, 0}, ub = {-1, 6.8466211386356923e-11};
+  make(one_row({3.6217056167593469e-06, -1}, 'E', -3.6217360218955401e-06, lb, ub), "IC");
+  std::vector<double> lo = lb, up = ub;
+  EXPECT_EQ(propagate(lo, up, 1).infeasible, 0);
+  EXPECT_EQ(lo[0], -1);
+  EXPECT_EQ(up[0], -1);
+  EXPECT_LE(lo[1], 3.0405e-11);
+  EXPECT_GE(up[1], 3.0406e-11);
+}
+
 // A change of one column in mode 0 reaches the rows it can tighten, and
 // through them the next column.
 TEST_F(BndpropTest, ChangeListReachesFurtherRows) {

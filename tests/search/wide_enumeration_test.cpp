@@ -618,6 +618,14 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 //     the model within the tolerances (139.61);
 //   - seed 31337, 869 (no presolve): as 4254t, x0 = 1 missed a ranged row
 //     of entries near 1.4e-6 that wants 1.00013 by 1.9e-10.
+//   - seed 2718, 5596 (lazy rows and user cuts, no presolve): a ranged row
+//     3.6e-6 x1 in [-3.62174e-6, -3.62167e-6] allows x1 = -1 alone; the
+//     root's bound strengthening fixed x1 there and the range column at
+//     the end of its 6.8e-11 where the row needs 3.0e-11, and the root LP,
+//     unable to place x1 off by 1.05e-5, was called infeasible.  Before
+//     that the Gomory pass took the scaled root LP for one without wide
+//     rows, kept both of x1's sides the ratio test found no pivot for, and
+//     fixed both away.
 // Exactly integral nodes whose finish fell short of their bound, and that
 // closed with the better integers of their bounds unsearched (lazy rows and
 // user cuts: the cut at the optimum holds the node LP on its face, where
@@ -736,7 +744,8 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{8080u, 3231, kTinyEntryFamily}, Named{8080u, 16068, kWideFamily},
         Named{8080u, 30199, kTinyEntryFamily}, Named{8080u, 48788, kTinyEntryFamily},
         Named{8080u, 3916, kWideFamily}, Named{8080u, 9478, kWideFamily},
-        Named{8080u, 47078, kTinyEntryFamily}, Named{8080u, 44783, kTinyEntryFamily}}) {
+        Named{8080u, 47078, kTinyEntryFamily}, Named{8080u, 44783, kTinyEntryFamily},
+        Named{2718u, 5596, kWideFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;
