@@ -239,7 +239,9 @@ void lu_solve_dse_alt(LuFactor *lu, double *a, const ColumnView *b, PackedVector
 void lu_solve_dse_dense(LuFactor *lu, double *a, const PackedVector *b, PackedVector *out_a,
                         double *out_b);
 // A right side whose largest magnitude is below 1 is solved scaled up to it
-// by a power of 2, so that the drop of tiny values counts against its size.
+// by a power of 2, so that the drop of tiny values counts against its size;
+// a value is dropped only at kDrop times the largest term that made it when
+// that lies below 1 (a product of small values is kept).
 void lu_btran(LuFactor *lu, double *c, double *result);
 void lu_btran_sparse(LuFactor *lu, const PackedVector *in, PackedVector *out);
 void lu_btran_unit(LuFactor *lu, int j, PackedVector *out);

@@ -96,6 +96,15 @@ inline double chosen(bool keep, double a, double b) {
 // lost a dual of 7.5e-14, and with it a reduced cost of the wrong sign whose
 // column moved 6.6e13 to gain 1.2e-4.  Scaled by a power of 2 the values
 // are exact, and the drop counts against the right side's own size.
+// Within it, lu_btran drops a value only at kDrop times the largest term of
+// the sum that made it, when that lies below 1: rounding leaves a few units
+// of 2.2e-16 of the terms, where a value that is one term, or terms of one
+// sign, is no rounding however small.  The lift cannot see that: a basis
+// falls in blocks whose costs differ far more than that, and a dual that
+// was the product of another and a ratio of entries, 8e-14 in working
+// units, was dropped under the costs of another block; the slack of its
+// row, open on its far side, moved 1.5e14 at that reduced cost to gain
+// 0.046 on 4293.
 double unit_lift(const double *c, int m) {
   double largest = 0.0;
   for (int i = 0; i < m; i++) largest = std::fmax(largest, std::fabs(c[i]));
@@ -853,8 +862,13 @@ void lu_btran(LuFactor *lu, double *c, double *result) {
   for (int P = 0; P < m; P++) {
     const int j = sc[P];
     double sum = c[j] * lift;
-    for (int e = cb[j]; e < ce[j]; e++) sum -= w[ci[e]] * cv[e];
-    w[p2s[P]] = std::fabs(sum) <= kDrop ? 0.0 : sum;
+    double largest = std::fabs(sum);  // largest term of the sum
+    for (int e = cb[j]; e < ce[j]; e++) {
+      const double t = w[ci[e]] * cv[e];
+      sum -= t;
+      largest = std::fmax(largest, std::fabs(t));
+    }
+    w[p2s[P]] = std::fabs(sum) <= kDrop * std::fmin(1.0, largest) ? 0.0 : sum;
   }
   lu_upd_apply_back(&lu->update_file, w);
   struct DenseSink {

@@ -215,6 +215,29 @@ TEST(LuSolve, DenseBtranDropsAtTheRightSidesScale) {
   expect_clean(lu);
 }
 
+// A dense BTRAN drops a value by the terms that made it, not by the right
+// side: a cost of 3 through an entry of 2e-14 gives a dual of -6e-14,
+// kept (a dual lost so left a slack that moved 1.5e14 at its reduced
+// cost), while 0.3 less 0.1 x 3, rounding of terms near 0.3, is dropped.
+TEST(LuSolve, DenseBtranKeepsProductsAndDropsRounding) {
+  const int m = 3;
+  Space s;
+  s.m = m;
+  s.cols.push_back({{0, 1.0}});
+  s.cols.push_back({{0, 2e-14}, {1, 1.0}});
+  s.cols.push_back({{0, 0.1}, {2, 1.0}});
+  s.slack_coef.assign(m, 1.0);
+  s.finish();
+  Factor f;
+  ASSERT_EQ(factor(f, s, {0, 1, 2}), 0);
+  std::vector<double> y{3.0, 0.0, 0.3};
+  lu_btran(f.lu, y.data(), nullptr);
+  EXPECT_EQ(y[0], 3.0);
+  EXPECT_DOUBLE_EQ(y[1], -6e-14);
+  EXPECT_EQ(y[2], 0.0);
+  expect_clean(f.lu);
+}
+
 // Slack positions below a structural column form the empty lead of U, which
 // the forward sweep copies: values of 1e-13 are dropped there, 1.1e-13 kept,
 // the pair keeps a position by either of its rules, and results are listed

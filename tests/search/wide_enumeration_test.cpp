@@ -713,6 +713,11 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 // LP's Farkas ray gave x7 a share of yᵀA of 8.3e-11, its one term, and the
 // check took it for the solve's error in the row of entry 304, whose
 // multiplier a basic slack sets to 0.
+// A dual lost in the solve: in wide_enum_8080_23563t (no presolve) the
+// root's dual simplex stopped 0.046 short, its dual on row c1 the product
+// of another and a ratio of entries (8e-14 in working units) that the
+// factor's solves dropped as noise; c1's slack, open on its far side,
+// moves 1.5e14 at that reduced cost to gain it.
 // No run of the named model may be wrong, nor right only within the
 // tolerances where the model says so (1757t: the doubles of its tiny entry
 // let every search beat the exact optimum within them; 3165: its point
@@ -745,7 +750,7 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{8080u, 30199, kTinyEntryFamily}, Named{8080u, 48788, kTinyEntryFamily},
         Named{8080u, 3916, kWideFamily}, Named{8080u, 9478, kWideFamily},
         Named{8080u, 47078, kTinyEntryFamily}, Named{8080u, 44783, kTinyEntryFamily},
-        Named{2718u, 5596, kWideFamily}}) {
+        Named{2718u, 5596, kWideFamily}, Named{8080u, 23563, kTinyEntryFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;
