@@ -94,14 +94,13 @@ bool tableau_noise(const GomoryWork &w, int k) {
 // Whether coefficient c of column k stays in the cut.  On a bounded column
 // a tableau entry below kZero leaves, its worth over the column's width
 // relaxing the cut (kept, the cut's face would rest on its rounding).  On
-// an unbounded column a small coefficient stays unless it is the noise of
-// its terms, for the later steps to weigh: a slack's goes into its row's
-// columns, and a cut that needs a tiny one on a structural column is
-// refused.  2e-14 on the slack of a row whose slack reaches 2e8 at the
-// optimum is worth 5e-6 of the cut there.
+// an unbounded column of a problem with wide rows a small coefficient
+// stays unless it is the noise of its terms, for the later steps to weigh:
+// a slack's goes into its row's columns, and a cut that needs a tiny one
+// on a structural column is refused.  2e-14 on the slack of a row whose
+// slack reaches 2e8 at the optimum is worth 5e-6 of the cut there.
 bool keeps_coefficient(const GomoryLp &g, const GomoryWork &w, int k, double c, bool open) {
-  if (!g.wide) return c >= kZero;
-  if (open) return c >= kZero || (c > 0.0 && !tableau_noise(w, k));
+  if (open && g.wide) return c >= kZero || (c > 0.0 && !tableau_noise(w, k));
   return c >= kZero && std::fabs(w.alpha[k]) > kZero;
 }
 
@@ -141,8 +140,10 @@ bool coefficients(const GomoryLp &g, int j, double f0, GomoryWork *w, Reach *rea
     if (keeps_coefficient(g, *w, k, c, open)) {
       w->g[k] = at_upper ? -c : c;
       w->mag[k] = c;
-    } else if (!open && g.wide) {
-      // Left out, it still counts over the column's width.
+    } else if (!open && (g.wide || std::fabs(alpha) <= kZero)) {
+      // Left out, it still counts over the column's width (on a problem
+      // without wide rows only a tableau entry below kZero does: a
+      // coefficient below kZero of a larger entry leaves as it always has).
       w->dropped += c * width;
     }
   }
@@ -269,15 +270,19 @@ bool negligible_multiplier(const GomoryLp &g, int i, double y) {
 // Whether a tableau entry below kZero on column k stays for the cut to
 // weigh rather than being dropped: a nonbasic column at a finite bound
 // whose entry is more than the noise of its terms.  A bounded column's
-// relaxes the cut over its width (2e-11 on a column that may move by 7 is
-// worth 1.4e-10 of the basic column, and a cut without it cut off the
-// optimum of a model whose free column turned that into an objective
-// error of 170); a column unbounded the other way keeps it as a
-// coefficient or has the cut refused (1e-13 on a column at -4.6e9 at the
-// optimum is worth 4.6e-4 there).
+// relaxes the cut over its width, on every problem (2e-11 on a column that
+// may move by 7 is worth 1.4e-10 of the basic column, and a cut without it
+// cut off the optimum of a model whose free column turned that into an
+// objective error of 170; 4.9e-11 on an integer column of width 4 beside a
+// fraction of 0.06, on rows of entries spanning only 8e5, is worth 3.2e-9
+// of the cut, which then held a continuous column 2.4e-9 above the one
+// value the rows leave it at the optimum's integers, 8.8e-7 of objective
+// past a cutoff at the optimum).  A column unbounded the other way, on a
+// problem with wide rows, keeps it as a coefficient or has the cut refused
+// (1e-13 on a column at -4.6e9 at the optimum is worth 4.6e-4 there).
 bool small_but_real(const GomoryLp &g, const GomoryWork &w, int k) {
-  if (!g.wide) return false;
   if (g.status[k] != kGomoryAtLower && g.status[k] != kGomoryAtUpper) return false;
+  if (!g.wide && unbounded(g, k)) return false;
   return !tableau_noise(w, k);
 }
 
@@ -314,9 +319,10 @@ int gomory_tableau_row(Environment *env, Problem *nodelp, const GomoryLp &g, int
       if (yi != 0.0 && g.wide && !w->hidden) w->hidden = row_reaches_open(g, i);
       continue;
     }
-    for (int q = g.rbeg[i]; q < g.rend[i]; ++q) w->alpha[g.rind[q]] += yi * g.rval[q];
-    if (g.wide)
-      for (int q = g.rbeg[i]; q < g.rend[i]; ++q) w->amag[g.rind[q]] += std::fabs(yi * g.rval[q]);
+    for (int q = g.rbeg[i]; q < g.rend[i]; ++q) {
+      w->alpha[g.rind[q]] += yi * g.rval[q];
+      w->amag[g.rind[q]] += std::fabs(yi * g.rval[q]);
+    }
   }
   for (int k = 0; k < g.N; ++k)
     if (std::fabs(w->alpha[k]) <= kZero && !small_but_real(g, *w, k)) w->alpha[k] = 0.0;

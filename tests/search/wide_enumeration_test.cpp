@@ -718,6 +718,11 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 // of another and a ratio of entries (8e-14 in working units) that the
 // factor's solves dropped as noise; c1's slack, open on its far side,
 // moves 1.5e14 at that reduced cost to gain it.
+// A small tableau entry on a bounded column: in wide_enum_16180_29778 (the
+// cutoff at the optimum, no presolve; rows spanning 8e5, not wide) the
+// root's Gomory cut on x1 lost the entry 4.9e-11 of x3 (width 4) and held
+// x4 2.4e-9 above the one value the rows leave it at the optimum's
+// integers; the root LP rose 8.8e-7 past the cutoff and closed the search.
 // No run of the named model may be wrong, nor right only within the
 // tolerances where the model says so (1757t: the doubles of its tiny entry
 // let every search beat the exact optimum within them; 3165: its point
@@ -750,7 +755,8 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{8080u, 30199, kTinyEntryFamily}, Named{8080u, 48788, kTinyEntryFamily},
         Named{8080u, 3916, kWideFamily}, Named{8080u, 9478, kWideFamily},
         Named{8080u, 47078, kTinyEntryFamily}, Named{8080u, 44783, kTinyEntryFamily},
-        Named{2718u, 5596, kWideFamily}, Named{8080u, 23563, kTinyEntryFamily}}) {
+        Named{2718u, 5596, kWideFamily}, Named{8080u, 23563, kTinyEntryFamily},
+        Named{16180u, 29778, kWideFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;
