@@ -705,6 +705,12 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 // LP's Farkas ray gave x7 a share of yᵀA of 8.3e-11, its one term, and the
 // check took it for the solve's error in the row of entry 304, whose
 // multiplier a basic slack sets to 0.
+// A boxed column passed by a penalty's step: in wide_enum_60606_1904t (the
+// cutoff at the optimum, no presolve) the root's down penalty of x1 at
+// 1.09 stepped past the break point of the range column of row r0 (box
+// 4.5e4, entry 1.4e-6) to that of x0; it claimed 4.8e-3 where moving x1
+// to 1 loses 3.3e-3, above the gap of 3.4e-3 to the cutoff, and the
+// penalty fixing left x1 the bounds [2, 1].
 // No run of the named model may be wrong, nor right only within the
 // tolerances where the model says so (1757t: the doubles of its tiny entry
 // let every search beat the exact optimum within them; 3165: its point
@@ -736,7 +742,8 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{8080u, 3231, kTinyEntryFamily}, Named{8080u, 16068, kWideFamily},
         Named{8080u, 30199, kTinyEntryFamily}, Named{8080u, 48788, kTinyEntryFamily},
         Named{8080u, 3916, kWideFamily}, Named{8080u, 9478, kWideFamily},
-        Named{8080u, 47078, kTinyEntryFamily}, Named{8080u, 44783, kTinyEntryFamily}}) {
+        Named{8080u, 47078, kTinyEntryFamily}, Named{8080u, 44783, kTinyEntryFamily},
+        Named{60606u, 1904, kTinyEntryFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;
