@@ -236,9 +236,12 @@ int dual_ratio_test(RatioTestWork *work, Problem *lp, char direction, double slo
 // wrong-signed reduced cost, times how far it may move (a slack: its row's
 // activity range over the columns' bounds), hides more than 1e-9 of
 // 1 + |objective| counts.  kSplxInfinity when the step leaves none.
-// pivot_row the row the test read; entering its choice.
+// pivot_row the row the test read; entering its choice.  boxed_too counts
+// a column with a box as well, over its bound range: a step that moves no
+// column to its other bound (a penalty's, not a simplex iteration's, whose
+// flips take such columns along) leaves its reduced cost wrong as well.
 double dual_ratio_unboxed_passed(const Problem *lp, const PartitionedVector *pivot_row,
-                                 char direction, double step, int entering);
+                                 char direction, double step, int entering, bool boxed_too);
 // Primal ratio tests: choose the leaving position for the entering column
 // (alpha: its forward-solved column over the basis positions, slope: the
 // objective change per unit step, max_step: the entering column's bound range

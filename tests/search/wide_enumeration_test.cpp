@@ -723,6 +723,12 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 // root's Gomory cut on x1 lost the entry 4.9e-11 of x3 (width 4) and held
 // x4 2.4e-9 above the one value the rows leave it at the optimum's
 // integers; the root LP rose 8.8e-7 past the cutoff and closed the search.
+// A boxed column passed by a penalty's step: in wide_enum_60606_1904t (the
+// cutoff at the optimum, no presolve) the root's down penalty of x1 at
+// 1.09 stepped past the break point of the range column of row r0 (box
+// 4.5e4, entry 1.4e-6) to that of x0; it claimed 4.8e-3 where moving x1
+// to 1 loses 3.3e-3, above the gap of 3.4e-3 to the cutoff, and the
+// penalty fixing left x1 the bounds [2, 1].
 // No run of the named model may be wrong, nor right only within the
 // tolerances where the model says so (1757t: the doubles of its tiny entry
 // let every search beat the exact optimum within them; 3165: its point
@@ -756,7 +762,7 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{8080u, 3916, kWideFamily}, Named{8080u, 9478, kWideFamily},
         Named{8080u, 47078, kTinyEntryFamily}, Named{8080u, 44783, kTinyEntryFamily},
         Named{2718u, 5596, kWideFamily}, Named{8080u, 23563, kTinyEntryFamily},
-        Named{16180u, 29778, kWideFamily}}) {
+        Named{16180u, 29778, kWideFamily}, Named{60606u, 1904, kTinyEntryFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;

@@ -195,9 +195,15 @@ struct DualTest {
   // takes (the gain along the step is concave): the penalty of a branch
   // is a bound on its loss.  Uncut, the down penalty of an integer column
   // at 2.93 came out 1.27e-3 where moving it to 2 loses 7.9e-4, and the
-  // branch the optimum lies in was fixed away.
+  // branch the optimum lies in was fixed away.  The test moves no column
+  // to its other bound, so a boxed column passed counts too, over its
+  // range: the range column of a row (box 4.5e4, entry 1.4e-6) passed at
+  // 0.022 by a step to 0.052 put the down penalty of an integer column at
+  // 4.8e-3 where moving it down loses 3.3e-3, more than the gap to a
+  // cutoff at the optimum, and the optimum's branch was fixed away.
   void stop_at_unboxed(char direction, Outcome *o) const {
-    const double r = dual_ratio_unboxed_passed(lp, &ds->pivot_row, direction, o->step, o->index);
+    const double r =
+        dual_ratio_unboxed_passed(lp, &ds->pivot_row, direction, o->step, o->index, true);
     if (!(r < o->step)) return;
     const double at = std::max(r, 0.0);
     o->change *= at / o->step;

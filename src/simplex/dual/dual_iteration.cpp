@@ -484,7 +484,7 @@ double sure_change(Environment *env, Problem *lp, char direction, int entering, 
   const double after = lp->solution->objval + lp->data->objsen * change;
   if (!splx_objective_past_limit(lp, after, true)) return change;
   const double r =
-      dual_ratio_unboxed_passed(lp, &lp->dual->pivot_row, direction, w->step, entering);
+      dual_ratio_unboxed_passed(lp, &lp->dual->pivot_row, direction, w->step, entering, false);
   return r < w->step ? change * std::max(r, 0.0) / w->step : change;
 }
 

@@ -865,7 +865,7 @@ double slack_reach(const Problem *lp, int i) {
 }  // namespace
 
 double dual_ratio_unboxed_passed(const Problem *lp, const PartitionedVector *row, char direction,
-                                 double step, int entering) {
+                                 double step, int entering, bool boxed_too) {
   const Solution *sol = lp->solution;
   const ProblemData *d = lp->data;
   const double s = direction == kDirDown ? -1.0 : 1.0;
@@ -879,12 +879,15 @@ double dual_ratio_unboxed_passed(const Problem *lp, const PartitionedVector *row
       const int j = pv->index[k];
       const double sa = s * vals[j];
       if (j == entering || !(sa > kSplxZeroEntry) || sol->cstat[j] == COL_BASIC) continue;
-      if (j < d->ncols_rng && d->lb[j] > -kInfiniteBound && d->ub[j] < kInfiniteBound) continue;
+      const bool boxed =
+          j < d->ncols_rng && d->lb[j] > -kInfiniteBound && d->ub[j] < kInfiniteBound;
+      if (boxed && !boxed_too) continue;
       const double dj = sol->dj[j];
       const double wrong = step * sa - dj;
       if (wrong <= kPassedRounding * (std::fabs(dj) + step * sa)) continue;
-      const double reach =
-          j < d->ncols_rng ? kSplxInfinity : slack_reach(lp, d->slackrow[j - d->ncols_rng]);
+      const double reach = boxed                  ? d->ub[j] - d->lb[j]
+                           : j < d->ncols_rng ? kSplxInfinity
+                                              : slack_reach(lp, d->slackrow[j - d->ncols_rng]);
       if (wrong * reach <= negligible) continue;
       least = std::min(least, dj / sa);
     }
