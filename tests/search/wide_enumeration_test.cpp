@@ -736,7 +736,8 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{8080u, 3231, kTinyEntryFamily}, Named{8080u, 16068, kWideFamily},
         Named{8080u, 30199, kTinyEntryFamily}, Named{8080u, 48788, kTinyEntryFamily},
         Named{8080u, 3916, kWideFamily}, Named{8080u, 9478, kWideFamily},
-        Named{8080u, 47078, kTinyEntryFamily}, Named{8080u, 44783, kTinyEntryFamily}}) {
+        Named{8080u, 47078, kTinyEntryFamily}, Named{8080u, 44783, kTinyEntryFamily},
+        Named{60606u, 40664, kWideFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;
