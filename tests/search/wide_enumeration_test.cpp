@@ -762,7 +762,8 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{8080u, 3916, kWideFamily}, Named{8080u, 9478, kWideFamily},
         Named{8080u, 47078, kTinyEntryFamily}, Named{8080u, 44783, kTinyEntryFamily},
         Named{2718u, 5596, kWideFamily}, Named{8080u, 23563, kTinyEntryFamily},
-        Named{16180u, 29778, kWideFamily}, Named{60606u, 1904, kTinyEntryFamily}}) {
+        Named{16180u, 29778, kWideFamily}, Named{60606u, 1904, kTinyEntryFamily},
+        Named{60606u, 40664, kWideFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;

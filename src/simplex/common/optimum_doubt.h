@@ -14,6 +14,9 @@ struct Problem;
 // at a rate below the pivot tolerance, does not cut the step, nor does one
 // already past that bound.  The step is measured for
 // the few such columns of largest reduced cost, one solve with the factor
-// each.  Needs a valid factor and reduced costs computed afresh, signed for
-// the side each column sits at (either method's convention).
+// each; where a basic value cuts the step short of that share, the first
+// two such edges are followed one pivot further, to the best gain the
+// columns of the wrong sign then have along their own edges.  Needs a
+// valid factor and reduced costs computed afresh, signed for the side each
+// column sits at (either method's convention).
 double splx_doubtful_reduced_cost(Problem *lp, double feas_tol);
