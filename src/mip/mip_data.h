@@ -44,6 +44,14 @@ struct MipStart {
   double *value;
 };
 
+// A MIP start value of this magnitude or more gives its column no value
+// (ZLVcopymipstart): the start leaves the column unset, and a start file
+// writes it without a value (a line without one is read as ZLV_INFBOUND,
+// 1e20).  A decade below ZLV_INFBOUND, so that a marker of any size from
+// there up is taken as one, while it stays far above any value a point can
+// hold: a bound of 1e17 or more is infinite already (kBoundThreshold).
+constexpr double kMipStartNotGiven = 1e19;
+
 // A new start holding copies of cnt entries into *out; 0 or ZLV_ERR_NO_MEMORY (*out
 // null).
 int mipstart_make(MipStart **out, int cnt, const int *indices, const double *values);

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr double kMissingValue = 1e20;  // a line without a value
-constexpr double kNoValue = 1e19;       // values this large are written as none
 constexpr double kZeroValue = 1e-13;    // values this small are 0
 constexpr int kValueWidth = 20;
 constexpr int kValueDigits = 10;
@@ -71,7 +70,8 @@ ZLV_EXPORT int ZLVmstwrite(ZLVenv env, ZLVlp lp, const char *filename) {
       double &v = start->value[k];
       if (std::abs(v) < kZeroValue) v = 0.0;
       text[0] = '\0';
-      if (std::abs(v) < kNoValue) aux_number_text(v, kValueWidth, kValueDigits, text, sizeof text);
+      if (std::abs(v) < kMipStartNotGiven)
+        aux_number_text(v, kValueWidth, kValueDigits, text, sizeof text);
       std::fprintf(w.file, "    %.255s %s\n", aux_padded(&w, start->index[k]), text);
     }
     std::fputs("ENDATA\n", w.file);

@@ -26,9 +26,8 @@
 
 namespace {
 
-constexpr double kNotGiven = 1e19;  // start values this large leave their column unset
-constexpr double kNoValue = 1e20;   // point entry of a column the start does not set
-constexpr int kMissingShown = 5;    // missing columns named before the summary
+constexpr double kNoValue = 1e20;  // point entry of a column the start does not set
+constexpr int kMissingShown = 5;   // missing columns named before the summary
 
 // The column's name for a warning (a generated one when the problem has none).
 const char *column_name(const Problem *lp, int j, char *buf, size_t size) {
@@ -77,7 +76,7 @@ bool collect_fixings(Environment *env, Problem *lp, const MipStart *start, Start
   for (int k = 0; k < start->count; ++k) {
     const int j = start->index[k];
     const double v = start->value[k];
-    if (std::fabs(v) >= kNotGiven) continue;
+    if (std::fabs(v) >= kMipStartNotGiven) continue;
     if (j < 0 || j >= n) {
       ZLVmsg(env->warning_channel, "Warning:  MIP start index %d out of range.\n", j);
       ZLVmsgstr(env->warning_channel, "          MIP start values ignored.\n");
@@ -129,7 +128,7 @@ bool report_missing(Environment *env, const Problem *lp, const StartWork &w) {
 bool sos_violated(Environment *env, Problem *lp, const MipStart *start) {
   std::vector<double> x(static_cast<size_t>(lp->data->ncols), kNoValue);
   for (int k = 0; k < start->count; ++k)
-    if (std::fabs(start->value[k]) < kNotGiven) x[start->index[k]] = start->value[k];
+    if (std::fabs(start->value[k]) < kMipStartNotGiven) x[start->index[k]] = start->value[k];
   int count = 0;
   double sum = 0.0;
   sos_count_infeasible(env, lp, lp->mip, x.data(), run_mip(env)->integrality_tol, &count, &sum);

@@ -30,10 +30,6 @@
 
 namespace {
 
-// Start values this large mark their column as not given (as the start
-// processing reads them).
-constexpr double kStartNotGiven = 1e19;
-
 // A failed copy prints the text of code and returns the copy's status
 // negated (it has been reported).
 int copy_failed(Environment *env, int code, int st) {
@@ -93,20 +89,20 @@ int copy_order(Environment *env, const PriorityOrder *order, Problem *red, const
 // not its own (mod011's optimum gave one 55 where the merged value was 571,
 // and the fixed LP missed a flow row by 516).  A column whose value depends
 // on one the start does not give is left out; an entry marked not given
-// (kStartNotGiven) is carried as it is to its surviving column.
+// (kMipStartNotGiven) is carried as it is to its surviving column.
 int copy_start(Environment *env, const MipStart *start, Problem *lp, Problem *red,
                const int *colmap) {
   const double unset = std::numeric_limits<double>::quiet_NaN();
   std::vector<double> x(static_cast<size_t>(lp->data->ncols), unset);
   for (int k = 0; k < start->count; ++k) {
-    if (std::fabs(start->value[k]) < kStartNotGiven) x[start->index[k]] = start->value[k];
+    if (std::fabs(start->value[k]) < kMipStartNotGiven) x[start->index[k]] = start->value[k];
   }
   std::vector<double> prex(static_cast<size_t>(red->data->ncols));
   int st = pre_crush_partial_x(lp, x.data(), prex.data());
   if (st) return st;
   for (int k = 0; k < start->count; ++k) {
     const int c = colmap[start->index[k]];
-    if (c >= 0 && std::fabs(start->value[k]) >= kStartNotGiven) prex[c] = start->value[k];
+    if (c >= 0 && std::fabs(start->value[k]) >= kMipStartNotGiven) prex[c] = start->value[k];
   }
   std::vector<int> ind;
   std::vector<double> val;

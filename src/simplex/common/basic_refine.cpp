@@ -18,6 +18,7 @@
 #include "env/workvec.h"
 #include "factor/lu.h"
 #include "problem/problem.h"
+#include "problem/scale_units.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
 
@@ -48,17 +49,13 @@ double nonbasic_value(const ProblemData *d, const int *cstat, int j) {
   return 0.0;
 }
 
-// The caller's value of basic column j is its value in the run times this:
-// 1 / S of a structural or range column, R of its row for a slack, 1 for a
-// column added for the run; 1 while unscaled.  A column of entries 2.4e-3
-// and 4.1e-3 beside 1.2e5 in its rows is scaled by 7.5e-9, so that 1.4e-7 of
-// its caller's value, 1.5e-5 of objective through its cost of 110, is
-// 1e-15 in the run, below any share of 1 + |x_i| there.
+// The caller's value of basic column j is its value in the run times this
+// (scale_caller_unit), but 1 for a column added for the run.  A column of
+// entries 2.4e-3 and 4.1e-3 beside 1.2e5 in its rows is scaled by 7.5e-9,
+// so that 1.4e-7 of its caller's value, 1.5e-5 of objective through its
+// cost of 110, is 1e-15 in the run, below any share of 1 + |x_i| there.
 double caller_unit(const ProblemData *d, bool scaled, int j) {
-  if (!scaled) return 1.0;
-  if (j < d->ncols_rng) return 1.0 / d->colscale[j];
-  if (j < d->ncols_slk) return d->rowscale[d->slackrow[j - d->ncols_rng]];
-  return 1.0;
+  return j < d->ncols_slk ? scale_caller_unit(d, scaled, j) : 1.0;
 }
 
 // res = b - A x over every column of the run, compensated (err holds each

@@ -67,6 +67,7 @@
 #include "env/workvec.h"
 #include "factor/lu.h"
 #include "problem/problem.h"
+#include "problem/scale_units.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
 #include "simplex/common/basic_refine.h"
@@ -109,17 +110,8 @@ struct Units {
   bool scaled;
   explicit Units(const Problem *lp) : d(lp->data), scaled(lp_is_scaled(lp) != 0) {}
   double row(int i) const { return scaled ? d->rowscale[i] : 1.0; }
-  // The caller's entry of column j of the run is its own times this: 1 / S
-  // for a structural or range column, R of its row for a slack or a column
-  // added for the run.
-  double entry(const Problem *lp, int j) const {
-    if (!scaled) return 1.0;
-    if (j < d->ncols_rng) return 1.0 / d->colscale[j];
-    if (j < d->ncols_slk) return d->rowscale[d->slackrow[j - d->ncols_rng]];
-    ColumnView col;
-    colview_get(lp, j, &col);
-    return col.count > 0 ? d->rowscale[col.rows[0]] : 1.0;
-  }
+  // The caller's entry of column j of the run is its own times this.
+  double entry(int j) const { return scale_caller_unit(d, scaled, j); }
 };
 
 // Whether moving column j by v crosses one of its finite bounds: a slack
@@ -383,7 +375,7 @@ bool ray_holds(const Problem *lp, double *dir, const unsigned char *far) {
   double dmax = 0.0, dmax_run = 0.0;
   ColumnView col;
   for (int j = 0; j < n; ++j) {
-    unit[j] = u.entry(lp, j);
+    unit[j] = u.entry(j);
     if (dir[j] == 0.0) continue;
     colview_get(lp, j, &col);
     for (int k = 0; k < col.count; ++k) all[col.rows[k]] += std::fabs(col.values[k] * dir[j]);
@@ -488,10 +480,10 @@ bool splx_primal_ray_holds(const Problem *lp, int entering, double sign, const W
 double splx_ray_reach(const Problem *lp, int entering, const WorkVector *alpha, double step) {
   const Solution *sol = lp->solution;
   const Units u(lp);
-  double reach = std::fabs(u.entry(lp, entering));
+  double reach = std::fabs(u.entry(entering));
   for (int i = 0; i < alpha->dim; ++i) {
     if (alpha->values[i] == 0.0) continue;
-    reach = std::fmax(reach, std::fabs(alpha->values[i] * u.entry(lp, sol->head[i])));
+    reach = std::fmax(reach, std::fabs(alpha->values[i] * u.entry(sol->head[i])));
   }
   return std::fabs(step) * reach;
 }
