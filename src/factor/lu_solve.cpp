@@ -114,6 +114,15 @@ double unit_lift(const double *c, int m) {
   return std::ldexp(1.0, 1 - exponent);
 }
 
+// The largest magnitude among first and the products w[ci[e]] cv[e] of
+// e in [begin, end), capped at 1: the size of the terms of a sum.
+double largest_term(double first, const double *w, int begin, int end, const int32_t *ci,
+                    const double *cv) {
+  double largest = std::fabs(first);
+  for (int e = begin; e < end; e++) largest = std::fmax(largest, std::fabs(w[ci[e]] * cv[e]));
+  return std::fmin(1.0, largest);
+}
+
 // v, or +0 when |v| <= kDrop as trim makes it.
 inline double trimmed(double v) { return masked(v, !(std::fabs(v) <= kDrop)); }
 
@@ -862,13 +871,14 @@ void lu_btran(LuFactor *lu, double *c, double *result) {
   for (int P = 0; P < m; P++) {
     const int j = sc[P];
     double sum = c[j] * lift;
-    double largest = std::fabs(sum);  // largest term of the sum
-    for (int e = cb[j]; e < ce[j]; e++) {
-      const double t = w[ci[e]] * cv[e];
-      sum -= t;
-      largest = std::fmax(largest, std::fabs(t));
-    }
-    w[p2s[P]] = std::fabs(sum) <= kDrop * std::fmin(1.0, largest) ? 0.0 : sum;
+    for (int e = cb[j]; e < ce[j]; e++) sum -= w[ci[e]] * cv[e];
+    // The largest term is looked for only where a nonzero sum is small
+    // enough to be dropped: a pass in the sum itself doubled the solve's cost.
+    const double size = std::fabs(sum);
+    if (size == 0.0 ||
+        (size <= kDrop && size <= kDrop * largest_term(c[j] * lift, w, cb[j], ce[j], ci, cv)))
+      sum = 0.0;
+    w[p2s[P]] = sum;
   }
   lu_upd_apply_back(&lu->update_file, w);
   struct DenseSink {

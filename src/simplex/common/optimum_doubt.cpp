@@ -25,6 +25,11 @@ constexpr int kDoubtCandidates = 8;
 // that are followed one pivot further: each costs a transposed solve, a
 // pass over the matrix and a solve per measured column.
 constexpr int kDoubtLookaheads = 2;
+// A first edge gaining less than this share of the visible gain is taken as
+// degenerate or rounding and not followed: the edges that hid a real gain
+// gained a few hundredths of it, while a degenerate basis offers hundreds of
+// edges gaining 1e-18 of the objective, each costing the solves above.
+constexpr double kLookaheadShare = 1e-4;
 
 // Column j's range in working units; a slack's is open above.
 double working_range(const ProblemData *d, int j) {
@@ -237,7 +242,8 @@ double splx_doubtful_reduced_cost(Problem *lp, double feas_tol) {
     int blocking = -1;
     const double step = edge_step(col, box, dir, working_range(d, j), feas_tol, &blocking);
     double gain = size * step;
-    if (gain <= significant && blocking >= 0 && lookaheads < kDoubtLookaheads) {
+    if (gain <= significant && gain > kLookaheadShare * significant && blocking >= 0 &&
+        lookaheads < kDoubtLookaheads) {
       ++lookaheads;
       gain += second_edge_gain(lp, j, dir, step, blocking, col, box, feas_tol, floor,
                                significant - gain);
