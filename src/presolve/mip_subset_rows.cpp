@@ -48,6 +48,20 @@ double activity_end(double finite, int inf, double sign_inf) {
   return inf > 0 ? sign_inf * kPreInf : finite;
 }
 
+// Whether row k's entry akj is ratio times row i's entry aij to kEntryTol of
+// the smaller of the two.  A subtraction takes these entries out of row k
+// and leaves their differences from ratio x row i behind unseen, so the
+// differences must be negligible in row k's scale too, not only in row i's:
+// with a ratio of 1.4e-6, 1e-10 of row i's entry 5.4e4 let row k's entry
+// -0.074 differ by 1.4e-8 (1.9e-7 of itself).  Dropped from a row that is
+// tight at the optimum, that difference raised the row's activity there by
+// 2.1e-8, and the row, left with one integer column of entry -1.2e-3,
+// raised that column's lower bound from -3 to -2 past the optimum (wide
+// census seed 16180, model 45962t).
+bool proportional_entry(double akj, double ratio, double aij) {
+  return std::fabs(akj - ratio * aij) <= kEntryTol * std::min(std::fabs(aij), std::fabs(akj));
+}
+
 // The rows that hold a multiple of row i on its support (matches == s).
 void match_row(const PresolveRecord *rec, int i, int s, SubsetScratch &w) {
   int t = 0;
@@ -65,7 +79,7 @@ void match_row(const PresolveRecord *rec, int i, int s, SubsetScratch &w) {
         if (std::fabs(r) >= kRatioLimit) continue;
         w.ratio[k] = r;
         w.touched.push_back(k);
-      } else if (std::fabs(akj - w.ratio[k] * aij) > kEntryTol * std::fabs(aij)) {
+      } else if (!proportional_entry(akj, w.ratio[k], aij)) {
         continue;
       }
       ++w.matches[k];

@@ -231,6 +231,36 @@ TEST_F(MipReduceTest, SubsetRowsRemoveImpliedRowsAndSubtractEqualities) {
   EXPECT_EQ(rec()->rowcnt[1], 3);
 }
 
+TEST_F(MipReduceTest, SubsetRowsMatchEntriesToTheSmallerOfTheTwoRows) {
+  // x + 1e4 y = 2 inside r x + (1e4 r + e) y + z <= 3: the subtraction drops
+  // e y, so e must be negligible beside row 1's entry as well as row 0's.
+  // With r = 1e-6, e = 1e-8 is 1e-12 of row 0's entry but 1e-6 of row 1's.
+  struct Case {
+    double r, e;
+    bool subtracted;
+  };
+  const Case cases[] = {
+      {1e-6, 0, true},
+      {1e-6, 1e-8, false},
+      {10, 1e-7, true},   // 1e-11 of row 0's entry
+      {10, 1e-5, false},  // 1e-9 of row 0's entry, though 1e-10 of row 1's
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE("r " + std::to_string(c.r) + " e " + std::to_string(c.e));
+    mip_copy({1, {1, 1, 1}, {{1, 1e4, 0}, {c.r, 1e4 * c.r + c.e, 1}}, {2, 3}, "EL", {0, 0, 0},
+              {10, 10, 10}, {}},
+             "ICC");
+    ASSERT_EQ(pre_subset_rows(env(), lp), 0);
+    if (c.subtracted) {
+      EXPECT_EQ(row_entries(1), (std::map<int, double>{{2, 1}}));
+      EXPECT_DOUBLE_EQ(rec()->rhs[1], 3 - 2 * c.r);
+    } else {
+      EXPECT_EQ(rec()->rowcnt[1], 3);
+      EXPECT_EQ(rec()->rhs[1], 3.0);
+    }
+  }
+}
+
 TEST_F(MipReduceTest, CliquePassExtendsAndRewritesRows) {
   // Three pairwise conflicts make one clique; w - x <= 0 is the clique {w, not x}.
   mip_copy({1, {1, 1, 1, 1},
