@@ -729,11 +729,19 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 // 4.5e4, entry 1.4e-6) to that of x0; it claimed 4.8e-3 where moving x1
 // to 1 loses 3.3e-3, above the gap of 3.4e-3 to the cutoff, and the
 // penalty fixing left x1 the bounds [2, 1].
+// A binary fixed behind the simplex's back: in wide_enum_424242_5272
+// (lazy rows and user cuts, presolve) the root's incumbent fixed x2 at 1
+// by the root LP's reduced costs, and the root node wrote that bound into
+// the node LP without marking the column fixed.  In the next round the
+// dual simplex let x2 enter and leave as a fixed column, whose reduced
+// cost of 1e37 put the dual objective at 3.9e34: the root was cut off and
+// the incumbent 188.368717 ended as optimal against 188.368473.
 // No run of the named model may be wrong, nor right only within the
 // tolerances where the model says so (1757t: the doubles of its tiny entry
 // let every search beat the exact optimum within them; 3165: its point
-// with x3 = 2 meets the model within them; 19778, 31129, 31948t and
-// 42563t, as said above).
+// with x3 = 2 meets the model within them; 5272: its point with x4 at its
+// bound, 4.9e-7 past row r0, does; 19778, 31129, 31948t and 42563t, as
+// said above).
 TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
   struct Named {
     unsigned seed;
@@ -763,7 +771,7 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{8080u, 47078, kTinyEntryFamily}, Named{8080u, 44783, kTinyEntryFamily},
         Named{2718u, 5596, kWideFamily}, Named{8080u, 23563, kTinyEntryFamily},
         Named{16180u, 29778, kWideFamily}, Named{60606u, 1904, kTinyEntryFamily},
-        Named{60606u, 40664, kWideFamily}}) {
+        Named{60606u, 40664, kWideFamily}, Named{424242u, 5272, kWideFamily, true}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;

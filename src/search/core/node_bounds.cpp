@@ -131,6 +131,10 @@ void node_restore_side(Problem *nodelp, int j, char side, double global) {
   // is unmarked while only one side is back, and must be marked fixed
   // again once both are, else the simplex prices it as fixed but counts
   // its value as that of a free-moving column.
+  node_settle_written_bounds(nodelp, j);
+}
+
+void node_settle_written_bounds(Problem *nodelp, int j) {
   const double gap = lp_bound_gap(nodelp->data, j);
   if (gap > kFixedBoundGap) splx_unmark_fixed(nodelp, j);
   else settle_fixed(nodelp, j);

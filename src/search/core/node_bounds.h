@@ -20,6 +20,11 @@ constexpr double kNodeInfinite = 1e17;
 // change.
 void node_restore_side(Problem *nodelp, int j, char side, double global);
 
+// Brings the simplex's fixed mark and the basis status of column j up to
+// date after its bounds were written directly: marked fixed when they meet,
+// unmarked when they part.  The caller raises the change.
+void node_settle_written_bounds(Problem *nodelp, int j);
+
 // Moves every nonbasic column of the node LP's factored basis to a bound it
 // can sit at under the node LP's present bounds (a free column that got a
 // bound to that bound), after the bound arrays were written wholesale.

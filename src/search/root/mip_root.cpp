@@ -15,11 +15,13 @@
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
 #include "presolve/presolve.h"
+#include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "search/branch/sos_branch.h"
 #include "search/callbacks/callback.h"
 #include "search/callbacks/usercut.h"
 #include "search/core/incumbent.h"
+#include "search/core/node_bounds.h"
 #include "search/core/row_class.h"
 #include "search/core/search.h"
 #include "search/hooks/cut_hooks.h"
@@ -243,20 +245,34 @@ int count_root_infeasibility(Environment *env, Problem *lp, double *sum) {
 }
 
 // Binary columns of the node LP within [0, 1] with the bound kinds of 0 and
-// 1, written directly; a binary the global bounds fix stays fixed.
-void normalize_binaries(Problem *lp) {
-  ProblemData *d = lp->nodelp->data;
+// 1, written directly; a binary the global bounds fix stays fixed.  A
+// binary whose bounds this moves gets its fixed mark and basis status
+// settled, and the change is raised: a root incumbent fixes binaries
+// globally by the root LP's reduced costs while the node LP still holds
+// them within [0, 1].  Left unmarked, such a column entered the dual
+// simplex's basis and left it with the reduced cost of a fixed column,
+// 1e37, which put the dual objective at 3.9e34 (wide_enum_424242_5272,
+// with user cuts: the root was cut off 2.4e-4 below the cutoff, and the
+// incumbent 188.368717 ended as optimal against 188.368473).
+void normalize_binaries(Environment *env, Problem *lp) {
+  Problem *nodelp = lp->nodelp;
+  ProblemData *d = nodelp->data;
   const SearchState *state = lp->mip->search;
+  bool moved = false;
   for (int j = 0; j < d->ncols; ++j) {
     if (lp->data->ctype[j] != 'B') continue;
     const double lo = state->global_lb[j] > 0.5 ? 1.0 : 0.0;
     const double up = state->global_ub[j] < 0.5 ? 0.0 : 1.0;
     const double scale = d->colscale ? d->colscale[j] : 1.0;
+    const bool differs = d->lb[j] != lo * scale || d->ub[j] != up * scale;
     d->lb[j] = lo * scale;
     d->ub[j] = up * scale;
     d->lbkind[j] = lo == 0.0 ? kBoundZero : kBoundFinite;
     d->ubkind[j] = up == 0.0 ? kBoundZero : kBoundFinite;
+    if (differs) node_settle_written_bounds(nodelp, j);
+    moved = moved || differs;
   }
+  if (moved) lp_invalidate(env, nodelp, CHG_BOUNDS);
 }
 
 // The root node over the root LP's outcome (f infeasibilities summing to
@@ -273,7 +289,7 @@ int make_root_node(Environment *env, Problem *lp, int f, double sum) {
   root->sequence = 0;
   root->branch_column = -1;
   state->root_node = root;
-  if (lp->data->nint > 0) normalize_binaries(lp);
+  if (lp->data->nint > 0) normalize_binaries(env, lp);
   return classify_rows(env, lp, state->base_rows, &state->row_class);
 }
 
