@@ -99,11 +99,12 @@ int splx_remove_fixed(Problem *lp, int *lbkind, int *ubkind, double *lb, double 
 // Puts the fixed columns back after a run (mode: ZLV_PARAM_FAST_FINISH).
 // A nonbasic one goes back at the bound the run solved it at (fixed_at).
 void splx_restore_fixed(Problem *lp, int mode);
-// After an optimal run, the fixed columns whose bounds differ (by less
-// than kFixedBoundGap) and whose reduced cost at the bound they were
-// solved at gains more than kSplxDoubtShare of 1 + |objective| over their
-// range: each goes to its other bound in the solution's statuses, where
-// the next run from that basis solves it.  The count turned.
+// After an optimal run (or one optimal with unscaled infeasibilities,
+// which the bound held may cause), the fixed columns whose bounds differ
+// (by less than kFixedBoundGap) and whose reduced cost at the bound they
+// were solved at gains more than kSplxDoubtShare of 1 + |objective| over
+// their range: each goes to its other bound in the solution's statuses,
+// where the next run from that basis solves it.  The count turned.
 int splx_turn_fixed_columns(Problem *lp);
 // Measures the final primal and dual infeasibilities; optimal (1) becomes 11
 // when one exceeds its tolerance.

@@ -569,6 +569,31 @@ TEST_P(SimplexRunTest, NearFixedColumnIsReportedAtTheBoundItIsSolvedAt) {
   });
 }
 
+// A column held at one of two bounds closer than 1e-10 may be what leaves
+// a row short once unscaled.  In the random MIP that showed it, the ranged
+// row 2.35e-6 x in [2.65e-8, 2.65e-8 + 9.99e-11] gives x a range of 4.2e-5
+// (0.09 in the row of 2087 x): its range column, held at its lower end,
+// left that row 0.033 short, the run ended optimal with unscaled
+// infeasibilities without turning it (its reduced cost gained 2.2e-5 at
+// the other end), and the model was searched to infeasible.  The same as
+// a column of its own under an entry of -1.  Presolve off and on.
+TEST_P(SimplexRunTest, NarrowColumnLeavingARowShortIsTurned) {
+  const double a = 2.354629560794633e-6, b = 2.645376727467047e-8, w = 9.985688478864479e-11;
+  const double big = 2086.811323564758, need = 23.5;
+  const double top = (b + w) / a;  // need / big lies between b / a and top
+  const OptimalCase cases[] = {
+      {"ranged row", {-1, {1}, {{a}, {big}}, {b, need}, "RG", {0}, {kInf}, {w, 0}}, top, {top}, {}},
+      {"column of bounds [0, 9.99e-11]",
+       {-1, {1, 0}, {{a, -1}, {big, 0}}, {b, need}, "EG", {0, 0}, {kInf, w}, {}},
+       top, {top, w}, {}},
+  };
+  solve_optimal_each_presolve(cases, [](const OptimalCase &c, const Solved &s) {
+    EXPECT_NEAR(s.objval, c.objval, 1e-12);
+    for (size_t j = 0; j < c.x.size(); ++j) EXPECT_NEAR(s.x[j], c.x[j], 1e-12) << "x " << j;
+    expect_consistent(c.lp, s);
+  });
+}
+
 // Models of the random check whose coefficients range from 1e-6 to 1e6
 // entry by entry, presolve off and on.  The first has a boxed column of
 // tiny coefficients at its upper bound, counted at its lower bound while

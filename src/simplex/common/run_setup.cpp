@@ -315,8 +315,12 @@ void splx_restore_fixed(Problem *lp, int mode) {
 
 int splx_turn_fixed_columns(Problem *lp) {
   const SimplexState *st = lp->splx;
-  if (lp->solstat != ZLV_STAT_OPTIMAL || !lp_has_simplex_solution(lp) || !st || st->fixed_done ||
-      !st->fixed_at) {
+  // An optimum with unscaled infeasibilities counts too: the bound held may
+  // be what leaves a row short (a range column of 9.99e-11 under -1 beside
+  // 2.35e-6 x, held at 0, left a row of 2087 x 0.033 short).
+  const bool optimal = lp->solstat == ZLV_STAT_OPTIMAL ||
+                       lp->solstat == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES;
+  if (!optimal || !lp_has_simplex_solution(lp) || !st || st->fixed_done || !st->fixed_at) {
     return 0;
   }
   Solution *s = lp->solution;
