@@ -626,8 +626,15 @@ TEST_P(SimplexRunTest, NarrowColumnLeavingARowShortIsTurned) {
 // 3.3e5 cancel to 3.5e-4 beside basic entries of 1.1e-5 and 2.4e-4: the
 // plain solve with the basis left 2.3e-11 on that row, a basic column 1e-7
 // off and the objective 4.6e-4 above the optimum, until the basic values
-// were refined at the end of the run.  Each ends optimal, or optimal with
-// unscaled infeasibilities, at the optimum.
+// were refined at the end of the run.  On the ninth (the relaxation of a
+// random MIP of a tiny entry) the optimum moves a free column to -1.1e13:
+// its only blocking entry, about 9e-14 on a basic column at its bound (a
+// chain of rows through 1.1e-3 beside 9.4e5, then 2.5e-6 and 2.5), was
+// dropped by the solve as below its threshold; the ray check found the
+// ray blocked there but looked for the blocking entry only among those
+// the solve kept, so the column was set aside and the run (the dual's
+// through its final primal pricing) ended at -3687.3.  Each ends optimal,
+// or optimal with unscaled infeasibilities, at the optimum.
 TEST_P(SimplexRunTest, WideModelsReachTheirOptima) {
   const struct {
     const char *file;
@@ -641,6 +648,7 @@ TEST_P(SimplexRunTest, WideModelsReachTheirOptima) {
       {"lp_resolve_doubt_26765.lp", -3.5646794577555116},
       {"lp_blocked_ray_2165.mps", -3822189019928.1655},
       {"lp_cancelling_row_31129.lp", 355.98119743451076},
+      {"lp_free_column_lone_entry_25734.lp", -1843.45846638},
   };
   for (const int presolve : {0, 1}) {
     ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);

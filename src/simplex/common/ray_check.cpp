@@ -531,7 +531,22 @@ bool splx_ray_entry_blocks(const Problem *lp, int entering, double sign, const W
   return blocks;
 }
 
-int splx_ray_first_block(const Problem *lp, int entering, double sign, const WorkVector *alpha,
+namespace {
+
+// Puts the refined basic entries of the ray dir back into alpha, those the
+// solve dropped included (the list of alpha's entries is then unbuilt).
+void take_refined_entries(const Problem *lp, double sign, const double *dir, WorkVector *alpha) {
+  const int *head = lp->solution->head;
+  for (int i = 0; i < alpha->dim; ++i) {
+    const double v = -sign * dir[head[i]];
+    if (alpha->values[i] == 0.0 && v != 0.0) alpha->count = -1;
+    alpha->values[i] = v;
+  }
+}
+
+}  // namespace
+
+int splx_ray_first_block(const Problem *lp, int entering, double sign, WorkVector *alpha,
                          double *step) {
   const ProblemData *d = lp->data;
   const Solution *sol = lp->solution;
@@ -541,12 +556,12 @@ int splx_ray_first_block(const Problem *lp, int entering, double sign, const Wor
   *step = kSplxInfinity;
   if (dir && all && refined_ray(lp, entering, sign, alpha, dir, all)) {
     for (int i = 0; i < alpha->dim; ++i) {
-      if (alpha->values[i] == 0.0) continue;
       const double r = step_to_bound(sol, i, dir[sol->head[i]]);
       if (!(r < *step) || !entry_blocks(lp, dir, all, i)) continue;
       position = i;
       *step = r;
     }
+    if (position >= 0) take_refined_entries(lp, sign, dir, alpha);
   }
   mem_free(dir);
   mem_free(all);

@@ -33,11 +33,15 @@ double splx_ray_reach(const Problem *lp, int entering, const WorkVector *alpha, 
 bool splx_ray_entry_blocks(const Problem *lp, int entering, double sign, const WorkVector *alpha,
                            int position);
 // The basis position of the first basic column that blocks that ray (its
-// entry more than the solve's error in one of its rows, as above, on a
-// side of finite bound; its entry in alpha nonzero), with the step at which
-// it reaches its bound in *step; -1 when none blocks.  One refinement and
-// one pass over the matrix.
-int splx_ray_first_block(const Problem *lp, int entering, double sign, const WorkVector *alpha,
+// refined entry more than the solve's error in one of its rows, as above,
+// on a side of finite bound), with the step at which it reaches its bound
+// in *step; -1 when none blocks.  When one blocks, alpha returns the
+// refined entries of the basic columns, those the solve dropped as below
+// its threshold included: a free column's ray was blocked through an
+// entry of 1.4e-15 that the solve had dropped (a chain of rows of entries
+// 1.1e-3 beside 9.4e5, then 2.5e-6 and 2.5), and the blocked column was
+// set aside.  One refinement and one pass over the matrix.
+int splx_ray_first_block(const Problem *lp, int entering, double sign, WorkVector *alpha,
                          double *step);
 // Whether the row multipliers y (nrows values, either sign: y and -y are
 // both tried) prove that no point within the bounds meets the rows.  target
