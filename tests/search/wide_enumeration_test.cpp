@@ -736,6 +736,19 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 // dual simplex let x2 enter and leave as a fixed column, whose reduced
 // cost of 1e37 put the dual objective at 3.9e34: the root was cut off and
 // the incumbent 188.368717 ended as optimal against 188.368473.
+// A subset row matched in the wrong scale: in wide_enum_16180_45962t
+// (presolve) the equality c3 was subtracted from c1 at a ratio of -1.4e-6
+// although its x4 entry missed c1's by 1.4e-8, 1.9e-7 of it; the dropped
+// difference moved c1, tight at the optimum, and x1 = -3 was cut off.
+// A held column not turned: in wide_enum_16180_34387 (no presolve) the
+// range column of row r0 (width 9.99e-11 under an entry of 2.35e-6) was
+// held at 0, the finishing LP ended optimal with infeasibilities, and the
+// search ended infeasible.
+// A refused ray's blocking entry dropped by the solve: in
+// wide_enum_424242_25734t (the cutoff at the optimum, no presolve) the
+// root LP's free column x5 reached its optimum at -1.1e13 only through an
+// entry of 1.4e-15 the basis solve dropped; its ray was refused, the
+// column set aside and the LP ended at -3687.3 for -1843.5.
 // No run of the named model may be wrong, nor right only within the
 // tolerances where the model says so (1757t: the doubles of its tiny entry
 // let every search beat the exact optimum within them; 3165: its point
@@ -771,7 +784,9 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{8080u, 47078, kTinyEntryFamily}, Named{8080u, 44783, kTinyEntryFamily},
         Named{2718u, 5596, kWideFamily}, Named{8080u, 23563, kTinyEntryFamily},
         Named{16180u, 29778, kWideFamily}, Named{60606u, 1904, kTinyEntryFamily},
-        Named{60606u, 40664, kWideFamily}, Named{424242u, 5272, kWideFamily, true}}) {
+        Named{60606u, 40664, kWideFamily}, Named{424242u, 5272, kWideFamily, true},
+        Named{16180u, 45962, kTinyEntryFamily}, Named{16180u, 34387, kWideFamily},
+        Named{424242u, 25734, kTinyEntryFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;
