@@ -279,8 +279,13 @@ bool negligible_multiplier(const GomoryLp &g, int i, double y) {
 // value the rows leave it at the optimum's integers, 8.8e-7 of objective
 // past a cutoff at the optimum).  A column unbounded the other way, on a
 // problem with wide rows, keeps it as a coefficient or has the cut refused
-// (1e-13 on a column at -4.6e9 at the optimum is worth 4.6e-4 there).
+// (1e-13 on a column at -4.6e9 at the optimum is worth 4.6e-4 there).  A
+// free nonbasic column's, there, keeps the row from giving a cut at all:
+// -1.7e-11 on a free column at 0 that sits at -2.1e10 at the optimum is
+// worth 0.36 of the basic column, all of its fraction, and the cut made
+// without it cut the optimum off.
 bool small_but_real(const GomoryLp &g, const GomoryWork &w, int k) {
+  if (g.status[k] == kGomoryFreeNonbasic) return g.wide && !tableau_noise(w, k);
   if (g.status[k] != kGomoryAtLower && g.status[k] != kGomoryAtUpper) return false;
   if (!g.wide && unbounded(g, k)) return false;
   return !tableau_noise(w, k);

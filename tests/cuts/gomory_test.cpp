@@ -341,6 +341,40 @@ TEST_F(GomoryTest, VariableUpperBoundsEnterTheCut) {
   }
 }
 
+// A free column left nonbasic at 0 by the root LP whose tableau entry, in
+// the row of the fractional basic column x2, is -1.7e-11 (the entry 1.1e-6
+// of x4 beside 6.5e4 of x2 in row 0, a row spanning 5.8e10): at the optimum
+// (1, -1, -1, ...) the free column sits at -2.1e10, which moves x2 by 0.36,
+// all of its fraction at the root (-0.64).  The row needs that column and
+// gives no cut; no cut may lose the optimum.
+TEST_F(GomoryTest, TinyEntryOnAFreeNonbasicColumnGivesNoCut) {
+  const double inf = ZLV_INFBOUND;
+  const DenseLp m =
+      model({{19177.7355054524, -11796.920087564575, 65496.551477975256, 0,
+              -0.000001134283054086261, -31.130327740803228, 0},
+             {-0.5523942470093406, -0.0001961397174443571, 0.006012862107354737, 0,
+              -23.063607286000813, 0, 0},
+             {-8965.718557037362, 0, 0, 0, 0, 0, 0.0068864454264585375}},
+            "EGE", {-12911.873703373509, -21.21545932700645, -8965.67974757062},
+            {-254.29864432308764, -634.6080326081883, -2.666037779509177, 1640.579845715933, 0,
+             698.0555870800814, -22.651616360337343},
+            {-1, -3, -2, -36.79217784154524, -inf, 63.43135178667932, 5.612816280369926},
+            {1, -1, 2, 4.1992721816081655, inf, 63.74325104845151, 5.723090504797986});
+  const std::vector<double> optimum = {
+      1, -1, -1, -36.79217784154524, -20792571013.718666, 63.43135178667932, 5.635631205662379};
+  root(m, "IIICCCC");
+  ASSERT_NE(state()->wide_rows, 0);
+  std::vector<int> cstat(m.n()), rstat(m.m());
+  ASSERT_EQ(ZLVgetbase(env(), node_lp(), cstat.data(), rstat.data()), 0);
+  ASSERT_EQ(cstat[4], kGomoryFreeNonbasic);  // the free column nonbasic at 0
+  ASSERT_EQ(separate(), 0);
+  EXPECT_EQ(tally.outcomes[GOMORY_ABANDONED], 1);
+  for (int r = 0; r < cutstore_count(cuts()); ++r) {
+    const CutRow &k = cut(r);
+    EXPECT_LE(activity(k, optimum), k.rhs + 1e-6) << "cut " << r;
+  }
+}
+
 // The cut of a given tableau row over structural columns only: column 0
 // basic (integer) at x0, the others nonbasic with the listed entries.
 struct RowCase {

@@ -165,7 +165,12 @@
 //     2.7e4 in an equality of right-hand side 1.4e-4, taken for a fixed
 //     one, was solved at its lower bound whatever its cost; at its upper
 //     bound it frees 4.6e-7 of the row and the optimum is 5.174e-5, where
-//     the search ended at 6.804e-5.
+//     the search ended at 6.804e-5;
+//   - 21323: the root LP left a free column at 0 nonbasic, its tableau
+//     entry in the row of the fractional basic column -1.7e-11 (an entry of
+//     1.1e-6 beside 6.5e4); the entry was taken for zero and the Gomory cut
+//     cut off the optimum, which puts the free column at -2.1e10 (0.36 of
+//     the basic column): the search ended at -14554.69 against -15826.58.
 // Each must end integer optimal at the optimum the open solvers find, at a
 // point that meets every row to the feasibility tolerance of its terms.
 #include <gtest/gtest.h>
@@ -300,6 +305,8 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"mip_wide_gomory_small_multiplier_46455.lp", -109.41178083838734, 0.0,
                     kObjectiveTolerance},
         VerdictCase{"mip_wide_gomory_small_entry_35471.lp", -21415835.527201526, 0.0,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_wide_gomory_free_nonbasic_21323.lp", -15826.57666605625, 0.0,
                     kObjectiveTolerance},
         VerdictCase{"mip_root_ray_blocked_1995.lp", 151390392300.53418, 0.0, kObjectiveTolerance},
         VerdictCase{"mip_root_ray_blocked_1995.lp", 151390392300.53418, 151390392300.53418,
