@@ -749,6 +749,12 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 // root LP's free column x5 reached its optimum at -1.1e13 only through an
 // entry of 1.4e-15 the basis solve dropped; its ray was refused, the
 // column set aside and the LP ended at -3687.3 for -1843.5.
+// A free nonbasic column in a Gomory row: in wide_enum_141421_42473
+// (presolve on and off, without and with lazy rows and user cuts) the
+// root LP left the free x5 (entries 0.034 and 1.2e-6, the latter beside
+// integer terms near 8.6e4 in an equality) nonbasic at 0; the tableau row
+// of x1 = 2.37 dropped its entry of -1.4e-11, worth 0.092 at the optimum's
+// x5 = 6.3e9, and the cut cut the optimum off: -96.12 for -22.45, a maximum.
 // No run of the named model may be wrong, nor right only within the
 // tolerances where the model says so (1757t: the doubles of its tiny entry
 // let every search beat the exact optimum within them; 3165: its point
@@ -786,7 +792,7 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{16180u, 29778, kWideFamily}, Named{60606u, 1904, kTinyEntryFamily},
         Named{60606u, 40664, kWideFamily}, Named{424242u, 5272, kWideFamily, true},
         Named{16180u, 45962, kTinyEntryFamily}, Named{16180u, 34387, kWideFamily},
-        Named{424242u, 25734, kTinyEntryFamily}}) {
+        Named{424242u, 25734, kTinyEntryFamily}, Named{141421u, 42473, kWideFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;
