@@ -137,6 +137,11 @@ TEST_F(IncumbentCheckTest, WideModelsEndAtAPointOfTheProblem) {
       // its coefficient 0.0065.
       {"mip_objective_not_cx_33388.lp", 0, 3, -47649141.3178532},
       {"mip_objective_not_cx_33388.lp", 1, 3, -47649141.3178532},
+      // A lazy equality puts x3 1.5e-6 past the range (1.7e-11) of c1,
+      // whose entry on it is 2.8e-5: the optimum misses c1 by 4e-11.  The
+      // Gomory pass's penalties fixed x2's down side away as infeasible,
+      // and the search ended ZLV_STAT_INTEGER_INFEASIBLE.
+      {"mip_lazy_tolerance_side_46586.lp", 0, 3, -0.0057523331724181016},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.file);

@@ -25,6 +25,12 @@
 // where the optimum is -49.9 and, given its optimum as the cutoff,
 // ZLV_STAT_INTEGER_INFEASIBLE (both presolved), and wide model 3303 with lazy
 // rows and user cuts ended at -5507.5 where the optimum is -8000.9.
+//
+// The tolerance's room counts on rows of any width: with a lazy equality
+// fixing a continuous column to 1.5e-6 beyond the range (1.7e-11) of a row
+// whose entry on it is 2.8e-5, an integer column sat at 1e-4; the down side,
+// found infeasible by the test, needs the row missed by 4e-11, and fixed
+// away it cut off the optimum (wide census seed 271828, model 46586).
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -34,7 +40,6 @@
 #include "env/run_options.h"
 #include "problem/problem.h"
 #include "search/branch/branch.h"
-#include "search/core/wide_rows.h"
 #include "zolva.h"
 
 namespace {
@@ -173,9 +178,9 @@ void penalties_confirm_infinite(Environment *env, Problem *nodelp, const int *po
   bool any = false;
   for (int k = 0; k < count && !any; ++k)
     any = down[k] >= kInfinitePenalty || up[k] >= kInfinitePenalty;
-  // Only a wide row makes a side that the ratio test found no pivot for
-  // reachable after all; elsewhere the test's verdict stands, as it did.
-  if (!any || !problem_has_wide_row(nodelp)) return;
+  // Checked on every problem, not only on those with wide rows (see the
+  // top of the file).
+  if (!any) return;
   ReachData d;
   const bool loaded = load(env, nodelp, d);
   for (int k = 0; k < count; ++k) {
