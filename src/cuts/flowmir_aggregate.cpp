@@ -17,9 +17,20 @@ constexpr double kNone = 1e75;
 
 bool fixed(const FlowSystem &S, int j) { return S.ub[j] - S.lb[j] < kFixedTol; }
 
+// Moves the term v x_j of a fixed column j to the right-hand side of a row
+// sum <= rhs.  Bounds closer than kFixedTol may still differ: the term
+// leaves its least value over them, so that the row holds at every point of
+// the column's range.  Taken at the lower bound, a range column of
+// [0, 2.67e-11] under -1 beside 1.12e-6 x0 + 1.34e-6 x2 made the side
+// <= 5.6155236e-6 and MIR rounded it to exclude x0 = 5, x2 = 0, whose row
+// value 5.6155338e-6 lies inside the range: the only integer point the row admits.
+void move_fixed_term(const FlowSystem &S, int j, double v, double *rhs) {
+  flowcut_relax_term(v, S.lb[j], S.ub[j], rhs);
+}
+
 void agg_add_entry(const FlowSystem &S, FlowAggregate &agg, int j, double v) {
   if (fixed(S, j)) {
-    agg.row.rhs -= v * S.lb[j];
+    move_fixed_term(S, j, v, &agg.row.rhs);
     return;
   }
   flowcut_add(agg.row, agg.pos, j, v);
@@ -72,7 +83,7 @@ void flowmir_load_row_side(const FlowSystem &S, int i, double multiplier, FlowRo
     const int j = S.ind[p];
     const double a = multiplier * S.val[p];
     if (fixed(S, j)) {
-      out->rhs -= a * S.lb[j];
+      move_fixed_term(S, j, a, &out->rhs);
       continue;
     }
     out->ind.push_back(j);

@@ -1,7 +1,8 @@
 // The flow cover and MIR driver on small models: the column space of a
 // model with ranged rows, the order of a row's sides and the budget, a cut
 // found only once a continuous column is eliminated through another row,
-// the time limit, the MIP callback's stop, and the search on a model with a
+// the time limit, the MIP callback's stop, the sides of a row whose range
+// is narrower than the fixed-column gap, and the search on models with a
 // ranged row.
 #include "cuts/flowmir.h"
 
@@ -166,6 +167,48 @@ TEST_F(FlowMirTest, EliminationRowOpensACut) {
   }
 }
 
+// A row whose range (2.67e-11) lies below the fixed-column gap, from a
+// census model: rhs <= 1.123e-6 x0 + 1.342e-6 x2 <= rhs + 2.67e-11 meets
+// x0 = 5, x2 = 0 alone (row value rhs + 1.03e-11), with x1 in a row of its
+// own beside a continuous x3.
+DenseLp tiny_range_row() {
+  DenseLp m;
+  m.objsen = -1;
+  m.obj = {-0.33685426685182707, 0.00040463731031271547, 0.00048183227551193886,
+           51.21755270751332};
+  m.rows = {{1.123106766352755e-06, 0, 1.3424224677130272e-06, 0},
+            {0, -1446.3916810861101, 0, -0.0028133971281128151}};
+  m.rhs = {5.6155235561423458e-06, -5785.9367051400359};
+  m.sense = "RG";
+  m.rngval = {2.6744651677108368e-11, 0};
+  m.lb = {2, 2, -2, -0.28476164690713585};
+  m.ub = {5, 5, 1, 0.063374491149208706};
+  return m;
+}
+
+// A range column narrower than the fixed-column gap leaves each side of its
+// row at its least value over its range, so that both sides hold wherever
+// the row does: taken at its lower bound 0 it made the <= side exclude the
+// point x0 = 5, x2 = 0, and MIR rounded that side to x0 <= 4.
+TEST_F(FlowMirTest, NarrowRangeColumnLeavesSidesThatHoldOverTheRange) {
+  const DenseLp m = tiny_range_row();
+  make(m, "IIIC");
+  const std::vector<double> point = {5, 4, 0, 0};
+  FlowSystem S;
+  ASSERT_EQ(flowmir_build_system(P(), state(), point.data(), false, &S), 0);
+  for (double multiplier : {1.0, -1.0}) {
+    SCOPED_TRACE(multiplier);
+    FlowRow side;
+    flowmir_load_row_side(S, 0, multiplier, &side);
+    EXPECT_EQ(std::set<int>(side.ind.begin(), side.ind.end()), (std::set<int>{0, 2}));
+    double activity = 0.0;
+    for (size_t k = 0; k < side.ind.size(); ++k) activity += side.val[k] * point[side.ind[k]];
+    EXPECT_LE(activity, side.rhs);
+    const double far_end = multiplier > 0 ? m.rhs[0] + m.rngval[0] : -m.rhs[0];
+    EXPECT_DOUBLE_EQ(side.rhs, far_end);
+  }
+}
+
 TEST_F(FlowMirTest, TimeLimitEndsTheScan) {
   make(mixed_equation(), "BBC");
   SP()->time_limit = -1.0;
@@ -244,6 +287,21 @@ TEST_F(MipFixture, FlowAndMirCutsOnARangedRowKeepTheOptimum) {
   double obj = 0;
   ASSERT_EQ(ZLVgetmipobjval(env(), lp, &obj), 0);
   EXPECT_NEAR(obj, 1.5, 1e-9);
+}
+
+// The search on that model with presolve off and the MIR cuts on finds its
+// optimum 1.6705125321250471 at x0 = 5, x2 = 0; it ended infeasible while
+// an MIR cut of the row's <= side excluded the point.
+TEST_F(MipFixture, MirCutsOnARangeBelowTheFixedGapKeepTheOptimum) {
+  load(tiny_range_row(), "IIIC");
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIR_CUTS, 2), 0);
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+  ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+  double x[4] = {};
+  ASSERT_EQ(ZLVgetmipx(env(), lp, x, 0, 3), 0);
+  EXPECT_EQ(x[0], 5.0);
+  EXPECT_EQ(x[2], 0.0);
 }
 
 }  // namespace
