@@ -56,6 +56,27 @@ std::vector<MipRegression> regressions() {
        16,
        {0, 0, 0, 1, 0, 0, 3},
        {{ZLV_PARAM_PROBE, 3}}},
+      // Tiny-entry model 31242 of seed 141421, presolve off: the ranged row
+      // r0 (range 2.67e-11, below the fixed-column gap) meets x0 = 5, x2 = 0
+      // alone, at 1.03e-11 into its range.  The MIR cut of its <= side took
+      // the range column at 0 and excluded x0 = 5; the Gomory pass's
+      // penalties, with the range column held at 2.67e-11, found no pivot
+      // for x2 at -1.8e-5 up to 0 and fixed x2 <= -1.  Both ended the
+      // search infeasible.
+      {"seed141421_model31242t", "IIICC",
+       dense_model_sensed(-1,
+                          {-0.33685426685182707, 0.00040463731031271547, 0.00048183227551193886,
+                           -0.0098958627643535493, 51.21755270751332},
+                          {2, 2, -2, -10.840790636561177, -0.28476164690713585},
+                          {5, 5, 1, -10.371680799514195, 0.063374491149208706},
+                          {{1.123106766352755e-06, 0, 1.3424224677130272e-06, 0, 0},
+                           {0, 0, 0, 1616.7689940398145, 0},
+                           {0, -1446.3916810861101, 0, 0, -0.0028133971281128151}},
+                          "RGG", {5.6155235561423458e-06, -17695.613920124328, -5785.9367051400359},
+                          {2.6744651677108368e-11, 0, 0}),
+       1.6705125321250471,
+       {5, 4, 0, -10.840790636561177, 0.063374491149208706},
+       {{ZLV_PARAM_MIR_CUTS, 0}, {ZLV_PARAM_GOMORY_CUTS, 0}}},
   };
 }
 
