@@ -18,10 +18,16 @@ constexpr double kSplxZeroEntry = 1e-13;
 constexpr double kSplxPivotTol = 1e-8;
 
 // At the end of a run an optimal basis is priced once more with this share
-// of the optimality tolerance (once per call, by either method): reduced
+// of the optimality tolerance (once per call, by either method, and the
+// runs that pricing starts are priced again, kSplxPolishFinishes): reduced
 // costs just inside the tolerance, times large primal values, can otherwise
 // leave the objective visibly short of the optimum on badly scaled models.
 constexpr double kSplxPolishShare = 0.1;
+// The runs on that this last pricing starts in one pass (primal finishes
+// the dual hands over, or the primal's own resumed runs): each ends at an
+// optimum of its own, priced again while the count allows, as a run that
+// takes one doubt can leave another behind it.
+constexpr int kSplxPolishFinishes = 3;
 // An optimum in doubt (dual_doubtful_reduced_cost) is priced again at this
 // share of the smallest reduced cost that casts the doubt, so that the
 // primal simplex takes it; reduced costs below the floor are roundoff of

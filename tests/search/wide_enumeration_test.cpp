@@ -755,6 +755,12 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 // integer terms near 8.6e4 in an equality) nonbasic at 0; the tableau row
 // of x1 = 2.37 dropped its entry of -1.4e-11, worth 0.092 at the optimum's
 // x5 = 6.3e9, and the cut cut the optimum off: -96.12 for -22.45, a maximum.
+// A doubt left behind by the run that took one: in wide_enum_271828_42028
+// (the cutoff at the optimum) the root LP's last pricing ran on below a
+// free column's reduced cost of 3.8e-8, and that run ended with a slack's
+// of 1.3e-9 that moves 6.3e8 unpriced; the root LP stopped at -53.94,
+// 0.81 short of the optimum -53.135, below the cutoff, and the search
+// ended infeasible.
 // No run of the named model may be wrong, nor right only within the
 // tolerances where the model says so (1757t: the doubles of its tiny entry
 // let every search beat the exact optimum within them; 3165: its point
@@ -792,7 +798,8 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{16180u, 29778, kWideFamily}, Named{60606u, 1904, kTinyEntryFamily},
         Named{60606u, 40664, kWideFamily}, Named{424242u, 5272, kWideFamily, true},
         Named{16180u, 45962, kTinyEntryFamily}, Named{16180u, 34387, kWideFamily},
-        Named{424242u, 25734, kTinyEntryFamily}, Named{141421u, 42473, kWideFamily}}) {
+        Named{424242u, 25734, kTinyEntryFamily}, Named{141421u, 42473, kWideFamily},
+        Named{271828u, 42028, kWideFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;

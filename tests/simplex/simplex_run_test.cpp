@@ -633,7 +633,13 @@ TEST_P(SimplexRunTest, NarrowColumnLeavingARowShortIsTurned) {
 // dropped by the solve as below its threshold; the ray check found the
 // ray blocked there but looked for the blocking entry only among those
 // the solve kept, so the column was set aside and the run (the dual's
-// through its final primal pricing) ended at -3687.3.  Each ends optimal,
+// through its final primal pricing) ended at -3687.3.  On the tenth (the
+// relaxation of a random MIP of wide entries) the optimum moves a free
+// column to 2.1e7 through an entry of 3.7e-5 beside 236 on the column at
+// its bound: the last pricing found its reduced cost of 3.8e-8 in doubt
+// and the run went on below it, but ended at -53.94 with a slack of
+// reduced cost 1.3e-9 that moves 6.3e8 to gain the other 0.81 unpriced.
+// Each ends optimal,
 // or optimal with unscaled infeasibilities, at the optimum.
 TEST_P(SimplexRunTest, WideModelsReachTheirOptima) {
   const struct {
@@ -649,6 +655,7 @@ TEST_P(SimplexRunTest, WideModelsReachTheirOptima) {
       {"lp_blocked_ray_2165.mps", -3822189019928.1655},
       {"lp_cancelling_row_31129.lp", 355.98119743451076},
       {"lp_free_column_lone_entry_25734.lp", -1843.45846638},
+      {"lp_doubt_after_finish_42028.lp", -53.135365437963742},
   };
   for (const int presolve : {0, 1}) {
     ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);

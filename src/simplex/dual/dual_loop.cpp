@@ -61,6 +61,7 @@ struct Loop : SimplexRun {
   double phase1_tols[3] = {0.0, 0.0, 0.0};  // feasibility, entry and current phase-1 tolerances
   int restart_kind = 0;
   int polished = 0;  // the optimal basis was priced once more in this pass
+  int polish_finishes = 0;  // primal finishes that pricing handed over in this pass
 };
 
 void raise_refresh(DualSimplexState *ds) {
@@ -464,6 +465,11 @@ Next exit_check(Loop &L) {
   double polish_tol = 0.0;
   if (L.status == 0 && g->method_switch >= 0 &&
       dual_polish_optimality(lp, &L.polished, &polish_tol)) {
+    // The finish ends at an optimum of its own, priced only at the lowered
+    // tolerance: its basis is priced again, as the one it left was.  After
+    // a finish in wide_enum_271828_42028 a slack's reduced cost of 1.3e-9,
+    // below the finish's 1.9e-8, moved 6.3e8 to gain 0.81 of -53.14.
+    if (++L.polish_finishes < kSplxPolishFinishes) L.polished = 0;
     return hand_over(L, polish_tol);
   }
   // An error ends the run; freeing fixed rows would let the loop overwrite it.
@@ -556,6 +562,7 @@ void restart(Loop &L) {
   // -2.9e-8 with 578 units of room kept a zero-cost column at the bound
   // that held it and lost 1.7e-5 of the objective.
   L.polished = 0;
+  L.polish_finishes = 0;
   if (lp->dual) {
     L.pricing = lp->dual->pricing_mode;
     L.phase1_tols[0] = lp->dual->phase1_feas_tol;

@@ -54,8 +54,9 @@ int dual_state_norms_ready(const DualSimplexState *state);
 // Puts loosened tolerances back (at most twice per call); 1 when the
 // solution status was cleared.
 int dual_retighten_tolerances(Environment *env, Problem *lp, int *uses, int status);
-// Once per call, after an optimal end in phase 2 with nothing perturbed or
-// shifted: prices the basis again, from fresh duals, with a tenth of the
+// Once per call, and again after each primal finish it hands over (the
+// loop counts them), after an optimal end in phase 2 with nothing perturbed
+// or shifted: prices the basis again, from fresh duals, with a tenth of the
 // optimality tolerance.  1 (solution status cleared, that tolerance in *tol)
 // when a reduced cost still violates it: the basis is primal feasible, and
 // the primal simplex finishes from it at that tolerance.  A reduced cost

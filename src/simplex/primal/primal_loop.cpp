@@ -64,6 +64,7 @@ struct Loop : SimplexRun {
   int pricing_arg = 0;     // pricing mode the call was given
   int restore_count = 0;
   int polished = 0;
+  int polish_resumes = 0;  // runs on that the last pricing resumed in this pass
   int reinclude_attempts = 0;
   int perturb_at_start = 0;
   int advanced = 0;        // advanced-start switch handed to the starting basis
@@ -393,7 +394,15 @@ Step dispatch(Loop &L, bool push_allowed) {
 
 Step checks(Loop &L) {
   if (primal_restore_tolerances(L.env, L.lp, &L.restore_count, L.status)) return Step::kResume;
-  if (L.status == 0 && primal_polish_optimality(L.lp, &L.polished)) return Step::kResume;
+  if (L.status == 0 && primal_polish_optimality(L.lp, &L.polished, L.polish_resumes > 0)) {
+    // The resumed run ends at an optimum of its own, priced only at the
+    // lowered tolerance: its basis is priced again, as the one it left was.
+    // Resumed for a free column's reduced cost of 3.8e-8, the relaxation of
+    // wide_enum_271828_42028 ended 0.81 short of -53.14 behind a slack's
+    // of 1.3e-9 that moves 6.3e8.
+    if (++L.polish_resumes < kSplxPolishFinishes) L.polished = 0;
+    return Step::kResume;
+  }
   // An error ends the run; a reinclusion would let the loop overwrite it.
   if (L.status == 0 && reinclude_dropped_variables(L.env, L.lp, &L.reinclude_attempts))
     return Step::kResume;
@@ -539,6 +548,7 @@ int primal_simplex(Environment *env, Problem *lp, int start_iterations, int star
     if (plan_restart(L)) {
       splx_restart(L, CHG_PRIMAL_WORK);
       L.polished = 0;  // the new pass's optimum is priced once more too
+      L.polish_resumes = 0;
       step = Step::kSetup;
       continue;
     }
@@ -643,14 +653,14 @@ void signed_reduced_costs(Problem *lp, double *dj) {
 
 }  // namespace
 
-int primal_polish_optimality(Problem *lp, int *done) {
+int primal_polish_optimality(Problem *lp, int *done, bool again) {
   PrimalSimplexState *ps = lp->primal;
   if (*done || !ps || !lp->splx || !lp->solution || lp->solstat != ZLV_STAT_OPTIMAL ||
       ps->phase != 2 || ps->perturb.active)
     return 0;
   *done = 1;
   recompute_duals_and_dj(lp);
-  double tol = kSplxPolishShare * ps->opt_tol;
+  double tol = again ? ps->opt_tol : kSplxPolishShare * ps->opt_tol;
   if (primal_price_select(ps, lp, tol, lp->splx->colmark) < 0) {
     // Within the tolerance still, a reduced cost of the wrong sign whose
     // column can move far enough gains a visible share of the objective:

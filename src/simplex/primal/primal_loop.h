@@ -53,8 +53,11 @@ void primal_state_tolerances(const PrimalSimplexState *ps, double *opt_tol, doub
 int primal_restore_tolerances(Environment *env, Problem *lp, int *count, int status);
 // Once per call, after an optimal end in phase 2: prices the basis again with
 // a tenth of the optimality tolerance; 1 (solution status cleared, the
-// tighter tolerance in force) when a column still improves.
-int primal_polish_optimality(Problem *lp, int *done);
+// tighter tolerance in force) when a column still improves.  Again (the
+// loop clears *done after a run it resumed, and counts them) the basis is
+// priced at the tolerance in force, which that run already met, so that
+// only a doubt of its optimum resumes it once more.
+int primal_polish_optimality(Problem *lp, int *done, bool again = false);
 // Prices the columns a singularity repair dropped; 1 when the solution
 // status was cleared for one more attempt.
 int reinclude_dropped_variables(Environment *env, Problem *lp, int *attempts);
