@@ -760,13 +760,20 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 // free column's reduced cost of 3.8e-8, and that run ended with a slack's
 // of 1.3e-9 that moves 6.3e8 unpriced; the root LP stopped at -53.94,
 // 0.81 short of the optimum -53.135, below the cutoff, and the search
-// ended infeasible.
+// ended infeasible; wide_enum_271828_22779t likewise.  The same free
+// nonbasic column as in 42473 in wide_enum_271828_21323t (-14554.7 for
+// -15826.6).  A side reached only within the tolerance: with lazy rows and
+// user cuts, no presolve, wide_enum_271828_46586, 271828_43162t and
+// 141421_23197t ended infeasible, a branching penalty having fixed away a
+// side that a range held at one end (below the fixed-column gap) left the
+// integer 1e-4 short of, where the optimum misses the row by 4e-11.
 // No run of the named model may be wrong, nor right only within the
 // tolerances where the model says so (1757t: the doubles of its tiny entry
 // let every search beat the exact optimum within them; 3165: its point
 // with x3 = 2 meets the model within them; 5272: its point with x4 at its
 // bound, 4.9e-7 past row r0, does; 19778, 31129, 31948t and 42563t, as
-// said above).
+// said above; 46586: its point with x1 = 0, x2 = -1 meets its rows within
+// them in the settings without lazy rows).
 TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
   struct Named {
     unsigned seed;
@@ -799,7 +806,9 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{60606u, 40664, kWideFamily}, Named{424242u, 5272, kWideFamily, true},
         Named{16180u, 45962, kTinyEntryFamily}, Named{16180u, 34387, kWideFamily},
         Named{424242u, 25734, kTinyEntryFamily}, Named{141421u, 42473, kWideFamily},
-        Named{271828u, 42028, kWideFamily}}) {
+        Named{271828u, 42028, kWideFamily}, Named{271828u, 22779, kTinyEntryFamily},
+        Named{271828u, 21323, kTinyEntryFamily}, Named{271828u, 46586, kWideFamily, true},
+        Named{271828u, 43162, kTinyEntryFamily}, Named{141421u, 23197, kTinyEntryFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;
