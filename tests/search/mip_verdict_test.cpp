@@ -170,7 +170,14 @@
 //     entry in the row of the fractional basic column -1.7e-11 (an entry of
 //     1.1e-6 beside 6.5e4); the entry was taken for zero and the Gomory cut
 //     cut off the optimum, which puts the free column at -2.1e10 (0.36 of
-//     the basic column): the search ended at -14554.69 against -15826.58.
+//     the basic column): the search ended at -14554.69 against -15826.58;
+//   - 31242 (maximized, the cutoff at the optimum): the ranged row
+//     1.12e-6 x1 + 1.34e-6 x3 in [5.6155236e-6, + 2.67e-11] admits x1 = 5,
+//     x3 = 0 only with its range column at 1.03e-11, inside its range;
+//     after the root's cuts x1 + 2 x3 <= 5 and x1 + x3 >= 5 the LP held
+//     that column at 0 (1.6704967) and turned it to 2.67e-11 (1.6705003),
+//     both ends leaving x1 past its bound, and the cutoff at 1.6705125
+//     ended the search infeasible.
 // Each must end integer optimal at the optimum the open solvers find, at a
 // point that meets every row to the feasibility tolerance of its terms.
 #include <gtest/gtest.h>
@@ -376,7 +383,9 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"mip_false_unbounded_1000396.lp", 3.1525437904906876e16, 0.0,
                     kObjectiveTolerance},
         VerdictCase{"mip_wide_near_fixed_column_14125.lp", 5.1741739175915881e-05, 0.0,
-                    kObjectiveTolerance}),
+                    kObjectiveTolerance},
+        VerdictCase{"mip_wide_held_range_column_31242.lp", 1.6705125321250471,
+                    1.6705125321250471, kObjectiveTolerance}),
     [](const testing::TestParamInfo<VerdictCase> &info) {
       std::string name = info.param.file;
       name = name.substr(0, name.find('.'));

@@ -17,6 +17,7 @@
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
+#include "simplex/common/rowwise.h"
 #include "simplex/dual/dual_state.h"
 #include "simplex/primal/primal_state.h"
 #include "simplex/simplex.h"
@@ -314,7 +315,7 @@ void splx_restore_fixed(Problem *lp, int mode) {
 }
 
 int splx_turn_fixed_columns(Problem *lp) {
-  const SimplexState *st = lp->splx;
+  SimplexState *st = lp->splx;
   // An optimum with unscaled infeasibilities counts too: the bound held may
   // be what leaves a row short (a range column of 9.99e-11 under -1 beside
   // 2.35e-6 x, held at 0, left a row of 2087 x 0.033 short).
@@ -338,6 +339,21 @@ int splx_turn_fixed_columns(Problem *lp) {
     // The next run may start from the stored start rather than from this
     // solution (its scaling changed): the start holds the column there too.
     if (start_has_basis(lp)) lp->start->colstat[j] = s->cstat[j];
+    // Its range is worth more than the run may neglect, and the optimum may
+    // need it strictly inside, where neither end reaches: a range column of
+    // [0, 2.67e-11] under a reduced cost of -1.54e6 left the LP 1.6704967 at
+    // one end and 1.6705003 at the other (a basic column 3.6e-5 past its
+    // bound), where the optimum is 1.6705125 with the column at 1.03e-11.
+    // The next run takes it as a boxed column, free to go basic between its
+    // bounds: unmarked, priced again, and in the row-wise copies, which
+    // leave the fixed columns out.
+    st->colmark[j] = kMarkNormal;
+    --st->nfixed;
+    st->bound_count_a += lp->data->matcnt[j];
+    pricing_refresh_column(lp, j);
+    mark_rowwise_copy_stale(lp);
+    mark_partitioned_copy_stale(lp);
+    mark_pivot_row_cache_stale(lp);
     ++turned;
   }
   return turned;
