@@ -767,6 +767,12 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 // 141421_23197t ended infeasible, a branching penalty having fixed away a
 // side that a range held at one end (below the fixed-column gap) left the
 // integer 1e-4 short of, where the optimum misses the row by 4e-11.
+// A short first edge not followed: in wide_enum_271828_30411 (no presolve,
+// and the cutoff at the optimum) the root LP's last pricing left the free
+// x5 (reduced cost 3.9e-10) whose edge gains 1.3e-10 up to x3's bound,
+// while the next one gains 2.7e-3; the root LP stopped at 217.649220 for
+// 217.651921, a maximum, and the search ended 2.7e-3 short, or infeasible
+// under the cutoff.
 // No run of the named model may be wrong, nor right only within the
 // tolerances where the model says so (1757t: the doubles of its tiny entry
 // let every search beat the exact optimum within them; 3165: its point
@@ -808,7 +814,8 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{424242u, 25734, kTinyEntryFamily}, Named{141421u, 42473, kWideFamily},
         Named{271828u, 42028, kWideFamily}, Named{271828u, 22779, kTinyEntryFamily},
         Named{271828u, 21323, kTinyEntryFamily}, Named{271828u, 46586, kWideFamily, true},
-        Named{271828u, 43162, kTinyEntryFamily}, Named{141421u, 23197, kTinyEntryFamily}}) {
+        Named{271828u, 43162, kTinyEntryFamily}, Named{141421u, 23197, kTinyEntryFamily},
+        Named{271828u, 30411, kWideFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;

@@ -639,6 +639,10 @@ TEST_P(SimplexRunTest, NarrowColumnLeavingARowShortIsTurned) {
 // its bound: the last pricing found its reduced cost of 3.8e-8 in doubt
 // and the run went on below it, but ended at -53.94 with a slack of
 // reduced cost 1.3e-9 that moves 6.3e8 to gain the other 0.81 unpriced.
+// On the eleventh (the relaxation of a random MIP of wide entries, a
+// maximum) the dual ended at 217.649220 with the free x5 at a reduced cost
+// of 3.9e-10; its edge gains 1.3e-10 before x3 reaches its bound, and the
+// next edge, c3's slack entering, gains the other 2.7e-3.
 // Each ends optimal,
 // or optimal with unscaled infeasibilities, at the optimum.
 TEST_P(SimplexRunTest, WideModelsReachTheirOptima) {
@@ -656,6 +660,7 @@ TEST_P(SimplexRunTest, WideModelsReachTheirOptima) {
       {"lp_cancelling_row_31129.lp", 355.98119743451076},
       {"lp_free_column_lone_entry_25734.lp", -1843.45846638},
       {"lp_doubt_after_finish_42028.lp", -53.135365437963742},
+      {"lp_short_first_edge_30411.lp", 217.65192113174925},
   };
   for (const int presolve : {0, 1}) {
     ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);

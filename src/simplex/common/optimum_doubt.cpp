@@ -25,11 +25,15 @@ constexpr int kDoubtCandidates = 8;
 // that are followed one pivot further: each costs a transposed solve, a
 // pass over the matrix and a solve per measured column.
 constexpr int kDoubtLookaheads = 2;
-// A first edge gaining less than this share of the visible gain is taken as
-// degenerate or rounding and not followed: the edges that hid a real gain
-// gained a few hundredths of it, while a degenerate basis offers hundreds of
-// edges gaining 1e-18 of the objective, each costing the solves above.
-constexpr double kLookaheadShare = 1e-4;
+// A first edge gaining less than this share of the objective (1 + |z|) is
+// taken as rounding and not followed: a gain of a few units in the last
+// place of z is all the objective can show, and mitre's basis offered
+// hundreds of edges gaining at most 2e-17 of it, each costing the solves
+// above.  The edge's own gain, not its share of the visible gain, decides:
+// a free column's reduced cost of 3.9e-10 gained 1.3e-10 (6e-6 of the
+// visible gain, 6e-13 of an optimum of 218) up to a basic value's bound,
+// where the next edge, a row's slack, gained 2.7e-3.
+constexpr double kLookaheadRoundoff = 1e-15;
 
 // Column j's range in working units; a slack's is open above.
 double working_range(const ProblemData *d, int j) {
@@ -215,6 +219,7 @@ double splx_doubtful_reduced_cost(Problem *lp, double feas_tol) {
   const int *cstat = sol->cstat;
   const double significant = kSplxDoubtShare * (1.0 + std::fabs(sol->objval));
   const double floor = doubt_floor(d);
+  const double roundoff = kLookaheadRoundoff * (1.0 + std::fabs(sol->objval));
   // Columns of the wrong sign whose range alone could gain that much.
   std::vector<std::pair<double, int>> wrong;
   for (int j = 0; j < d->ncols_slk; ++j) {
@@ -242,8 +247,7 @@ double splx_doubtful_reduced_cost(Problem *lp, double feas_tol) {
     int blocking = -1;
     const double step = edge_step(col, box, dir, working_range(d, j), feas_tol, &blocking);
     double gain = size * step;
-    if (gain <= significant && gain > kLookaheadShare * significant && blocking >= 0 &&
-        lookaheads < kDoubtLookaheads) {
+    if (gain <= significant && gain > roundoff && blocking >= 0 && lookaheads < kDoubtLookaheads) {
       ++lookaheads;
       gain += second_edge_gain(lp, j, dir, step, blocking, col, box, feas_tol, floor,
                                significant - gain);
