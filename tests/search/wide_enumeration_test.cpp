@@ -767,6 +767,10 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 // 141421_23197t ended infeasible, a branching penalty having fixed away a
 // side that a range held at one end (below the fixed-column gap) left the
 // integer 1e-4 short of, where the optimum misses the row by 4e-11.
+// wide_enum_141421_31242t (presolve off): an MIR side took a range column
+// of [0, 2.67e-11] at 0 and excluded the one integer point its row admits;
+// with the cutoff at the optimum, the root LP held that column at either
+// end, both short of the cutoff, until a turned column was freed.
 // A short first edge not followed: in wide_enum_271828_30411 (no presolve,
 // and the cutoff at the optimum) the root LP's last pricing left the free
 // x5 (reduced cost 3.9e-10) whose edge gains 1.3e-10 up to x3's bound,
@@ -815,7 +819,7 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{271828u, 42028, kWideFamily}, Named{271828u, 22779, kTinyEntryFamily},
         Named{271828u, 21323, kTinyEntryFamily}, Named{271828u, 46586, kWideFamily, true},
         Named{271828u, 43162, kTinyEntryFamily}, Named{141421u, 23197, kTinyEntryFamily},
-        Named{271828u, 30411, kWideFamily}}) {
+        Named{271828u, 30411, kWideFamily}, Named{141421u, 31242, kTinyEntryFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;
