@@ -4,6 +4,7 @@
 // bad lists, and the fixed columns a fresh set-up takes out coming back.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -256,6 +257,45 @@ TEST_F(PivotingTest, SetPhase2StartsFromTheStartBasis) {
 
   EXPECT_EQ(ZLVsetphase2(env(), nullptr), ZLV_ERR_NO_PROBLEM);
   EXPECT_EQ(ZLVsetphase2(nullptr, lp), ZLV_ERR_NO_ENVIRONMENT);
+}
+
+// A column whose bounds lie closer than the fixed-bound gap is held at one
+// of them by the run, out of the pivot row, yet a branch may move it over
+// its range.  The dual ratio of a basic column, times its distance to the
+// next integer, bounds what that branch loses only if the held column's
+// range counts: here the range column of [0, 8.55e-11] under an entry of
+// -1, held at 0, let the up ratio of column 1 at -1.15e-5 claim 3.97e-6
+// more than bounding it at 0 loses, and a cutoff at the optimum fixed
+// the optimum's branch away.
+TEST_F(PivotingTest, DualRatioBoundsTheLossPastAHeldRange) {
+  DenseLp m;
+  m.obj = {0.00016753873843095514, -326.63004540586553, 0.00020055867903986794,
+           -17.396327823350546, 0.0};
+  m.rows = {{0.24536217740090377, 29.986856898568693, 0.0, 0.0003750809827910786, -1.0}};
+  m.rhs = {-0.00001785107511240155};
+  m.sense = "E";
+  m.lb = {0.0, -1.0, 0.0, -0.14009325881601883, 0.0};
+  m.ub = {3.0, 3.0, 2.0, 0.8751431975551403, 8.550374409286307e-11};
+  load_model(m);
+  ASSERT_EQ(ZLVdualopt(env(), lp), 0);
+  ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+  ASSERT_EQ(cstat()[1], kBasic);
+  double root = 0.0, x1 = 0.0;
+  ASSERT_EQ(ZLVgetobjval(env(), lp, &root), 0);
+  ASSERT_EQ(ZLVgetx(env(), lp, &x1, 1, 1), 0);
+  int list[] = {1};
+  double down = 0.0, up = 0.0;
+  ASSERT_EQ(ZLVmdleave(env(), lp, list, 1, &down, &up), 0);
+  const double above = std::ceil(x1);
+  ASSERT_GT(above - x1, 1e-6);
+  const int col[] = {1};
+  ASSERT_EQ(ZLVchgbds(env(), lp, 1, col, "L", &above), 0);
+  ASSERT_EQ(ZLVdualopt(env(), lp), 0);
+  ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+  double branch = 0.0;
+  ASSERT_EQ(ZLVgetobjval(env(), lp, &branch), 0);
+  EXPECT_LE(up * (above - x1), branch - root + 1e-9 * (1.0 + std::fabs(branch)))
+      << "claimed past the loss " << up * (above - x1) - (branch - root);
 }
 
 TEST_F(PivotingTest, FreshSetUpGivesFixedColumnsBack) {

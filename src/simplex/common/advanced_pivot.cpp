@@ -17,6 +17,7 @@
 // lower bound (its reduced cost turns non-negative), 'D' at its upper bound.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "env/env.h"
 #include "env/error.h"
@@ -31,6 +32,7 @@
 #include "problem/valid.h"
 #include "simplex/common/advanced.h"
 #include "simplex/common/ratio.h"
+#include "simplex/dual/dual_ratio_held.h"
 #include "simplex/dual/dual_state.h"
 #include "simplex/primal/primal_state.h"
 #include "simplex/simplex.h"
@@ -209,6 +211,27 @@ struct DualTest {
     o->change *= at / o->step;
     o->step = at;
   }
+
+  // A penalty's step is cut back, as past a boxed column, to the first
+  // break point it passes among the held columns with a range
+  // (dual_ratio_held_passed), which the pivot row leaves out.  Uncut, a
+  // range column of [0, 8.55e-11] under an entry of -1, held at 0, let the
+  // up penalty of an integer column at -1.15e-5 claim 16.048 where the
+  // branch loses 3.97e-6 less (the column's reduced cost grew from 10.9 to
+  // 4.64e4 over the step), more than the gap to a cutoff at the optimum,
+  // and the optimum's branch was fixed away.
+  void stop_at_held(char direction, const std::vector<int> &held, Outcome *o) {
+    if (held.empty() || !o->ok() || !(o->step > 0.0) || !(o->step < kSplxInfinity)) return;
+    if (dense.empty()) dense.assign(static_cast<size_t>(lp->data->nrows), 0.0);
+    const double r = dual_ratio_held_passed(lp, &ds->rho, direction, o->step, held.data(),
+                                            static_cast<int>(held.size()), dense.data());
+    if (!(r < o->step)) return;
+    const double at = std::max(r, 0.0);
+    o->change *= at / o->step;
+    o->step = at;
+  }
+
+  std::vector<double> dense;
 };
 
 // The dual step in the caller's units: reduced costs of a structural or
@@ -440,6 +463,11 @@ void adv_dual_ratio_both(Environment *env, Problem *lp, const int *positions, in
                          double *obj_down, double *obj_up, int *enter_down, int *enter_up,
                          int *status_down, int *status_up) {
   DualTest t(env, lp);
+  std::vector<int> held;
+  if (t.ready() && lp->splx && lp->splx->fixed_listed > 0) {
+    held.resize(static_cast<size_t>(lp->splx->fixed_listed));
+    held.resize(static_cast<size_t>(dual_ratio_held_list(lp, held.data())));
+  }
   for (int k = 0; k < count; ++k) {
     const int p = positions[k];
     if (!t.ready() || !valid_position(lp, p)) {
@@ -450,8 +478,10 @@ void adv_dual_ratio_both(Environment *env, Problem *lp, const int *positions, in
       continue;
     }
     t.load_row(p);
-    const Outcome down = t.run(kDirDown);
-    const Outcome up = t.run(kDirUp);
+    Outcome down = t.run(kDirDown);
+    Outcome up = t.run(kDirUp);
+    t.stop_at_held(kDirDown, held, &down);
+    t.stop_at_held(kDirUp, held, &up);
     put(obj_down, k, unscaled_dual_step(lp, p, down.step));
     put(obj_up, k, unscaled_dual_step(lp, p, up.step));
     put(enter_down, k, down.index >= 0 ? down.index : kSplxNone);

@@ -30,6 +30,7 @@
 #include "env/workvec.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
+#include "simplex/dual/dual_ratio_held.h"
 #include "simplex/dual/dual_state.h"
 #include "simplex/common/ratio.h"
 #include "simplex/common/rowwise.h"
@@ -895,3 +896,60 @@ double dual_ratio_unboxed_passed(const Problem *lp, const PartitionedVector *row
   return least;
 }
 
+int dual_ratio_held_list(const Problem *lp, int *listed) {
+  const SimplexState *st = lp->splx;
+  const Solution *sol = lp->solution;
+  if (!st || !st->fixed_ind || !st->colmark || !sol || !sol->cstat) return 0;
+  int count = 0;
+  for (int k = 0; k < st->fixed_listed; ++k) {
+    const int j = st->fixed_ind[k];
+    const int stat = sol->cstat[j];
+    if (!(st->fixed_ub[k] > st->fixed_lb[k]) || st->colmark[j] != kMarkFixed) continue;
+    if (stat == COL_AT_LOWER || stat == COL_AT_UPPER) listed[count++] = k;
+  }
+  return count;
+}
+
+double dual_ratio_held_passed(const Problem *lp, const PackedVector *rho, char direction,
+                              double step, const int *listed, int count, double *dense) {
+  const SimplexState *st = lp->splx;
+  const Solution *sol = lp->solution;
+  if (count == 0 || !sol->pi || !(step > 0.0)) return kSplxInfinity;
+  const ProblemData *d = lp->data;
+  const double s = direction == kDirDown ? -1.0 : 1.0;
+  const double negligible = kNegligibleLoss * (1.0 + std::fabs(sol->objval));
+  double least = kSplxInfinity;
+  bool scattered = false;
+  ColumnView col;
+  for (int h = 0; h < count; ++h) {
+    const int k = listed[h];
+    const int j = st->fixed_ind[k];
+    const double width = st->fixed_ub[k] - st->fixed_lb[k];
+    const int stat = sol->cstat[j];
+    if (!scattered) {
+      for (int q = 0; q < rho->length; ++q) dense[rho->index[q]] = rho->values[q];
+      scattered = true;
+    }
+    colview_get(lp, j, &col);
+    double alpha = 0.0;
+    double reduced = d->objsen * d->obj[j];
+    for (int q = 0; q < col.count; ++q) {
+      alpha += dense[col.rows[q]] * col.values[q];
+      reduced -= sol->pi[col.rows[q]] * col.values[q];
+    }
+    // Oriented as the pivot row and the reduced costs of the dual test:
+    // away from the bound the column is held at (the pivot row holds the
+    // negated inverse row times a column at its lower bound).
+    const double e = stat == COL_AT_UPPER ? -1.0 : 1.0;
+    const double sa = -s * e * alpha;
+    const double dj = e * reduced;
+    if (!(sa > kSplxZeroEntry)) continue;
+    const double grown = std::max(step * sa - dj, 0.0) - std::max(-dj, 0.0);
+    if (grown * width <= negligible) continue;
+    least = std::min(least, std::max(dj, 0.0) / sa);
+  }
+  if (scattered) {
+    for (int q = 0; q < rho->length; ++q) dense[rho->index[q]] = 0.0;
+  }
+  return least;
+}
