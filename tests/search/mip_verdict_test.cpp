@@ -385,7 +385,13 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"mip_wide_near_fixed_column_14125.lp", 5.1741739175915881e-05, 0.0,
                     kObjectiveTolerance},
         VerdictCase{"mip_wide_held_range_column_31242.lp", 1.6705125321250471,
-                    1.6705125321250471, kObjectiveTolerance}),
+                    1.6705125321250471, kObjectiveTolerance},
+        // Held range columns of 8.55e-11 and 2.16e-11, whose ranges the
+        // penalties of the integer column beside them must count.
+        VerdictCase{"mip_wide_held_range_column_35276.lp", 0.82793231715616467,
+                    0.82793231715616467, kObjectiveTolerance},
+        VerdictCase{"mip_wide_held_range_column_7368.lp", -187.27205956427659,
+                    -187.27205956427659, kObjectiveTolerance}),
     [](const testing::TestParamInfo<VerdictCase> &info) {
       std::string name = info.param.file;
       name = name.substr(0, name.find('.'));

@@ -594,6 +594,35 @@ TEST_P(SimplexRunTest, NarrowColumnLeavingARowShortIsTurned) {
   });
 }
 
+// The turn of a held column needs its reduced cost, which a fast finish
+// (the search's node LPs) clears.  A branch of a random MIP at the column
+// of entry 29.99 held at 0: the range column of [0, 8.55e-11] under -1 is
+// held at 0 while 3.75e-4 x of cost -17.4 gains 3.97e-6 with it at its
+// other end.  Left there, the node's optimum came out 3.97e-6 above the
+// MIP's optimum, past a cutoff at that optimum.  Every fast-finish setting
+// ends at the optimum.
+TEST_P(SimplexRunTest, HeldColumnIsTurnedUnderAFastFinish) {
+  const DenseLp branch{1,
+                       {0.00016753873843095514, -326.63004540586553, 0.00020055867903986794,
+                        -17.396327823350546, 0.0},
+                       {{0.24536217740090377, 29.986856898568693, 0.0, 0.0003750809827910786,
+                         -1.0}},
+                       {-0.00001785107511240155},
+                       "E",
+                       {0.0, 0.0, 0.0, -0.14009325881601883, 0.0},
+                       {3.0, 3.0, 2.0, 0.8751431975551403, 8.550374409286307e-11},
+                       {}};
+  constexpr double kOptimum = 0.8279323171561647;
+  for (const int fast : {0, 1, 2}) {
+    SCOPED_TRACE("fast finish " + std::to_string(fast));
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_FAST_FINISH, fast), 0);
+    const Solved s = solve(branch);
+    ASSERT_EQ(s.status, 0);
+    ASSERT_EQ(s.stat, ZLV_STAT_OPTIMAL);
+    EXPECT_NEAR(s.objval, kOptimum, 1e-9);
+  }
+}
+
 // Models of the random check whose coefficients range from 1e-6 to 1e6
 // entry by entry, presolve off and on.  The first has a boxed column of
 // tiny coefficients at its upper bound, counted at its lower bound while

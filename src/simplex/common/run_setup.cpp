@@ -4,6 +4,7 @@
 // the slack columns added for a run.
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "env/channel.h"
 #include "env/env.h"
@@ -314,6 +315,42 @@ void splx_restore_fixed(Problem *lp, int mode) {
   lp_update_simple_flag(lp);
 }
 
+namespace {
+
+// Reduced costs of held columns after a run whose fast finish cleared
+// them (splx_fixed_column_status), from duals solved afresh once, as the
+// stored ones are: the gain per unit away from the bound held.  Without
+// them a node LP kept a range column of [0, 8.55e-11] at 0 under a
+// reduced cost of -4.64e4, which left its optimum 3.97e-6 above the
+// optimum with the column at its other end, past a cutoff at the optimum.
+struct HeldPricing {
+  std::vector<double> pi;
+  bool solved = false;
+  bool usable = false;
+
+  double reduced_cost(const Problem *lp, int j) {
+    const Solution *s = lp->solution;
+    const ProblemData *d = lp->data;
+    if (!solved) {
+      solved = true;
+      usable = lp->lu && lp->lu->valid && s->cost_b;
+      if (!usable) return 0.0;
+      std::vector<double> cost(s->cost_b, s->cost_b + d->nrows);
+      pi.assign(static_cast<size_t>(d->nrows), 0.0);
+      lu_btran(lp->lu, cost.data(), pi.data());
+    }
+    if (!usable) return 0.0;
+    ColumnView col;
+    colview_get(lp, j, &col);
+    double reduced = d->objsen * d->obj[j];
+    for (int e = 0; e < col.count; ++e)
+      reduced -= pi[static_cast<size_t>(col.rows[e])] * col.values[e];
+    return s->cstat[j] == COL_AT_UPPER ? -reduced : reduced;
+  }
+};
+
+}  // namespace
+
 int splx_turn_fixed_columns(Problem *lp) {
   SimplexState *st = lp->splx;
   // An optimum with unscaled infeasibilities counts too: the bound held may
@@ -327,14 +364,19 @@ int splx_turn_fixed_columns(Problem *lp) {
   Solution *s = lp->solution;
   if (!s->dj) return 0;
   const double significant = kSplxDoubtShare * (1.0 + std::fabs(s->objval));
+  HeldPricing fresh;
   int turned = 0;
   for (int k = 0; k < st->fixed_listed; ++k) {
     const int j = st->fixed_ind[k];
     const int stat = s->cstat[j];
     if (stat != COL_AT_LOWER && stat != COL_AT_UPPER) continue;
+    const double width = st->fixed_ub[k] - st->fixed_lb[k];
+    if (!(width > 0.0)) continue;
     // The stored reduced cost is the gain per unit away from the bound the
-    // column sits at, in the run's units, as its range is.
-    if (-s->dj[j] * (st->fixed_ub[k] - st->fixed_lb[k]) <= significant) continue;
+    // column sits at, in the run's units, as its range is.  A fast finish
+    // cleared it: it comes from duals solved afresh.
+    const double dj = s->dj[j] != 0.0 ? s->dj[j] : fresh.reduced_cost(lp, j);
+    if (-dj * width <= significant) continue;
     turn_status(s, j);
     // The next run may start from the stored start rather than from this
     // solution (its scaling changed): the start holds the column there too.
