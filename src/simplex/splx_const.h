@@ -30,8 +30,9 @@ constexpr double kSplxPolishShare = 0.1;
 constexpr int kSplxPolishFinishes = 3;
 // An optimum in doubt (dual_doubtful_reduced_cost) is priced again at this
 // share of the smallest reduced cost that casts the doubt, so that the
-// primal simplex takes it; reduced costs below the floor are roundoff of
-// the duals, which no pricing can tell from zero.
+// primal simplex takes it; reduced costs below the floor are taken for
+// roundoff of the duals unless their recomputation from their columns
+// stands clear of its own roundoff.
 constexpr double kSplxDoubtPriceShare = 0.5;
 constexpr double kSplxDoubtFloor = 1e-14;
 // The share of 1 + |objective| a column of the wrong sign may still gain

@@ -777,6 +777,10 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 // while the next one gains 2.7e-3; the root LP stopped at 217.649220 for
 // 217.651921, a maximum, and the search ended 2.7e-3 short, or infeasible
 // under the cutoff.
+// A faint dual passed over: in wide_enum_112358_7699t (integers 3, 1, 2)
+// the finishing LP ended at -533.110020 for -533.105615, a maximum, with
+// c1's slack at a reduced cost of 6.5e-18 (below the last pricing's floor)
+// that moves 6.8e14 before x6 meets its bound; infeasible under the cutoff.
 // No run of the named model may be wrong, nor right only within the
 // tolerances where the model says so (1757t: the doubles of its tiny entry
 // let every search beat the exact optimum within them; 3165: its point
@@ -819,7 +823,8 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{271828u, 42028, kWideFamily}, Named{271828u, 22779, kTinyEntryFamily},
         Named{271828u, 21323, kTinyEntryFamily}, Named{271828u, 46586, kWideFamily, true},
         Named{271828u, 43162, kTinyEntryFamily}, Named{141421u, 23197, kTinyEntryFamily},
-        Named{271828u, 30411, kWideFamily}, Named{141421u, 31242, kTinyEntryFamily}}) {
+        Named{271828u, 30411, kWideFamily}, Named{141421u, 31242, kTinyEntryFamily},
+        Named{112358u, 7699, kTinyEntryFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;

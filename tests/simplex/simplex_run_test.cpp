@@ -671,7 +671,12 @@ TEST_P(SimplexRunTest, HeldColumnIsTurnedUnderAFastFinish) {
 // On the eleventh (the relaxation of a random MIP of wide entries, a
 // maximum) the dual ended at 217.649220 with the free x5 at a reduced cost
 // of 3.9e-10; its edge gains 1.3e-10 before x3 reaches its bound, and the
-// next edge, c3's slack entering, gains the other 2.7e-3.
+// next edge, c3's slack entering, gains the other 2.7e-3.  On the twelfth
+// (a MIP's finishing LP, a maximum, its integers held) every method ended
+// at -533.110020 with c1 tight: its slack's reduced cost of 6.5e-18, x6's
+// cost of 1.4e-4 through x4's entry of 3.1e-6 in c2 (over 899.57 and
+// 75568), lay below the last pricing's floor of 1e-14, yet the slack
+// moves 6.8e14 before x6 meets its bound and gains 4.4e-3.
 // Each ends optimal,
 // or optimal with unscaled infeasibilities, at the optimum.
 TEST_P(SimplexRunTest, WideModelsReachTheirOptima) {
@@ -690,6 +695,7 @@ TEST_P(SimplexRunTest, WideModelsReachTheirOptima) {
       {"lp_free_column_lone_entry_25734.lp", -1843.45846638},
       {"lp_doubt_after_finish_42028.lp", -53.135365437963742},
       {"lp_short_first_edge_30411.lp", 217.65192113174925},
+      {"lp_faint_dual_7699.lp", -533.1056146253194},
   };
   for (const int presolve : {0, 1}) {
     ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);

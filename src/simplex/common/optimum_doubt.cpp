@@ -34,6 +34,18 @@ constexpr int kDoubtLookaheads = 2;
 // visible gain, 6e-13 of an optimum of 218) up to a basic value's bound,
 // where the next edge, a row's slack, gained 2.7e-3.
 constexpr double kLookaheadRoundoff = 1e-15;
+// A reduced cost below the floor (doubt_floor) is recomputed from its
+// column, c_j - c_B' B^-1 a_j, and stands when that sum leaves this share
+// of the sizes of its terms and agrees with the duals' value to
+// kFaintAgreement of itself: its roundoff is that of its own computation,
+// not of the largest cost.  A slack's dual of 6.5e-18, one product of a
+// cost of 1.4e-4 and an inverse entry of 4.6e-14 (an entry of 3.1e-6 over
+// 899.57 and 75568), reached 6.8e14 and hid 4.4e-3 of an optimum of 533.
+constexpr double kFaintRoundoff = 1e-12;
+constexpr double kFaintAgreement = 1e-6;
+// The reduced costs below the floor recomputed at most, largest first: one
+// solve with the factor each.
+constexpr int kFaintCandidates = 2;
 
 // Column j's range in working units; a slack's is open above.
 double working_range(const ProblemData *d, int j) {
@@ -199,6 +211,23 @@ double second_edge_gain(Problem *lp, int q, double dir_q, double step, int r,
   return best;
 }
 
+// Whether column j's plain reduced cost dj (from the duals) stands clear
+// of roundoff, by its recomputation from col = B^-1 a_j (kFaintRoundoff).
+bool clear_of_roundoff(const Problem *lp, int j, double dj, const std::vector<double> &col) {
+  const ProblemData *d = lp->data;
+  const double *cost_b = lp->solution->cost_b;
+  const double cost = j < d->ncols_rng ? d->objsen * d->obj[j] : 0.0;
+  double sum = cost;
+  double size = std::fabs(cost);
+  for (size_t i = 0; i < col.size(); ++i) {
+    const double term = cost_b[i] * col[i];
+    sum -= term;
+    size += std::fabs(term);
+  }
+  return std::fabs(sum) > kFaintRoundoff * size &&
+         std::fabs(sum - dj) <= kFaintAgreement * std::fabs(sum);
+}
+
 // The least reduced cost that may cast a doubt: the duals' roundoff grows
 // with the costs they are solved from, so below costs of 1 the floor
 // shrinks with the largest of them (a model whose costs are 4e-4 hid 2e-3,
@@ -220,16 +249,18 @@ double splx_doubtful_reduced_cost(Problem *lp, double feas_tol) {
   const double significant = kSplxDoubtShare * (1.0 + std::fabs(sol->objval));
   const double floor = doubt_floor(d);
   const double roundoff = kLookaheadRoundoff * (1.0 + std::fabs(sol->objval));
-  // Columns of the wrong sign whose range alone could gain that much.
+  // Columns of the wrong sign whose range alone could gain that much, at
+  // the floor or above and below it.
   std::vector<std::pair<double, int>> wrong;
+  std::vector<std::pair<double, int>> faint;
   for (int j = 0; j < d->ncols_slk; ++j) {
     if (cstat[j] == COL_BASIC || left_out(lp, j)) continue;
     double dir = 0.0;
     const double size = wrong_size(cstat, j, dj[j], &dir);
-    if (size < floor || size * working_range(d, j) <= significant) continue;
-    wrong.emplace_back(size, j);
+    if (size <= 0.0 || size * working_range(d, j) <= significant) continue;
+    (size < floor ? faint : wrong).emplace_back(size, j);
   }
-  if (wrong.empty()) return 0.0;
+  if (wrong.empty() && faint.empty()) return 0.0;
   const size_t measured = std::min(wrong.size(), static_cast<size_t>(kDoubtCandidates));
   std::partial_sort(wrong.begin(), wrong.begin() + static_cast<std::ptrdiff_t>(measured),
                     wrong.end(), std::greater<>());
@@ -253,6 +284,20 @@ double splx_doubtful_reduced_cost(Problem *lp, double feas_tol) {
                                significant - gain);
     }
     if (gain > significant) doubt = size;
+  }
+  if (doubt > 0.0 || faint.empty()) return doubt;
+  const size_t recomputed = std::min(faint.size(), static_cast<size_t>(kFaintCandidates));
+  std::partial_sort(faint.begin(), faint.begin() + static_cast<std::ptrdiff_t>(recomputed),
+                    faint.end(), std::greater<>());
+  for (size_t k = 0; k < recomputed; ++k) {
+    const auto [size, j] = faint[k];
+    double dir = 0.0;
+    wrong_size(cstat, j, dj[j], &dir);
+    basis_solve_column(lp, j, col);
+    if (!clear_of_roundoff(lp, j, side_sign(cstat, j) * dj[j], col)) continue;
+    int blocking = -1;
+    const double step = edge_step(col, box, dir, working_range(d, j), feas_tol, &blocking);
+    if (size * step > significant) doubt = size;
   }
   return doubt;
 }

@@ -6,7 +6,9 @@
 struct Problem;
 
 // The smallest reduced cost (by size) of a nonbasic column whose reduced
-// cost has the wrong sign, at least kSplxDoubtFloor, and whose step from
+// cost has the wrong sign, at least kSplxDoubtFloor (or, where none such
+// casts a doubt, below it but clear of the roundoff of its recomputation
+// from the column, c_j - c_B' B^-1 a_j), and whose step from
 // its bound before a basic value meets one of its bounds gains more than a
 // small share of 1 + |objective| (a slack's dual of 7.6e-12 with a step of
 // 3.9e12 hid 30 units); 0.0 when there is none.  A basic value within
