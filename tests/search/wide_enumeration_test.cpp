@@ -777,6 +777,11 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 // while the next one gains 2.7e-3; the root LP stopped at 217.649220 for
 // 217.651921, a maximum, and the search ended 2.7e-3 short, or infeasible
 // under the cutoff.
+// A branching penalty read from a row of the basis inverse that had lost a
+// tiny entry: in wide_enum_424242_26272t (the cutoff at the optimum, no
+// presolve) the entry of -1.95e-13 on a slack of endless reach went below
+// the sparse solve's drop, the up penalty came out above the branch's loss
+// and the optimum's branch was fixed away.
 // No run of the named model may be wrong, nor right only within the
 // tolerances where the model says so (1757t: the doubles of its tiny entry
 // let every search beat the exact optimum within them; 3165: its point
@@ -819,7 +824,8 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{271828u, 42028, kWideFamily}, Named{271828u, 22779, kTinyEntryFamily},
         Named{271828u, 21323, kTinyEntryFamily}, Named{271828u, 46586, kWideFamily, true},
         Named{271828u, 43162, kTinyEntryFamily}, Named{141421u, 23197, kTinyEntryFamily},
-        Named{271828u, 30411, kWideFamily}, Named{141421u, 31242, kTinyEntryFamily}}) {
+        Named{271828u, 30411, kWideFamily}, Named{141421u, 31242, kTinyEntryFamily},
+        Named{424242u, 26272, kTinyEntryFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;
