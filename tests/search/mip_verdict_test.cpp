@@ -178,8 +178,16 @@
 //     that column at 0 (1.6704967) and turned it to 2.67e-11 (1.6705003),
 //     both ends leaving x1 past its bound, and the cutoff at 1.6705125
 //     ended the search infeasible.
-// Each must end integer optimal at the optimum the open solvers find, at a
-// point that meets every row to the feasibility tolerance of its terms.
+//   - 26272 (maximized, the cutoff at the optimum 11.4797225 of the exact
+//     enumeration): the up penalty of the integer column at -1.0228 in the
+//     root LP, read from a row of the basis inverse that had lost its
+//     entry of -1.95e-13 on a slack of reduced cost 1.7e-10 and endless
+//     reach, came out 26.6471 where the branch loses 26.6465, over the gap
+//     to the cutoff: the Gomory pass fixed the optimum's branch away and
+//     the search ended infeasible.
+// Each must end integer optimal at its optimum (the one the open solvers find,
+// or the exact enumeration's), at a point that meets every row to the
+// feasibility tolerance of its terms.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -391,7 +399,9 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"mip_wide_held_range_column_35276.lp", 0.82793231715616467,
                     0.82793231715616467, kObjectiveTolerance},
         VerdictCase{"mip_wide_held_range_column_7368.lp", -187.27205956427659,
-                    -187.27205956427659, kObjectiveTolerance}),
+                    -187.27205956427659, kObjectiveTolerance},
+        VerdictCase{"mip_cutoff_penalty_dropped_entry_26272.lp", 11.479722519324401,
+                    11.479722519324401, kObjectiveTolerance}),
     [](const testing::TestParamInfo<VerdictCase> &info) {
       std::string name = info.param.file;
       name = name.substr(0, name.find('.'));

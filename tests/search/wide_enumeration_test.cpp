@@ -781,6 +781,15 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 // the finishing LP ended at -533.110020 for -533.105615, a maximum, with
 // c1's slack at a reduced cost of 6.5e-18 (below the last pricing's floor)
 // that moves 6.8e14 before x6 meets its bound; infeasible under the cutoff.
+// A branching penalty read from a row of the basis inverse that had lost a
+// tiny entry: in wide_enum_424242_26272t (the cutoff at the optimum, no
+// presolve) the entry of -1.95e-13 on a slack of endless reach went below
+// the sparse solve's drop, the up penalty came out above the branch's loss
+// and the optimum's branch was fixed away.  A held range column passed
+// by a penalty's step: in wide_enum_424242_35276 and 424242_7368 (the
+// cutoff at the optimum, no presolve) the range columns of 8.55e-11 and
+// 2.16e-11 gained worth along the up and down steps (3.97e-6 in 35276)
+// that the penalties left out, and the optimum's branch was fixed away.
 // No run of the named model may be wrong, nor right only within the
 // tolerances where the model says so (1757t: the doubles of its tiny entry
 // let every search beat the exact optimum within them; 3165: its point
@@ -824,7 +833,9 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{271828u, 21323, kTinyEntryFamily}, Named{271828u, 46586, kWideFamily, true},
         Named{271828u, 43162, kTinyEntryFamily}, Named{141421u, 23197, kTinyEntryFamily},
         Named{271828u, 30411, kWideFamily}, Named{141421u, 31242, kTinyEntryFamily},
-        Named{112358u, 7699, kTinyEntryFamily}}) {
+        Named{112358u, 7699, kTinyEntryFamily},
+        Named{424242u, 26272, kTinyEntryFamily}, Named{424242u, 35276, kWideFamily},
+        Named{424242u, 7368, kWideFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;

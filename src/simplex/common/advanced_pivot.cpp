@@ -179,6 +179,36 @@ struct DualTest {
     pvec_clear(&ds->pivot_row);
   }
 
+  // The same row for a penalty, which bounds the loss of a branch, from
+  // the dense solve (lu_btran drops a value only against the terms that
+  // made it, where the sparse solve of a pivot drops every magnitude up to
+  // 1e-13): an entry dropped there is a column the ratio test never sees.
+  // The row of an integer column at -1.0228 lost its entry of -1.95e-13 on
+  // a row slack whose reduced cost is 1.7e-10 and whose reach is endless (a
+  // free column in the row): the up step went to 1170.70, past that
+  // slack's break point at 878.8, and the up penalty 26.6471 stood above
+  // the loss 26.6465 of the branch the optimum lies in, with a cutoff at
+  // the optimum leaving a gap of 26.6465; the branch was fixed away and the
+  // search ended infeasible.  The solve leaves no spike: no pivot follows.
+  void load_whole_row(int p, std::vector<double> &unit, std::vector<double> &row) {
+    const int m = lp->data->nrows;
+    unit.assign(static_cast<size_t>(m), 0.0);
+    row.assign(static_cast<size_t>(m), 0.0);
+    unit[static_cast<size_t>(p)] = 1.0;
+    LuFactor *lu = lp->lu;
+    lu->spike_row.length = 0;
+    lu->spike_col.length = 0;
+    lu_btran(lu, unit.data(), row.data());
+    PackedVector *rho = &ds->rho;
+    rho->length = 0;
+    for (int i = 0; i < m; ++i) {
+      if (row[static_cast<size_t>(i)] == 0.0) continue;
+      rho->index[rho->length] = i;
+      rho->values[rho->length++] = row[static_cast<size_t>(i)];
+    }
+    pvec_clear(&ds->pivot_row);
+  }
+
   Outcome run(char direction) {
     Outcome o;
     const int status =
@@ -468,6 +498,7 @@ void adv_dual_ratio_both(Environment *env, Problem *lp, const int *positions, in
     held.resize(static_cast<size_t>(lp->splx->fixed_listed));
     held.resize(static_cast<size_t>(dual_ratio_held_list(lp, held.data())));
   }
+  std::vector<double> unit, row;
   for (int k = 0; k < count; ++k) {
     const int p = positions[k];
     if (!t.ready() || !valid_position(lp, p)) {
@@ -477,7 +508,7 @@ void adv_dual_ratio_both(Environment *env, Problem *lp, const int *positions, in
       put(enter_up, k, kSplxNone);
       continue;
     }
-    t.load_row(p);
+    t.load_whole_row(p, unit, row);
     Outcome down = t.run(kDirDown);
     Outcome up = t.run(kDirUp);
     t.stop_at_held(kDirDown, held, &down);
