@@ -777,6 +777,13 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 // while the next one gains 2.7e-3; the root LP stopped at 217.649220 for
 // 217.651921, a maximum, and the search ended 2.7e-3 short, or infeasible
 // under the cutoff.
+// A candidate whose column left the basis in the trials' solve: in
+// wide_enum_577215_29707t (lazy rows and user cuts, presolve on and off)
+// a user cut bounds the objective at the optimum; a node LP solved
+// unscaled held x1 at -0.000116 in basis position 1, the pseudo-cost
+// trials solved it again to the vertex with x1 = 0, where the continuous
+// x7 held that position, and the node branched on x7: both children were
+// cut off and the search ended at 885.67006 for 885.67760, a maximum.
 // No run of the named model may be wrong, nor right only within the
 // tolerances where the model says so (1757t: the doubles of its tiny entry
 // let every search beat the exact optimum within them; 3165: its point
@@ -819,7 +826,8 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{271828u, 42028, kWideFamily}, Named{271828u, 22779, kTinyEntryFamily},
         Named{271828u, 21323, kTinyEntryFamily}, Named{271828u, 46586, kWideFamily, true},
         Named{271828u, 43162, kTinyEntryFamily}, Named{141421u, 23197, kTinyEntryFamily},
-        Named{271828u, 30411, kWideFamily}, Named{141421u, 31242, kTinyEntryFamily}}) {
+        Named{271828u, 30411, kWideFamily}, Named{141421u, 31242, kTinyEntryFamily},
+        Named{577215u, 29707, kTinyEntryFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;
