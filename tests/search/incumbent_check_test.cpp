@@ -110,6 +110,9 @@ TEST_F(IncumbentCheckTest, WideModelsEndAtAPointOfTheProblem) {
     const char *file;
     int presolve, reduce;
     double optimum;
+    // Searched to a zero gap, as the census does: the default relative gap
+    // of 1e-4 takes a point short of the optimum.
+    bool zero_gap = false;
   } cases[] = {
       {"mip_lazy_usercuts_wide.lp", 0, 3, 14821452482.06716},
       {"mip_lazy_presolve_wide.lp", 1, 1, -291663666109.45496},
@@ -142,6 +145,13 @@ TEST_F(IncumbentCheckTest, WideModelsEndAtAPointOfTheProblem) {
       // Gomory pass's penalties fixed x2's down side away as infeasible,
       // and the search ended ZLV_STAT_INTEGER_INFEASIBLE.
       {"mip_lazy_tolerance_side_46586.lp", 0, 3, -0.0057523331724181016},
+      // User cut u2 bounds the objective at the optimum.  A node LP solved
+      // unscaled held x1 at -0.000116 (basis position 1); the pseudo-cost
+      // trials' solve of the node LP moved to the vertex x1 = 0, the
+      // continuous x7 took position 1, and the node branched on x7, both
+      // children cut off: the search ended at x1 = -1, 885.67006.
+      {"mip_trial_vertex_moved_29707.lp", 0, 3, 885.6776045148941, true},
+      {"mip_trial_vertex_moved_29707.lp", 1, 1, 885.6776045148941, true},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.file);
@@ -149,6 +159,10 @@ TEST_F(IncumbentCheckTest, WideModelsEndAtAPointOfTheProblem) {
     ASSERT_EQ(ZLVsetdefaults(env), 0);
     ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_PRESOLVE, c.presolve), 0);
     ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_REDUCE, c.reduce), 0);
+    if (c.zero_gap) {
+      ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_REL_MIP_GAP, 0.0), 0);
+      ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_ABS_MIP_GAP, 0.0), 0);
+    }
     ASSERT_EQ(ZLVmipopt(env, lp), 0);
     EXPECT_EQ(ZLVgetstat(env, lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
     double z = 0;

@@ -790,6 +790,13 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 // cutoff at the optimum, no presolve) the range columns of 8.55e-11 and
 // 2.16e-11 gained worth along the up and down steps (3.97e-6 in 35276)
 // that the penalties left out, and the optimum's branch was fixed away.
+// A candidate whose column left the basis in the trials' solve: in
+// wide_enum_577215_29707t (lazy rows and user cuts, presolve on and off)
+// a user cut bounds the objective at the optimum; a node LP solved
+// unscaled held x1 at -0.000116 in basis position 1, the pseudo-cost
+// trials solved it again to the vertex with x1 = 0, where the continuous
+// x7 held that position, and the node branched on x7: both children were
+// cut off and the search ended at 885.67006 for 885.67760, a maximum.
 // No run of the named model may be wrong, nor right only within the
 // tolerances where the model says so (1757t: the doubles of its tiny entry
 // let every search beat the exact optimum within them; 3165: its point
@@ -835,7 +842,7 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{271828u, 30411, kWideFamily}, Named{141421u, 31242, kTinyEntryFamily},
         Named{112358u, 7699, kTinyEntryFamily},
         Named{424242u, 26272, kTinyEntryFamily}, Named{424242u, 35276, kWideFamily},
-        Named{424242u, 7368, kWideFamily}}) {
+        Named{424242u, 7368, kWideFamily}, Named{577215u, 29707, kTinyEntryFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;

@@ -95,8 +95,18 @@ int read_with_penalties(Environment *env, Problem *nodelp, MipData *mip, Candida
 // The candidates are basis positions; the trial runs give the node LP its
 // optimal solution back, but the basis head may list the basic columns in
 // another order.  Moves every candidate to its column's new position.
+//
+// On a degenerate optimum that solve may also end at another vertex, where
+// a candidate's column is no longer basic: its position then holds another
+// column, and a rule that took it by position branched there.  Such
+// candidates are marked in departed (one per candidate, when given).  At a
+// node whose objective a user cut bounds, the node LP solved unscaled held
+// x1 at -0.000116 in position 1; the trial run's solve put x1 at 0 and the
+// continuous x7 in position 1, the node branched on x7, both children were
+// cut off, and the optimum with x1 = 0 was lost.
 int remap_candidates(Environment *env, Problem *nodelp, NodeWork *s,
-                     const std::vector<int> &before) {
+                     const std::vector<int> &before, std::vector<char> *departed) {
+  if (departed) departed->assign(static_cast<size_t>(s->frac_count), 0);
   if (!lp_has_simplex_solution(nodelp)) return 0;
   const int m = nodelp->data->nrows;
   std::vector<int> head(static_cast<size_t>(m) + 1);
@@ -105,8 +115,13 @@ int remap_candidates(Environment *env, Problem *nodelp, NodeWork *s,
   std::vector<int> where(static_cast<size_t>(nodelp->data->ncols + m), -1);
   for (int i = 0; i < m; ++i)
     if (head[i] >= 0 && head[i] < nodelp->data->ncols) where[head[i]] = i;
-  for (int k = 0; k < s->frac_count; ++k)
-    if (before[k] >= 0 && where[before[k]] >= 0) s->cand[k] = where[before[k]];
+  for (int k = 0; k < s->frac_count; ++k) {
+    if (before[k] < 0) continue;
+    if (where[before[k]] >= 0)
+      s->cand[k] = where[before[k]];
+    else if (departed)
+      (*departed)[k] = 1;
+  }
   return 0;
 }
 
@@ -119,9 +134,12 @@ struct TrialLimits {
   bool counts;
 };
 
-// Runs the trial LPs of t.  0, 114 (aborted), 108 (time), ZLV_ERR_NO_MEMORY, or
-// kTrialFallback for another failure.
-int run_trials(const BranchSite &site, const Candidates &cd, TrialSet &t, const TrialLimits &lim) {
+// Runs the trial LPs of t; departed (may be null) marks the candidates
+// whose column the trial run's solve left nonbasic (remap_candidates).  0,
+// 114 (aborted), 108 (time), ZLV_ERR_NO_MEMORY, or kTrialFallback for another
+// failure.
+int run_trials(const BranchSite &site, const Candidates &cd, TrialSet &t, const TrialLimits &lim,
+               std::vector<char> *departed = nullptr) {
   Environment *env = site.env;
   Problem *nodelp = site.nodelp;
   NodeWork *s = site.mip->settings;
@@ -160,7 +178,7 @@ int run_trials(const BranchSite &site, const Candidates &cd, TrialSet &t, const 
     const WithoutSearchLock unlocked(s, envs_ready);
     st = strong_branch_loop(env, nodelp, &a);
   }
-  if (st == 0) st = remap_candidates(env, nodelp, s, cd.cols);
+  if (st == 0) st = remap_candidates(env, nodelp, s, cd.cols, departed);
   return trial_status(st);
 }
 
@@ -480,6 +498,25 @@ int pseudo_fallback(const NodeWork *s, const Candidates &cd, TrialChoice *c) {
   return k;
 }
 
+// The candidate farthest from integrality among those whose column the
+// trial run's solve left nonbasic (remap_candidates), by its column at the
+// value the node LP held it at before: the split there still parts the
+// node's integers, where its position no longer names it.  -1 when none.
+int departed_choice(const NodeWork *s, const Candidates &cd, const std::vector<char> &departed,
+                    TrialChoice *c) {
+  int k = -1;
+  const int count = std::min(s->frac_count, static_cast<int>(departed.size()));
+  for (int i = 0; i < count; ++i)
+    if (departed[i] && (k < 0 || distance(s->cand_frac[i]) > distance(s->cand_frac[k]))) k = i;
+  if (k < 0) return -1;
+  c->col = cd.cols[k];
+  c->value = cd.values[k];
+  c->down_est = c->up_est = 0.0;
+  c->score = distance(s->cand_frac[k]);
+  c->dir = branch_direction(s->cand_frac[k], c->col, s->par->branch_direction, s->direction);
+  return k;
+}
+
 // The estimates of the candidates from the pseudo costs; columns whose
 // costs hold undivided trial changes (count -1) are divided first.  The
 // number of candidates that kept estimates.
@@ -503,7 +540,9 @@ int pseudo_fill_estimates(SearchState *state, NodeWork *s, const Candidates &cd,
 
 // Trial LPs for the candidates without pseudo costs (positions in pos).
 // d->decided 1 when the trials chose the branch themselves (an integral
-// child or fixed bounds), or failed into the fallback.
+// child or fixed bounds), or failed into the fallback, or else when their
+// solve left a candidate's column nonbasic (departed_choice): the rules
+// that follow take candidates by position.
 int pseudo_trials(const BranchSite &site, int at_root, TrialArrays &arrays, TrialSet &t,
                   const Candidates &cd, TrialDecision *d) {
   Environment *env = site.env;
@@ -515,7 +554,8 @@ int pseudo_trials(const BranchSite &site, int at_root, TrialArrays &arrays, Tria
   const int itlim = trial_iteration_limit(state, at_root, p->strong_it_limit, t.n,
                                           nodelp->data->nrows, nodelp->data->ncols);
   const int threads = at_root ? p->mip_threads : 1;
-  int st = run_trials(site, cd, t, TrialLimits{itlim, threads, true});
+  std::vector<char> departed;
+  int st = run_trials(site, cd, t, TrialLimits{itlim, threads, true}, &departed);
   if (st == kTrialFallback) {
     d->decided = 1;
     return 0;
@@ -550,6 +590,13 @@ int pseudo_trials(const BranchSite &site, int at_root, TrialArrays &arrays, Tria
     d->decided = 1;
     d->choice = tc;
     d->k = arrays.pos[trial_index(t, tc.col)];
+    return 0;
+  }
+  const int k = departed_choice(s, cd, departed, &tc);
+  if (k >= 0) {
+    d->decided = 1;
+    d->choice = tc;
+    d->k = k;
   }
   return 0;
 }
@@ -654,8 +701,10 @@ int rule_pseudo_cost(const BranchSite &site, int at_root, double *best, BranchCh
   const double floor_change = bounding ? trial_floor(d) : 0.0;
   if (d.decided && d.k >= 0) {
     const size_t k = static_cast<size_t>(d.k);
-    d.choice.down_est = std::max(bound_of(k, pen_down[k], d.tried_down[k]), floor_change);
-    d.choice.up_est = std::max(bound_of(k, pen_up[k], d.tried_up[k]), floor_change);
+    // A departed candidate (departed_choice) may have no penalties of its own.
+    const double down = taken[k] ? pen_down[k] : 0.0, up = taken[k] ? pen_up[k] : 0.0;
+    d.choice.down_est = std::max(bound_of(k, down, d.tried_down[k]), floor_change);
+    d.choice.up_est = std::max(bound_of(k, up, d.tried_up[k]), floor_change);
     commit(s, d.k, d.choice, best, choice);
     return 0;
   }
