@@ -274,6 +274,31 @@ TEST_P(MipVerdict, EndsOptimalAtTheOptimum) {
   }
 }
 
+// An infeasible model (no integer point meets its equality row) whose
+// root LP the dual simplex solved again without end: the unbounded dual it
+// reached was examined once more, the fresh reduced costs sent it back to
+// phase 1, and phase 1 led to the same unbounded dual, five iterations a
+// round.  The search must end infeasible well within its time limit
+// (with presolve on, presolve itself finds no point: 1101).
+TEST(MipVerdictInfeasible, EndsInfeasibleWithinTheLimit) {
+  for (int threads : {1, 4}) {
+    SCOPED_TRACE("threads " + std::to_string(threads));
+    EnvFixture fx;
+    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, 0), 0);
+    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_MIP_THREADS, threads), 0);
+    ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_TIME_LIMIT, kTimeLimit), 0);
+    ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_REL_MIP_GAP, 0.0), 0);
+    int status = 0;
+    ZLVlp lp = ZLVcreateprob(fx.env, &status, "round");
+    ASSERT_NE(lp, nullptr);
+    const std::string file = std::string(ZOLVA_TEST_DATA) + "/mip_dual_phase_round_3972.lp";
+    ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, file.c_str(), nullptr), 0);
+    EXPECT_EQ(ZLVmipopt(fx.env, lp), 0);
+    EXPECT_EQ(ZLVgetstat(fx.env, lp), ZLV_STAT_INTEGER_INFEASIBLE);
+    ZLVfreeprob(fx.env, &lp);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Wide, MipVerdict,
     testing::Values(

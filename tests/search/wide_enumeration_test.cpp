@@ -797,6 +797,9 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
 // trials solved it again to the vertex with x1 = 0, where the continuous
 // x7 held that position, and the node branched on x7: both children were
 // cut off and the search ended at 885.67006 for 885.67760, a maximum.
+// A dual simplex going round: in wide_enum_31415_3972 (infeasible) the
+// root LP's unbounded dual, examined once more, went back to phase 1 and
+// phase 1 back to it, without end.
 // No run of the named model may be wrong, nor right only within the
 // tolerances where the model says so (1757t: the doubles of its tiny entry
 // let every search beat the exact optimum within them; 3165: its point
@@ -842,7 +845,8 @@ TEST_F(WideEnumerationTest, TinyModelsOnceWrongRunRight) {
         Named{271828u, 30411, kWideFamily}, Named{141421u, 31242, kTinyEntryFamily},
         Named{112358u, 7699, kTinyEntryFamily},
         Named{424242u, 26272, kTinyEntryFamily}, Named{424242u, 35276, kWideFamily},
-        Named{424242u, 7368, kWideFamily}, Named{577215u, 29707, kTinyEntryFamily}}) {
+        Named{424242u, 7368, kWideFamily}, Named{577215u, 29707, kTinyEntryFamily},
+        Named{31415u, 3972, kTinyEntryFamily}}) {
     SCOPED_TRACE("seed " + std::to_string(m.seed) + " model " + std::to_string(m.k) +
                  kFamilySuffix[m.family]);
     EnvFixture fresh;

@@ -50,6 +50,13 @@ constexpr double kUnboundedTrustInfeas = 0.0005;
 // A re-examined unbounded dual whose leaving row is no longer infeasible by
 // more than this share of the feasibility tolerance prices again.
 constexpr double kStillInfeasibleShare = 0.9999999999;
+// Unbounded duals examined once more in a pass; later ones go straight to
+// the Farkas check of their leaving row (primal_infeasibility_stands).
+// The examination may find the fresh reduced costs dual infeasible and
+// return to phase 1, and phase 1 may lead back to the same unbounded
+// dual: a row of four columns with entries from 1e-4 to 4e4 went round
+// phase 1 and phase 2 in five iterations without end.
+constexpr int kUnboundedReexams = 3;
 
 constexpr int kStatusOptimal = ZLV_STAT_OPTIMAL;
 constexpr int kStatusDualInfeasible = ZLV_STAT_INFEASIBLE;
@@ -433,9 +440,11 @@ void force_zero_pivot(WorkVector *alpha, int row) {
   alpha->index[alpha->count++] = row;
 }
 
-// An unbounded dual is examined once more unless fast finish trusts it:
-// fresh factor and values, the phase chosen again, and the leaving row
-// pivoted on again when it is still infeasible.
+// An unbounded dual is examined once more unless fast finish trusts it or
+// the pass has examined kUnboundedReexams already: fresh factor and values,
+// the phase chosen again, and the leaving row pivoted on again when it is
+// still infeasible.  An unbounded dual that stands is judged by the Farkas
+// check of its leaving row in either case.
 int confirm_unbounded(Environment *env, Problem *lp, int result, const LastLeaving &last) {
   if (lp->solstat != kStatusDualUnbounded) return result;
   DualSimplexState *ds = lp->dual;
@@ -443,6 +452,8 @@ int confirm_unbounded(Environment *env, Problem *lp, int result, const LastLeavi
   if (ds->phase == 2 && run_general(env)->fast_finish != 0 &&
       last.infeasibility >= kUnboundedTrustInfeas)
     return result;
+  if (ds->unbounded_reexams >= kUnboundedReexams) return result;
+  ++ds->unbounded_reexams;
 
   lp->solstat = 0;
   if (factor_updates(lp) > 0) {

@@ -159,6 +159,7 @@ void reset_state(Environment *env, Problem *lp, DualSimplexState *ds) {
   ds->pricing_mode = 0;
   ds->claim_row = -1;
   ds->claim_retries = 0;
+  ds->unbounded_reexams = 0;
   dual_release_set_aside(lp);
   if (ds->rejected_rows) {
     std::memset(ds->row_marks, 0, sizeof(int) * static_cast<size_t>(ds->rows_alloc));

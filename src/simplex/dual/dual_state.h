@@ -89,4 +89,6 @@ struct DualSimplexState {
   int claim_row;          // leaving position of an unbounded dual (status 3), -1 otherwise
   int claim_retries;      // dual infeasible claims priced again with a tighter phase-1
                           // tolerance in this pass
+  int unbounded_reexams;  // unbounded duals examined once more (confirm_unbounded) in this
+                          // pass
 };
