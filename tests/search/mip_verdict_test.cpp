@@ -279,7 +279,8 @@ TEST_P(MipVerdict, EndsOptimalAtTheOptimum) {
 // reached was examined once more, the fresh reduced costs sent it back to
 // phase 1, and phase 1 led to the same unbounded dual, five iterations a
 // round.  The search must end infeasible well within its time limit
-// (with presolve on, presolve itself finds no point: 1101).
+// (with presolve on, presolve itself finds no point and says
+// ZLV_ERR_PRESOLVE_INF_OR_UNBD).
 TEST(MipVerdictInfeasible, EndsInfeasibleWithinTheLimit) {
   for (int threads : {1, 4}) {
     SCOPED_TRACE("threads " + std::to_string(threads));
