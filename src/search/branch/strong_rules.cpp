@@ -472,11 +472,15 @@ int rule_strong_branching(const BranchSite &site, double *best, BranchChoice *ch
 
 namespace {
 
-// The candidate farthest from integrality, or -1.
-int farthest_candidate(const NodeWork *s) {
+// The candidate farthest from integrality, among those marked in only
+// when it is given (one mark per candidate), or -1.
+int farthest_candidate(const NodeWork *s, const std::vector<char> *only = nullptr) {
   int k = -1;
   double best = -1.0;
-  for (int i = 0; i < s->frac_count; ++i) {
+  const int count =
+      only ? std::min(s->frac_count, static_cast<int>(only->size())) : s->frac_count;
+  for (int i = 0; i < count; ++i) {
+    if (only && !(*only)[static_cast<size_t>(i)]) continue;
     const double g = distance(s->cand_frac[i]);
     if (g > best) {
       best = g;
@@ -486,9 +490,9 @@ int farthest_candidate(const NodeWork *s) {
   return k;
 }
 
-// The fallback of rule 2: the candidate farthest from integrality.
-int pseudo_fallback(const NodeWork *s, const Candidates &cd, TrialChoice *c) {
-  const int k = farthest_candidate(s);
+// Candidate k as the choice, by its column, without estimates; k, or -1
+// when k is -1.
+int choose_by_column(const NodeWork *s, const Candidates &cd, int k, TrialChoice *c) {
   if (k < 0) return -1;
   c->col = cd.cols[k];
   c->value = cd.values[k];
@@ -498,23 +502,18 @@ int pseudo_fallback(const NodeWork *s, const Candidates &cd, TrialChoice *c) {
   return k;
 }
 
+// The fallback of rule 2: the candidate farthest from integrality.
+int pseudo_fallback(const NodeWork *s, const Candidates &cd, TrialChoice *c) {
+  return choose_by_column(s, cd, farthest_candidate(s), c);
+}
+
 // The candidate farthest from integrality among those whose column the
 // trial run's solve left nonbasic (remap_candidates), by its column at the
 // value the node LP held it at before: the split there still parts the
 // node's integers, where its position no longer names it.  -1 when none.
 int departed_choice(const NodeWork *s, const Candidates &cd, const std::vector<char> &departed,
                     TrialChoice *c) {
-  int k = -1;
-  const int count = std::min(s->frac_count, static_cast<int>(departed.size()));
-  for (int i = 0; i < count; ++i)
-    if (departed[i] && (k < 0 || distance(s->cand_frac[i]) > distance(s->cand_frac[k]))) k = i;
-  if (k < 0) return -1;
-  c->col = cd.cols[k];
-  c->value = cd.values[k];
-  c->down_est = c->up_est = 0.0;
-  c->score = distance(s->cand_frac[k]);
-  c->dir = branch_direction(s->cand_frac[k], c->col, s->par->branch_direction, s->direction);
-  return k;
+  return choose_by_column(s, cd, farthest_candidate(s, &departed), c);
 }
 
 // The estimates of the candidates from the pseudo costs; columns whose

@@ -190,15 +190,15 @@ struct DualTest {
   // the loss 26.6465 of the branch the optimum lies in, with a cutoff at
   // the optimum leaving a gap of 26.6465; the branch was fixed away and the
   // search ended infeasible.  The solve leaves no spike: no pivot follows.
-  void load_whole_row(int p, std::vector<double> &unit, std::vector<double> &row) {
+  // The unit vector is solved in place (lu_btran reads it whole first).
+  void load_whole_row(int p, std::vector<double> &row) {
     const int m = lp->data->nrows;
-    unit.assign(static_cast<size_t>(m), 0.0);
     row.assign(static_cast<size_t>(m), 0.0);
-    unit[static_cast<size_t>(p)] = 1.0;
+    row[static_cast<size_t>(p)] = 1.0;
     LuFactor *lu = lp->lu;
     lu->spike_row.length = 0;
     lu->spike_col.length = 0;
-    lu_btran(lu, unit.data(), row.data());
+    lu_btran(lu, row.data(), row.data());
     PackedVector *rho = &ds->rho;
     rho->length = 0;
     for (int i = 0; i < m; ++i) {
@@ -498,7 +498,7 @@ void adv_dual_ratio_both(Environment *env, Problem *lp, const int *positions, in
     held.resize(static_cast<size_t>(lp->splx->fixed_listed));
     held.resize(static_cast<size_t>(dual_ratio_held_list(lp, held.data())));
   }
-  std::vector<double> unit, row;
+  std::vector<double> row;
   for (int k = 0; k < count; ++k) {
     const int p = positions[k];
     if (!t.ready() || !valid_position(lp, p)) {
@@ -508,7 +508,7 @@ void adv_dual_ratio_both(Environment *env, Problem *lp, const int *positions, in
       put(enter_up, k, kSplxNone);
       continue;
     }
-    t.load_whole_row(p, unit, row);
+    t.load_whole_row(p, row);
     Outcome down = t.run(kDirDown);
     Outcome up = t.run(kDirUp);
     t.stop_at_held(kDirDown, held, &down);
