@@ -47,6 +47,12 @@ int finish(Environment *env, Problem *nodelp, int status, NodeStatus *out) {
   return -status;
 }
 
+// A simplex stop without a verdict: neither optimal, infeasible nor
+// unbounded, and no limit reached.
+bool without_verdict(int solstat) {
+  return solstat == ZLV_STAT_NON_OPTIMAL_FEASIBLE || solstat == ZLV_STAT_NON_OPTIMAL_INFEASIBLE;
+}
+
 int crossover_setting(Environment *env) {
   return param_current_int(env, ZLV_PARAM_BAR_CROSSOVER_METHOD, 0);
 }
@@ -61,16 +67,32 @@ int with_advanced_start(Environment *env, int value, Fn fn) {
 
 }  // namespace
 
+// The other simplex method, from the basis the first one left, when the
+// first stopped without a verdict: the unscaled dual simplex gave up with
+// ZLV_STAT_NON_OPTIMAL_FEASIBLE on an infeasible LP of three rows whose
+// rows span 8.6e8, which the primal simplex proves infeasible at once, and
+// the search took the stop for the failure of its root.
+int other_simplex(Environment *env, Problem *nodelp, int r, bool primal_first, NodeStatus *status,
+                  int *iterations) {
+  if (r != 0 || !without_verdict(nodelp->solstat)) return r;
+  const int st = with_advanced_start(env, 1, [&] {
+    return primal_first ? lp_optimizers().dualopt(env, nodelp)
+                        : lp_optimizers().primopt(env, nodelp);
+  });
+  *iterations += spent(env, nodelp, false);
+  return finish(env, nodelp, st, status);
+}
+
 int node_solve_primal(Environment *env, Problem *nodelp, NodeStatus *status, int *iterations) {
   const int st = lp_optimizers().primopt(env, nodelp);
   *iterations += spent(env, nodelp, false);
-  return finish(env, nodelp, st, status);
+  return other_simplex(env, nodelp, finish(env, nodelp, st, status), true, status, iterations);
 }
 
 int node_solve_dual(Environment *env, Problem *nodelp, NodeStatus *status, int *iterations) {
   const int st = lp_optimizers().dualopt(env, nodelp);
   *iterations += spent(env, nodelp, false);
-  return finish(env, nodelp, st, status);
+  return other_simplex(env, nodelp, finish(env, nodelp, st, status), false, status, iterations);
 }
 
 int node_solve_network(Environment *env, Problem *nodelp, NodeStatus *status, int *iterations) {
