@@ -86,8 +86,14 @@ struct FileRegression {
 // zero (the entry 8.9e-5 it gives the row's binary), and with it the entry
 // 9.9e-11 of a basic column at 9e5, and cut the optimum off by 8.9e-5:
 // the search ended at 660000.54.
+// mip_bigm_disjunctive_cut_optimum.mps (every cut at its most): a
+// disjunctive cut on x2 = 0.99997 scaled its coefficient 2.7e-6 of the flow
+// x5 beside 3.4e4 to 8e-11 and left it out as it stood, where the optimum
+// puts x5 at 3.7e5: the cut cut it off by 3e-5, and the search ended at
+// 1166.40.
 const FileRegression kFileRegressions[] = {
     {"mip_bigm_gomory_cut_optimum.lp", 103239.07480360783},
+    {"mip_bigm_disjunctive_cut_optimum.mps", 416.05997285910416},
 };
 
 void every_cut_family_at_its_most(ZLVenv env) {
