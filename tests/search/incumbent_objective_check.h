@@ -1,8 +1,10 @@
 // An incumbent callback that measures the objective value it is handed
 // against c'x + the objective's constant of the point it is handed, in the
 // problem whose columns the callbacks see (ZLVgetcallbacklp: the searched
-// problem, or the caller's when ZLV_PARAM_MIP_CB_REDUCED_LP is 0).  It
-// accepts every point.
+// problem, or the caller's when ZLV_PARAM_MIP_CB_REDUCED_LP is 0).  The one
+// point of a model that presolve settled comes in the caller's columns from
+// a context without a node LP, which answers no query: there the check
+// measures it on `caller` when that is set.  It accepts every point.
 #pragma once
 
 #include <algorithm>
@@ -15,7 +17,8 @@
 struct IncumbentObjectiveCheck {
   std::mutex lock;
   int calls = 0;
-  int failures = 0;  // queries of the callback's problem that failed
+  ZLVlp caller = nullptr;  // the problem searched, for a point without a readable view
+  int failures = 0;        // points of no problem to measure them on
   // The largest |objval - c'x| over 1 + sum |c_j x_j|, and its pair.
   double worst = 0.0;
   double objval = 0.0, cx = 0.0;
@@ -27,6 +30,10 @@ inline int check_incumbent_objective(ZLVenv env, void *cbdata, int wherefrom, vo
   auto *c = static_cast<IncumbentObjectiveCheck *>(handle);
   ZLVlp view = nullptr;
   int st = ZLVgetcallbacklp(env, cbdata, wherefrom, &view);
+  if ((st != 0 || !view) && c->caller) {
+    view = c->caller;
+    st = 0;
+  }
   const int n = st == 0 && view ? ZLVgetnumcols(env, view) : 0;
   std::vector<double> obj(static_cast<size_t>(std::max(n, 1)), 0.0);
   double offset = 0.0;
