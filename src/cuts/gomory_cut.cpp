@@ -223,10 +223,10 @@ GomoryOutcome normalise(const GomoryLp &g, double r, double tol, GomoryWork *w) 
   double unscaled_rhs = -r;
   for (int k = 0; k < g.n; ++k) {
     if (std::fabs(w->g[k]) <= kZero) {
-      // A bounded column's term leaves through its bound; an unbounded
-      // one's only as rounding noise.
+      // A bounded column's term leaves through its bound, on every problem;
+      // an unbounded one's only as rounding noise.
       if (negligible_term(g, *w, k)) continue;
-      if (g.wide && relax_away(g, k, -w->g[k], &unscaled_rhs)) continue;
+      if (relax_away(g, k, -w->g[k], &unscaled_rhs)) continue;
       if (unbounded(g, k) && !unbounded_noise(*w, k)) return GOMORY_RANGE;
       continue;
     }
