@@ -376,8 +376,19 @@ void strengthen(Combine &C, double *rhs) {
   }
 }
 
+// Leaves the term g x(k) out of a cut  sum g x >= rhs  by moving its
+// largest value over the bounds of column k to the right-hand side; a
+// column without that bound leaves it as it is.
+void relax_term(const DisjCopy &c, int k, double g, double *rhs) {
+  const double bound = g > 0.0 ? c.ub[k] : c.lb[k];
+  if (std::fabs(bound) < kInfinite) *rhs -= g * bound;
+}
+
 // Step 10: the cut as an 'L' row over the structural columns, scaled by its
-// largest coefficient and tested; 0 or a pool status.
+// largest coefficient and tested; 0 or a pool status.  A coefficient too
+// small to keep leaves over its column's bounds: 2.7e-6 beside 3.4e4, left
+// out as it stood, on a column that the optimum puts at 3.7e5 (a flow
+// under a big-M row), cut the optimum off by 3e-5 of the cut's 1.
 int finish_cut(Combine &C, double rhs, double tau) {
   const DisjCopy &c = C.R.c;
   double M = 0.0;
@@ -386,16 +397,19 @@ int finish_cut(Combine &C, double rhs, double tau) {
   if (M < kMinScale) return 0;
   std::vector<int> ind;
   std::vector<double> val;
-  double activity = 0.0;
   for (int k = 0; k < c.n; ++k) {
-    if (std::fabs(C.g[k]) <= kTiny) continue;
+    if (C.g[k] == 0.0) continue;
     const double v = -C.g[k] / M;
-    if (std::fabs(v) <= kTiny) continue;
+    if (std::fabs(C.g[k]) <= kTiny || std::fabs(v) <= kTiny) {
+      relax_term(c, k, C.g[k], &rhs);
+      continue;
+    }
     if (std::fabs(v) < tau) return 0;
     ind.push_back(k);
     val.push_back(v);
-    activity += v * c.x[k];
   }
+  double activity = 0.0;
+  for (size_t e = 0; e < ind.size(); ++e) activity += val[e] * c.x[ind[e]];
   const double right = -rhs / M;
   if (ind.empty() || activity - right < kMinViolation) return 0;
   int duplicate = 0, position = 0;

@@ -223,10 +223,10 @@ GomoryOutcome normalise(const GomoryLp &g, double r, double tol, GomoryWork *w) 
   double unscaled_rhs = -r;
   for (int k = 0; k < g.n; ++k) {
     if (std::fabs(w->g[k]) <= kZero) {
-      // A bounded column's term leaves through its bound; an unbounded
-      // one's only as rounding noise.
+      // A bounded column's term leaves through its bound, on every problem;
+      // an unbounded one's only as rounding noise.
       if (negligible_term(g, *w, k)) continue;
-      if (g.wide && relax_away(g, k, -w->g[k], &unscaled_rhs)) continue;
+      if (relax_away(g, k, -w->g[k], &unscaled_rhs)) continue;
       if (unbounded(g, k) && !unbounded_noise(*w, k)) return GOMORY_RANGE;
       continue;
     }
@@ -261,10 +261,14 @@ GomoryOutcome normalise(const GomoryLp &g, double r, double tol, GomoryWork *w) 
 }
 
 // Whether multiplier y of row i adds nothing to the tableau row: below
-// kZero also times the row's largest entry (1e-12 on a row of entries near
-// 1e4 moves the tableau entries by 1e-8).
+// kZero also times the row's reach, its largest entry times its column's
+// width (1e-12 on a row of entries near 1e4 moves the tableau entries by
+// 1e-8; 9.9e-11 on a big-M row  x - 9e5 z <= 0  moves the entry of z by
+// 8.9e-5, and the cut made without it, where x is basic and its entry of
+// 9.9e-11 from the other rows was dropped too, cut off the optimum by as
+// much).
 bool negligible_multiplier(const GomoryLp &g, int i, double y) {
-  return std::fabs(y) * (g.wide ? std::max(1.0, g.rmax[i]) : 1.0) <= kZero;
+  return std::fabs(y) * std::max(1.0, g.rreach[i]) <= kZero;
 }
 
 // Whether a tableau entry below kZero on column k stays for the cut to
@@ -289,6 +293,31 @@ bool small_but_real(const GomoryLp &g, const GomoryWork &w, int k) {
   if (g.status[k] != kGomoryAtLower && g.status[k] != kGomoryAtUpper) return false;
   if (!g.wide && unbounded(g, k)) return false;
   return !tableau_noise(w, k);
+}
+
+// What the tableau entry a of basic column k, zeroed as small, may move the
+// row by over the column's box; infinite for an unbounded column.
+double basic_drift(const GomoryLp &g, int k, double a) {
+  if (unbounded(g, k)) return kGomoryInfinite;
+  return std::fabs(a) * std::max(g.x[k] - g.lb[k], g.ub[k] - g.x[k]);
+}
+
+// Zeroes the tableau entries below kZero that carry nothing of weight.  A
+// basic column's entry that is more than the noise of its terms is real
+// (the trace of a multiplier left out): zeroed, its column's reach goes
+// into w->drift, and a row that needs it on an unbounded column is refused.
+void clean_small_entries(const GomoryLp &g, GomoryWork *w) {
+  w->drift = 0.0;
+  for (int k = 0; k < g.N; ++k) {
+    const double a = w->alpha[k];
+    if (std::fabs(a) > kZero || small_but_real(g, *w, k)) continue;
+    const bool real = a != 0.0 && g.status[k] == kGomoryBasic && !tableau_noise(*w, k);
+    w->alpha[k] = 0.0;
+    if (!real) continue;
+    const double d = basic_drift(g, k, a);
+    if (d >= kGomoryInfinite) w->hidden = true;
+    else w->drift += d;
+  }
 }
 
 }  // namespace
@@ -320,6 +349,9 @@ int gomory_tableau_row(Environment *env, Problem *nodelp, const GomoryLp &g, int
   std::fill(w->amag.begin(), w->amag.end(), 0.0);
   for (int i = 0; i < g.m; ++i) {
     const double yi = w->y[i];
+    // A row whose slack or range column is basic has no multiplier: what
+    // the backward solve left there is its rounding.
+    if (g.logical_basic[i]) continue;
     if (negligible_multiplier(g, i, yi)) {
       if (yi != 0.0 && g.wide && !w->hidden) w->hidden = row_reaches_open(g, i);
       continue;
@@ -329,8 +361,7 @@ int gomory_tableau_row(Environment *env, Problem *nodelp, const GomoryLp &g, int
       w->amag[g.rind[q]] += std::fabs(yi * g.rval[q]);
     }
   }
-  for (int k = 0; k < g.N; ++k)
-    if (std::fabs(w->alpha[k]) <= kZero && !small_but_real(g, *w, k)) w->alpha[k] = 0.0;
+  clean_small_entries(g, w);
   return 0;
 }
 
@@ -342,6 +373,13 @@ GomoryOutcome gomory_cut_from_row(const GomoryLp &g, int j, const int *vub, int 
   substitute_vubs(g, vub, w);
   Reach reach;
   if (!coefficients(g, j, f0, w, &reach)) return GOMORY_ABANDONED;
+  // The zeroed entries of basic columns move x(j) either way by up to
+  // w->drift: a continuous term of both signs.
+  if (w->drift > 0.0) {
+    w->dropped += w->drift / std::min(f0, 1.0 - f0);
+    reach.add(false, w->drift, true);
+    reach.add(false, w->drift, false);
+  }
   if (reach.open_down == 0 && reach.open_up == 0 && reach.down < f0 - kReachMargin &&
       reach.up < 1.0 - f0 - kReachMargin)
     return GOMORY_INFEASIBLE;

@@ -53,6 +53,11 @@ struct GomoryWork {
   // column may go far enough to make the skipped term weigh, and the row
   // gives no cut.
   bool hidden = false;
+  // What the basic columns whose tableau entries were zeroed as small,
+  // though more than the noise of their terms, may move the row by over
+  // their boxes: sum |a(k)| max(x*(k) - lb(k), ub(k) - x*(k)).  The split
+  // of the basic column holds only up to it.
+  double drift = 0.0;
 };
 
 void gomory_work_init(const GomoryLp &g, GomoryWork *w);

@@ -75,10 +75,18 @@ void transpose(GomoryLp *g) {
   pre_sparse_transpose(g->m, g->T, g->rlen.data(), g->cbeg.data(), g->cbeg.data() + 1,
                        g->cind.data(), g->cval.data(), g->rbeg.data(), g->rend.data(),
                        g->rind.data(), g->rval.data(), kKeepAll);
-  g->rmax.assign(m + 1, 0.0);
+}
+
+// The reach of every row (gomory_lp.h), once the slack bounds are known.
+void row_reach(GomoryLp *g) {
+  g->rreach.assign(static_cast<size_t>(g->m) + 1, 0.0);
   for (int i = 0; i < g->m; ++i)
-    for (int p = g->rbeg[i]; p < g->rend[i]; ++p)
-      g->rmax[i] = std::max(g->rmax[i], std::fabs(g->rval[p]));
+    for (int p = g->rbeg[i]; p < g->rend[i]; ++p) {
+      const int k = g->rind[p];
+      const bool bounded = g->lb[k] > -kGomoryInfinite && g->ub[k] < kGomoryInfinite;
+      const double width = bounded ? std::max(1.0, g->ub[k] - g->lb[k]) : 1.0;
+      g->rreach[i] = std::max(g->rreach[i], std::fabs(g->rval[p]) * width);
+    }
 }
 
 // Whether every entry of row i but the last (its range or slack column)
@@ -129,8 +137,10 @@ int gomory_lp_read_solution(Environment *env, Problem *nodelp, GomoryLp *g) {
   std::vector<int> rstat(static_cast<size_t>(g->m) + 1);
   st = ZLVgetbase(env, nodelp, g->status.data(), rstat.data());
   if (st) return -st;
+  g->logical_basic.assign(static_cast<size_t>(g->m) + 1, 0);
   for (int k = g->n; k < g->T; ++k) {
     const int i = g->row_of[k - g->n];
+    if (rstat[i] == kGomoryBasic) g->logical_basic[i] = 1;
     // The slack of a ranged row is the value of its range column; the slack
     // b - a x of another row is its slack column's value times the entry.
     g->x[k] = k < g->N ? slack[i] : slack[i] / g->coef_of[k - g->n];
@@ -167,4 +177,5 @@ void gomory_lp_slack_bounds(GomoryLp *g) {
       g->lb[k] = std::ceil(g->lb[k] - kIntegralTol);
     g->type[k] = g->ub[k] == 1.0 ? 'B' : 'I';
   }
+  row_reach(g);
 }

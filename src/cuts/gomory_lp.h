@@ -38,7 +38,10 @@ struct GomoryLp {
   // Row-wise copy: entries rbeg[i] .. rend[i]-1 of row i, a slack last.
   std::vector<int> rbeg, rend, rind, rlen;
   std::vector<double> rval;
-  std::vector<double> rmax;  // per row, the largest |entry|
+  // Per row, the most one unit of its multiplier can move a term of the
+  // tableau row over the columns' boxes: the largest |entry| times the
+  // width of its column (times 1 for a narrower or an unbounded column).
+  std::vector<double> rreach;
   std::vector<double> lb, ub, rhs;
   std::vector<char> sense, type;
   std::vector<double> x;        // values of all T columns
@@ -46,6 +49,9 @@ struct GomoryLp {
   std::vector<int> row_of;      // row of column n + k (range and slack columns)
   std::vector<double> coef_of;  // the entry of column n + k in its row
   std::vector<int> head;        // basic column of each basis position
+  // Per row, whether its slack or range column is basic: the row's
+  // multiplier in every tableau row of a structural column is then 0.
+  std::vector<char> logical_basic;
   // Some row spans more than kWideRowSpan: the tableau row and the cut
   // weigh their small terms (by their rows' entries, over their columns'
   // bounds) rather than drop them, since rounding there can carry a cut
@@ -64,7 +70,8 @@ long gomory_lp_entries(const GomoryLp &g, int rows);
 // The node LP's solution and basis in the working columns.
 int gomory_lp_read_solution(Environment *env, Problem *nodelp, GomoryLp *g);
 // Upper bounds of the slack columns from their rows' activity bounds, then
-// integrality of range and slack columns whose rows force it.
+// integrality of range and slack columns whose rows force it, then the
+// rows' reach.
 void gomory_lp_slack_bounds(GomoryLp *g);
 
 // Whether v is integral within 1e-10.

@@ -504,4 +504,39 @@ TEST(GomoryRow, TinyEntriesCountOverTheirColumnsWidth) {
   EXPECT_NEAR(w.rhs, -0.5 + 2e-7, 1e-15);
 }
 
+// A coefficient below the zero tolerance that the elimination of a slack
+// leaves on a bounded column leaves through that column's bound on every
+// problem, not only on one with wide rows.  The row -x1 - 1e-11 x2 + s = 0
+// (s its slack, x2 within [0, 1e6]) and the tableau row x0 + s = 0.5 give
+// 2 s >= 1, that is  -x1 - 1e-11 x2 <= -0.5; x2's term is worth 1e-5 at
+// x2 = 1e6, so the cut without it relaxes to  -x1 <= -0.5 + 1e-5  (left
+// out as it stood, the cut held x1 >= 0.5, past the point x1 = 0.49999,
+// x2 = 1e6 of the row).
+TEST(GomoryRow, SmallCoefficientsFromASlackAreRelaxedOnEveryProblem) {
+  GomoryLp g;
+  g.n = g.N = 3;
+  g.T = 4;
+  g.m = 1;
+  g.rbeg = {0};
+  g.rend = {3};
+  g.rind = {1, 2, 3};
+  g.rval = {-1.0, -1e-11, 1.0};
+  g.row_of = {0};
+  g.coef_of = {1.0};
+  g.rhs = {0.0};
+  g.sense = {'L'};
+  g.lb = {0, 0, 0, 0};
+  g.ub = {10, 10, 1e6, 10};
+  g.type = {'I', 'C', 'C', 'C'};
+  g.x = {0.5, 0, 0, 0};
+  g.status = {kGomoryBasic, kGomoryAtLower, kGomoryAtLower, kGomoryAtLower};
+  GomoryWork w;
+  gomory_work_init(g, &w);
+  w.alpha = {1.0, 0.0, 0.0, 1.0, 0.0};
+  ASSERT_EQ(gomory_cut_from_row(g, 0, nullptr, 0, &w), GOMORY_CUT);
+  ASSERT_EQ(w.ind, std::vector<int>{1});
+  EXPECT_DOUBLE_EQ(w.val[0], -1.0);
+  EXPECT_NEAR(w.rhs, -0.5 + 1e-5, 1e-15);
+}
+
 }  // namespace

@@ -300,6 +300,28 @@ TEST(MipVerdictInfeasible, EndsInfeasibleWithinTheLimit) {
   }
 }
 
+// An infeasible model of three rows (x1 - x2 must be 1 - 6.7e-6 by one
+// equality and 1 + 3.6e-6 by another): the second look's unscaled root LP
+// stopped in the dual simplex without a verdict, and the search ended with
+// ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM as if the relaxation were unbounded.
+// A failed subproblem is not the answer: the search ends infeasible.
+TEST(MipVerdictInfeasible, StopWithoutVerdictIsNotTheAnswer) {
+  for (int presolve : {0, 1}) {
+    for (int threads : {1, 4}) {
+      SCOPED_TRACE("presolve " + std::to_string(presolve) + " threads " + std::to_string(threads));
+      EnvFixture fx;
+      ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, presolve), 0);
+      ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_MIP_THREADS, threads), 0);
+      ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_TIME_LIMIT, kTimeLimit), 0);
+      ZLVlp lp = read_model(fx.env, "mip_infeasible_dual_stop.lp");
+      ASSERT_NE(lp, nullptr);
+      EXPECT_EQ(ZLVmipopt(fx.env, lp), 0);
+      EXPECT_EQ(ZLVgetstat(fx.env, lp), ZLV_STAT_INTEGER_INFEASIBLE);
+      ZLVfreeprob(fx.env, &lp);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Wide, MipVerdict,
     testing::Values(

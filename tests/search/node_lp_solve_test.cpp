@@ -107,6 +107,32 @@ TEST_F(NodeLpTest, InfeasibleNodeIsClassifiedNotAnError) {
   EXPECT_TRUE(node_status_infeasible(&ns));
 }
 
+// An infeasible LP of three rows spanning 8.6e8 (maximize; x0 - x1 must
+// be 1 - 6.7e-6 by one equality and 1 + 3.6e-6 by the other, which x2 in
+// its box cannot reconcile): unscaled, the dual simplex stops without a
+// verdict (ZLV_STAT_NON_OPTIMAL_FEASIBLE) and the primal simplex proves it
+// infeasible.  Either recipe gives the verdict, not a failure (the search
+// took the failure for an unbounded root and ended with an error).
+TEST_F(NodeLpTest, StopWithoutVerdictGoesToTheOtherSimplex) {
+  DenseLp p;
+  p.objsen = -1;
+  p.obj = {-178.00414971644057, 0.02108534235648982, 49496.775050467237};
+  p.rows = {{23323.744729530408, -23323.744729530408, 2.7062985667593917e-05},
+            {144215.61687232769, 0, -3.0043039121596619e-06},
+            {-169348.82710532541, 169348.82710532541, -6.4049918722805193e-06}};
+  p.sense = "ELE";
+  p.rhs = {23323.587473537435, 691021.38516655099, -169349.42950573095};
+  p.lb = {2, 2, -115.90192539568412};
+  p.ub = {6, 3, -113.8905301720111};
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_SCALING, -1), 0);
+  for (int algorithm : {NODE_ALG_DUAL, NODE_ALG_PRIMAL}) {
+    SCOPED_TRACE(testing::Message() << "algorithm " << algorithm);
+    build(p, "IIC");
+    EXPECT_EQ(solve(algorithm, elapsed_seconds(E()), 1e75), 0);
+    EXPECT_TRUE(node_status_infeasible(&ns)) << "status " << ns.status << " method " << ns.method;
+  }
+}
+
 // Contradictory bounds stop a node's optimizer before any iteration and
 // leave no solution: the node counts no iterations and nothing reaches the
 // error channel.

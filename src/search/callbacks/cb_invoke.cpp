@@ -12,6 +12,7 @@
 #include "search/callbacks/callback.h"
 #include "search/callbacks/cb_query.h"
 #include "search/callbacks/cb_work.h"
+#include "search/core/point_check.h"
 #include "search/core/search.h"
 #include "search/hooks/cut_hooks.h"
 #include "search/hooks/preprocess_hooks.h"
@@ -145,6 +146,10 @@ int cb_incumbent_call(Environment *env, CallbackContext *context, double objecti
   const double *shown = nullptr;
   int st = cb_to_user_columns(env, context, x, &mapped, &shown);
   if (st) return st;
+  // In the caller's columns the objective is c'x of the point shown there:
+  // the way back moves the columns presolve removed, and the searched
+  // problem's value for its own point differed from it by 0.65 of 8.9e6.
+  if (shown != x) value = point_objective(context->original, shown);
   int action = kCbGoOn;
   const int rc = context->mip->settings->par->incumbent_callback(
       env, context, ZLV_CB_MIP_INCUMBENT, run_mip(env)->incumbent_handle, value,

@@ -170,16 +170,15 @@ int check_lazy(Environment *env, const Problem *lp, const double *x) {
 // the incumbent callback like any other (its context has no node LP, so
 // the node queries answer that there is none).  0 with *accept, or the
 // callback's error.
-int settled_solution_accepted(Environment *env, Problem *lp, const double *x, double objective,
-                              bool *accept) {
+int settled_solution_accepted(Environment *env, Problem *lp, const double *x, bool *accept) {
   *accept = true;
   const ZLVincumbentcbfunc callback = run_mip(env)->incumbent_callback;
   if (!callback) return 0;
   CallbackContext context{lp, lp, lp->mip->search, env, nullptr, lp->mip, lp->data->ctype, 0};
   int word = 1, action = 0;
+  // c'x of the point handed, its constant included once.
   const int rc = callback(env, &context, ZLV_CB_MIP_INCUMBENT, run_mip(env)->incumbent_handle,
-                          objective * lp->data->objsen + lp->data->objoffset,
-                          const_cast<double *>(x), &word, &action);
+                          point_objective(lp, x), const_cast<double *>(x), &word, &action);
   *accept = word != 0;
   return cb_return_status(rc);
 }
@@ -250,7 +249,7 @@ int install(Environment *env, Problem *lp, Problem *red, const double *given, do
   bool take = true;
   if (!red) {
     take = incumbent_admits(to->incumbent, objective) != 0;
-    if (take && (st = settled_solution_accepted(env, lp, x, objective, &take)) != 0) return st;
+    if (take && (st = settled_solution_accepted(env, lp, x, &take)) != 0) return st;
   }
   int accepted = 0;
   if (take) st = incumbent_offer(to->incumbent, 0, 0, objective, x, {}, nullptr, &accepted);

@@ -2,7 +2,8 @@
 // nodes, ZLV_PARAM_START_ALGORITHM for the root).  Each returns the negated
 // optimizer error, stores (solution status, method) after a call that
 // worked, and adds the iterations it spent.  Parameters a recipe changes for
-// one call are written into their slots and put back right after it.
+// one call are written into their slots and put back right after it.  A
+// simplex that stops without a verdict hands the LP to the other one.
 #include "env/env.h"
 #include "env/param.h"
 #include "env/run_options.h"
@@ -47,6 +48,12 @@ int finish(Environment *env, Problem *nodelp, int status, NodeStatus *out) {
   return -status;
 }
 
+// A simplex stop without a verdict: neither optimal, infeasible nor
+// unbounded, and no limit reached.
+bool without_verdict(int solstat) {
+  return solstat == ZLV_STAT_NON_OPTIMAL_FEASIBLE || solstat == ZLV_STAT_NON_OPTIMAL_INFEASIBLE;
+}
+
 int crossover_setting(Environment *env) {
   return param_current_int(env, ZLV_PARAM_BAR_CROSSOVER_METHOD, 0);
 }
@@ -59,24 +66,40 @@ int with_advanced_start(Environment *env, int value, Fn fn) {
   return fn();
 }
 
+// The other simplex method, from the basis the first one left, when the
+// first stopped without a verdict: the unscaled dual simplex gave up with
+// ZLV_STAT_NON_OPTIMAL_FEASIBLE on an infeasible LP of three rows whose
+// rows span 8.6e8, which the primal simplex proves infeasible at once, and
+// the search took the stop for the failure of its root.
+int other_simplex(Environment *env, Problem *nodelp, int r, bool primal_first, NodeStatus *status,
+                  int *iterations) {
+  if (r != 0 || !without_verdict(nodelp->solstat)) return r;
+  const int st = with_advanced_start(env, 1, [&] {
+    return primal_first ? lp_optimizers().dualopt(env, nodelp)
+                        : lp_optimizers().primopt(env, nodelp);
+  });
+  *iterations += spent(env, nodelp, false);
+  return finish(env, nodelp, st, status);
+}
+
 }  // namespace
 
 int node_solve_primal(Environment *env, Problem *nodelp, NodeStatus *status, int *iterations) {
   const int st = lp_optimizers().primopt(env, nodelp);
   *iterations += spent(env, nodelp, false);
-  return finish(env, nodelp, st, status);
+  return other_simplex(env, nodelp, finish(env, nodelp, st, status), true, status, iterations);
 }
 
 int node_solve_dual(Environment *env, Problem *nodelp, NodeStatus *status, int *iterations) {
   const int st = lp_optimizers().dualopt(env, nodelp);
   *iterations += spent(env, nodelp, false);
-  return finish(env, nodelp, st, status);
+  return other_simplex(env, nodelp, finish(env, nodelp, st, status), false, status, iterations);
 }
 
 int node_solve_network(Environment *env, Problem *nodelp, NodeStatus *status, int *iterations) {
   const int st = lp_optimizers().hybnetopt(env, nodelp, kNetworkThenDual);
   *iterations += spent(env, nodelp, false);
-  return finish(env, nodelp, st, status);
+  return other_simplex(env, nodelp, finish(env, nodelp, st, status), false, status, iterations);
 }
 
 // Barrier from scratch (or the primal simplex from a solution that is still
@@ -102,7 +125,7 @@ int node_solve_barrier_first(Environment *env, Problem *nodelp, NodeStatus *stat
   });
   *iterations += spent(env, nodelp, false);
   r = finish(env, nodelp, st, status);
-  return r;
+  return other_simplex(env, nodelp, r, primal, status, iterations);
 }
 
 int node_solve_dual_then_barrier(Environment *env, Problem *nodelp, NodeStatus *status,
