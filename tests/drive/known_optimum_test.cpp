@@ -646,6 +646,162 @@ TEST_P(KnownOptimum, QpsGetTheirKnownAnswerByTheBarrier) {
   sweep(true, model_count("ZOLVA_KNOWN_OPT_QPS", kQpModels));
 }
 
+// ---- The simplex's endings that must be decided ------------------------------
+//
+// Where the answer is known the simplex methods decide it: each run here
+// ends right (its ray proving an unbounded verdict on the model as given),
+// and an undecided end fails as a wrong one does.
+
+// Solves p by a simplex method with presolve on and off and fails every
+// run that does not end right.
+void expect_decided(ZLVenv env, const ko::Model &p, const std::string &what,
+                    const Method &method) {
+  for (int presolve : {1, 0}) {
+    Judged j;
+    ASSERT_NO_FATAL_FAILURE(solve(env, p, method, presolve, 1, &j));
+    if (j.outcome == Outcome::kRight) continue;
+    const std::string name = what + "_" + method.name + "_pre" + std::to_string(presolve) + "_" +
+                             kOutcomeNames[static_cast<int>(j.outcome)];
+    record(env, p, name, j);
+    ADD_FAILURE() << name << ": " << ko::verdict_name(p.verdict) << " model, return code " << j.rc
+                  << ", status " << j.stat << " (method " << j.method << "), objective "
+                  << j.objval << " against " << p.optimum;
+  }
+}
+
+// Models with a column that only a lone tiny entry stops (ko::draw_lone_tiny),
+// by the dual and the primal simplex; and the unbounded models of the class
+// by the primal simplex, which must prove them by its ray.
+TEST_P(KnownOptimum, SimplexDecidesLoneTinyEntriesAndUnboundedLps) {
+  const unsigned seed = static_cast<unsigned>(env_int("ZOLVA_KNOWN_OPT_SEED", kSeed));
+  const int first = env_int("ZOLVA_KNOWN_OPT_FIRST", 0);
+  const int count = model_count("ZOLVA_KNOWN_OPT_LPS", kLpModels);
+  const std::string klass = ko::coefficients_name(GetParam());
+  for (int model = first; model < first + count; ++model) {
+    const std::string id = klass + "_s" + std::to_string(seed) + "_m" + std::to_string(model);
+    const ko::Model tiny = ko::draw_lone_tiny(seed, GetParam(), false, model);
+    for (const Method &method : {kLpMethods[0], kLpMethods[1]})
+      expect_decided(fx.env, tiny, "lp_lone_tiny_" + id, method);
+    const ko::Model p = ko::draw_model(seed, GetParam(), false, model);
+    if (p.verdict == ko::Verdict::kUnbounded) expect_decided(fx.env, p, "lp_" + id, kLpMethods[1]);
+  }
+}
+
+// The model of a problem as loaded, for judging a run on it: its answer
+// (verdict and optimum) as given.
+ko::Model model_of(ZLVenv env, ZLVlp lp, ko::Verdict verdict, double optimum) {
+  const int m = ZLVgetnumrows(env, lp), n = ZLVgetnumcols(env, lp);
+  ko::Model p;
+  p.verdict = verdict;
+  p.optimum = optimum;
+  p.objsen = ZLVgetobjsen(env, lp);
+  p.c.resize(n);
+  p.lb.resize(n);
+  p.ub.resize(n);
+  p.rhs.resize(m);
+  p.rng.assign(m, 0.0);
+  std::string sense(m, 'E');
+  EXPECT_EQ(ZLVgetobj(env, lp, p.c.data(), 0, n - 1), 0);
+  EXPECT_EQ(ZLVgetlb(env, lp, p.lb.data(), 0, n - 1), 0);
+  EXPECT_EQ(ZLVgetub(env, lp, p.ub.data(), 0, n - 1), 0);
+  EXPECT_EQ(ZLVgetrhs(env, lp, p.rhs.data(), 0, m - 1), 0);
+  EXPECT_EQ(ZLVgetsense(env, lp, sense.data(), 0, m - 1), 0);
+  if (sense.find('R') != std::string::npos) {
+    EXPECT_EQ(ZLVgetrngval(env, lp, p.rng.data(), 0, m - 1), 0);
+  }
+  p.sense = sense;
+  for (double &v : p.c) v *= p.objsen;  // the model keeps its costs in minimization form
+  p.a.assign(m, ko::Vec(n, 0.0));
+  int nz = 0, surplus = 0;
+  std::vector<int> beg(n + 1);
+  ZLVgetcols(env, lp, &nz, beg.data(), nullptr, nullptr, 0, &surplus, 0, n - 1);
+  std::vector<int> ind(-surplus + 1);
+  ko::Vec val(-surplus + 1);
+  EXPECT_EQ(ZLVgetcols(env, lp, &nz, beg.data(), ind.data(), val.data(), -surplus, &surplus, 0,
+                       n - 1), 0);
+  beg[n] = nz;
+  for (int j = 0; j < n; ++j)
+    for (int k = beg[j]; k < beg[j + 1]; ++k) p.a[ind[k]][j] = val[k];
+  p.col_unit.assign(n, 1.0);
+  p.row_unit.assign(m, 1.0);
+  return p;
+}
+
+// Models of the random check on which the primal simplex, presolve off,
+// went wrong or did not decide, each with its known answer:
+//  - false_infeasible_wide_145 (entries k 2^e, e from -19 to 19): the
+//    unscaled re-solve priced phase 1 again from a basis 1e-5 off its rows
+//    and called the model infeasible, on multipliers whose yᵀA reached a
+//    free column by a third of its terms, which the check took for the
+//    error of multipliers up to 7e8 in rows that column is not in;
+//  - unbounded_near_parallel_30: two columns equal but for one row's
+//    entry; a bounded column's entry of 3e-14 in the ray (all rounding)
+//    was left out, the basic slack of its row kept the same 3e-14, and
+//    the ray was refused: the run ended not optimal but feasible;
+//  - unbounded_big_52: the ray the iteration took (a basic slack meeting
+//    its bound only past the library's infinity) failed the check at the
+//    end of the run, which read it without that allowance: status
+//    ZLV_STAT_NUMERICAL_ERRORS_ENCOUNTERED;
+//  - cycle_wide_300128 (616 rows, entries 1e-11 to 1e11, unscaled): every
+//    pivot failed the condition check and the best was forced through, on
+//    phase-1 costs that a refactorization or a step had left behind the
+//    basic values: two slacks went in and out of one row by turns without
+//    end.  It ends now as the dual simplex does on it (optimal with
+//    unscaled infeasibilities), well within the iteration limit.
+TEST(KnownOptimumRuns, PrimalEndingsOnWideAndUnboundedLps) {
+  const struct Case {
+    const char *file;
+    ko::Verdict verdict;
+    bool known_optimum;  // the optimum below is known (else only that one exists)
+    double optimum;
+    int scaling;
+  } cases[] = {
+      {"lp_primal_false_infeasible_wide_145.sav", ko::Verdict::kOptimal, true, 1730159462.6958959,
+       0},
+      {"lp_primal_unbounded_near_parallel_30.sav", ko::Verdict::kUnbounded, false, 0.0, 0},
+      {"lp_primal_unbounded_big_52.sav", ko::Verdict::kUnbounded, false, 0.0, 0},
+      {"lp_primal_cycle_wide_300128.sav", ko::Verdict::kOptimal, false, 0.0, -1},
+  };
+  constexpr int kIterationLimit = 20000;
+  EnvFixture fx;
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_LP_DISPLAY, 0), 0);
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, 0), 0);
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_ITERATION_LIMIT, kIterationLimit), 0);
+  ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_TIME_LIMIT, kTimeLimit), 0);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_SCALING, c.scaling), 0);
+    int status = 0;
+    ZLVlp lp = ZLVcreateprob(fx.env, &status, "p");
+    ASSERT_NE(lp, nullptr);
+    const std::string path = std::string(ZOLVA_TEST_DATA) + "/" + c.file;
+    ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, path.c_str(), nullptr), 0);
+    const ko::Model p = model_of(fx.env, lp, c.verdict, c.optimum);
+    const int rc = ZLVprimopt(fx.env, lp);
+    const Judged j = judge(fx.env, lp, p, rc);
+    if (c.verdict == ko::Verdict::kOptimal && !c.known_optimum) {
+      // No optimum to hold it to: it ends without a limit and does not
+      // call the model infeasible or unbounded.
+      EXPECT_LT(ZLVgetitcnt(fx.env, lp), kIterationLimit);
+      EXPECT_TRUE(j.stat == ZLV_STAT_OPTIMAL ||
+                  j.stat == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES)
+          << "status " << j.stat;
+    } else if (c.verdict == ko::Verdict::kOptimal) {
+      // Right, or the optimum with its rows missed after unscaling (which
+      // another mend takes up), never a wrong verdict.
+      EXPECT_TRUE(j.outcome == Outcome::kRight ||
+                  (j.outcome == Outcome::kUnscaled &&
+                   std::fabs(j.objval - c.optimum) <= kObjectiveTolerance * (1.0 + c.optimum)))
+          << kOutcomeNames[static_cast<int>(j.outcome)] << ", status " << j.stat
+          << ", objective " << j.objval;
+    } else {
+      EXPECT_EQ(j.outcome, Outcome::kRight)
+          << kOutcomeNames[static_cast<int>(j.outcome)] << ", status " << j.stat;
+    }
+    ZLVfreeprob(fx.env, &lp);
+  }
+}
+
 // Runs of seed kSeed that once ended optimal off the optimum or the KKT
 // conditions, each by the method and setting that did, end right or
 // undecided now: a crossover vertex and a barrier point that missed an

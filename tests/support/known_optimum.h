@@ -1117,6 +1117,73 @@ inline Model draw_model(unsigned seed, Coefficients coefficients, bool qp, int m
   return p;
 }
 
+// ---- A lone tiny entry blocking a column ------------------------------------
+//
+// The lone-tiny variant of a model adds a column k that lowers the objective
+// without end but for one entry t = 2^-e (e from kLoneTinyLow to
+// kLoneTinyLow + 10) in a row r of its own, t x_k <= t X with X = 2^E (E from
+// kLoneFarLow to kLoneFarLow + 10), which stops it at x_k = X.  On an
+// optimal model the column also enters, with entries of its rows' size,
+// inequality rows whose dual is 0 at the optimum, on the side that moves
+// their activity away from their one side: the ratio tests meet it in
+// several rows, and only the tiny entry blocks it.  The pair grows by x_k = X
+// and y_r = c_k / t (so k's reduced cost is 0) and the optimum by c_k X, all
+// exact.  On an infeasible or unbounded model the column stays in its row
+// alone and the verdict holds.
+constexpr int kLoneTinyLow = 26;
+constexpr int kLoneFarLow = 24;
+
+inline void add_lone_tiny_entry(Draw &d, Model *p) {
+  const int m = p->m();
+  const double t = std::ldexp(1.0, -(kLoneTinyLow + d.pick(11)));
+  const double far = std::ldexp(1.0, kLoneFarLow + d.pick(11));
+  const double cost = -std::ldexp(1.0 + d.pick(7), -2 - d.pick(4));
+  Vec column(m, 0.0);
+  if (p->verdict == Verdict::kOptimal) {
+    for (int i = 0; i < m; ++i) {
+      const char s = p->sense[i];
+      if ((s != 'G' && s != 'L') || p->ystar[i] != 0.0 || !d.coin(0.5)) continue;
+      double largest = 0.0;
+      for (double v : p->a[i]) largest = std::max(largest, std::fabs(v));
+      if (largest == 0.0) continue;
+      const double entry = std::ldexp(largest, d.pick(5) - 2);
+      column[i] = s == 'G' ? entry : -entry;
+    }
+  }
+  for (int i = 0; i < m; ++i) p->a[i].push_back(column[i]);
+  p->a.push_back(Vec(p->n() + 1, 0.0));
+  p->a.back().back() = t;
+  p->sense.push_back('L');
+  p->rhs.push_back(t * far);
+  p->rng.push_back(0.0);
+  p->c.push_back(cost);
+  p->lb.push_back(0.0);
+  p->ub.push_back(kInf);
+  p->col_unit.push_back(1.0);
+  p->row_unit.push_back(1.0);
+  if (!p->q.empty()) {
+    for (Vec &row : p->q) row.push_back(0.0);
+    p->q.push_back(Vec(p->n(), 0.0));
+  }
+  if (!p->xstar.empty()) p->xstar.push_back(far);
+  if (!p->ystar.empty()) p->ystar.push_back(cost / t);
+  if (!p->zstar.empty()) p->zstar.push_back(0.0);
+  if (!p->ray.empty()) p->ray.push_back(0.0);
+  if (p->verdict == Verdict::kOptimal) p->optimum += p->objsen * cost * far;
+}
+
+// Model number `model` of a seed and class (draw_model's) with a lone tiny
+// entry blocking a column of its own.
+inline Model draw_lone_tiny(unsigned seed, Coefficients coefficients, bool qp, int model) {
+  Model p = draw_model(seed, coefficients, qp, model);
+  std::seed_seq seq{seed, static_cast<unsigned>(coefficients), static_cast<unsigned>(qp),
+                    static_cast<unsigned>(model), 0x70e7u};
+  std::mt19937 rng(seq);
+  Draw d{rng, coefficients != Coefficients::kWide, binary_entries(coefficients)};
+  add_lone_tiny_entry(d, &p);
+  return p;
+}
+
 // ---- Loading --------------------------------------------------------------
 
 // The model as the library takes it: costs (and Q) times objsen.

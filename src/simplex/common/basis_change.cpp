@@ -607,6 +607,13 @@ void update_objective(BasisChange &c, const double *change) {
     if (c.phase == 1 && sol->objval < 0.0) keep = false;
   }
   if (keep) return;
+  // A phase-1 step whose infeasibility sum did not fall as the ratio test
+  // said was taken on costs that no longer match the basic values: the
+  // positions are classified afresh and the reduced costs recomputed.
+  if (primal && c.phase == 1 && c.lp->primal) {
+    for (int i = 0; i < c.lp->data->nrows; ++i) primal_classify_basic(c.lp, i);
+    c.lp->primal->dj_stale = kSplxNone;
+  }
   sol->objval = primal ? sum_infeasibilities(c.lp, 1, c.phase) : dual_infeas_sum(c.lp, 1, c.phase);
 }
 

@@ -252,11 +252,34 @@ struct GivenData {
 
 // The reach of the bounds along the multipliers sign y, set against yᵀb.
 struct FarkasSide {
-  Real gap = 0.0L;    // yᵀb minus the largest zᵀx over the bounds
-  Real size = 0.0L;   // the size of the terms of both
-  bool open = false;  // some z(j) reaches an infinite bound
-  bool holds() const { return !open && size > 0.0L && gap > kMargin * size; }
+  Real gap = 0.0L;     // yᵀb minus the largest zᵀx over the bounds
+  Real size = 0.0L;    // the size of the terms of both
+  Real passed = 0.0L;  // Σ |z(j) x(j)| of the z(j) taken for rounding, at the run's point
+  bool open = false;   // some z(j) reaches an infinite bound
+  bool holds() const { return !open && size > 0.0L && gap > kMargin * size + passed; }
 };
+
+// The run's point by structural and range column (basic values, nonbasic
+// ones at the bound of their status, superbasic ones as kept), or null
+// without a basis or room.
+double *run_point(const Problem *lp) {
+  const ProblemData *d = lp->data;
+  const Solution *sol = lp->solution;
+  if (!sol || !sol->head || !sol->x_b || !sol->cstat) return nullptr;
+  double *x = mem_calloc_n<double>(static_cast<size_t>(d->ncols_rng) + 1);
+  if (!x) return nullptr;
+  for (int j = 0; j < d->ncols_rng; ++j) {
+    if (sol->cstat[j] == COL_AT_LOWER) x[j] = d->lb[j];
+    if (sol->cstat[j] == COL_AT_UPPER) x[j] = d->ub[j];
+  }
+  for (int k = 0; k < sol->psb.length; ++k) {
+    if (sol->psb.indices[k] < d->ncols_rng) x[sol->psb.indices[k]] = sol->psb.values[k];
+  }
+  for (int i = 0; i < d->nrows; ++i) {
+    if (sol->head[i] < d->ncols_rng) x[sol->head[i]] = sol->x_b[i];
+  }
+  return x;
+}
 
 // The multipliers sign y (into yy, those on a slack's infinite side set to
 // 0, their values into dropped) and the reach of the bounds along them.  A
@@ -273,9 +296,16 @@ struct FarkasSide {
 // feasible model whose optimum moves that column to 1.7e16 was called
 // infeasible; after that slack left the basis, the multiplier 1.8e8 of a
 // third row times the same entry 304, in the row now set to 0 on its
-// slack's side, took a z(j) of 2.2e-5 for rounding.
+// slack's side, took a z(j) of 2.2e-5 for rounding.  A z(j) taken for
+// rounding still moves yᵀAx by z(j) x(j): at the run's point (at, by
+// column, or null), which nearly meets the rows, the sum of those moves
+// must stay below the gap.  Multipliers up to 7e8 let a free column's
+// z(j) of -3.4e-6, a third of its terms in rows of multipliers below 4e3,
+// pass for their error; at its value of -32768 it moved yᵀAx by 0.11,
+// beyond the gap of 0.088, and a feasible model was called infeasible.
 FarkasSide farkas_side(const Problem *lp, const GivenData &given, const double *y,
-                       const unsigned char *exact, double sign, double *yy, double *dropped) {
+                       const unsigned char *exact, const double *at, double sign, double *yy,
+                       double *dropped) {
   const ProblemData *d = lp->data;
   const Units u(lp);
   const int m = d->nrows;
@@ -314,7 +344,10 @@ FarkasSide farkas_side(const Problem *lp, const GivenData &given, const double *
     const bool up = z > 0.0L;
     if (given.infinite(d, j, up)) {
       const Real error = kSolveError * std::fmin(ymax * entries, ymax_run * norm);
-      if (std::fabs(z) <= kNoise * terms + error) continue;  // rounding
+      if (std::fabs(z) <= kNoise * terms + error) {  // rounding
+        if (at) f.passed += std::fabs(z * at[j]);
+        continue;
+      }
       f.open = true;
       reach += z * (up ? kInfBound : -kInfBound);
       continue;
@@ -346,10 +379,8 @@ bool rounding_in_its_rows(const ColumnView &col, double v, const Real *all) {
 
 namespace {
 
-// splx_ray_holds, with far (per column of the run, or null) marking the
-// entries whose bound the ray reaches only beyond the library's infinity:
-// they stay in the direction.
-bool ray_holds(const Problem *lp, double *dir, const unsigned char *far) {
+// The body of splx_ray_holds.
+bool ray_holds(const Problem *lp, double *dir) {
   const ProblemData *d = lp->data;
   const Solution *sol = lp->solution;
   const Units u(lp);
@@ -379,7 +410,7 @@ bool ray_holds(const Problem *lp, double *dir, const unsigned char *far) {
     if (dir[j] == 0.0) continue;
     colview_get(lp, j, &col);
     for (int k = 0; k < col.count; ++k) all[col.rows[k]] += std::fabs(col.values[k] * dir[j]);
-    if (crosses_bound(d, j, dir[j]) && !(far && far[j])) continue;
+    if (crosses_bound(d, j, dir[j])) continue;
     dmax = std::fmax(dmax, std::fabs(dir[j] * unit[j]));
     dmax_run = std::fmax(dmax_run, std::fabs(dir[j]));
   }
@@ -391,7 +422,7 @@ bool ray_holds(const Problem *lp, double *dir, const unsigned char *far) {
     const bool is_basic = sol->cstat[j] == COL_BASIC;
     if (v == 0.0 && !is_basic) continue;
     colview_get(lp, j, &col);
-    const bool left_out = v != 0.0 && crosses_bound(d, j, v) && !(far && far[j]);
+    const bool left_out = v != 0.0 && crosses_bound(d, j, v);
     const bool noise = left_out && is_basic && rounding_in_its_rows(col, v, all);
     const Real c = j < d->ncols ? static_cast<Real>(d->obj[j]) * v : 0.0L;
     if (left_out) {
@@ -417,10 +448,16 @@ bool ray_holds(const Problem *lp, double *dir, const unsigned char *far) {
   }
   // A row with a slack keeps its sense whichever way its sum goes that the
   // slack, growing, takes up ('G' rows up, 'L' rows down): no other column
-  // or row moves with it.
+  // or row moves with it.  A basic slack's entry in the ray may as well
+  // shrink back to 0: its row holds when the other terms alone lie on that
+  // side.  (On a basis of two near-parallel columns, a bounded column's
+  // entry of 3e-14 beside a ray of 1.2e5, all rounding, was left out of the
+  // direction; the basic slack of a row where it stood alone carried the same
+  // 3e-14, and the row it could give back was read as missed.)
   for (int j = d->ncols_rng; j < d->ncols_slk; ++j) {
     const int i = d->slackrow[j - d->ncols_rng];
-    if (rows[i] * d->slackcoef[j - d->ncols_rng] < 0.0L) rows[i] = 0.0L;
+    const double coef = d->slackcoef[j - d->ncols_rng];
+    if (rows[i] * coef <= static_cast<Real>(std::fmax(dir[j], 0.0)) * coef * coef) rows[i] = 0.0L;
   }
   bool holds = size > 0.0L && d->objsen * cost < -(kMargin * size + error);
   for (int i = 0; i < m && holds; ++i) {
@@ -447,33 +484,24 @@ double step_to_bound(const Solution *sol, int i, double v) {
 
 }  // namespace
 
-bool splx_ray_holds(const Problem *lp, double *dir) { return ray_holds(lp, dir, nullptr); }
+bool splx_ray_holds(const Problem *lp, double *dir) { return ray_holds(lp, dir); }
 
 bool splx_primal_ray_holds(const Problem *lp, int entering, double sign, const WorkVector *alpha) {
   const ProblemData *d = lp->data;
   const Solution *sol = lp->solution;
-  const size_t n = static_cast<size_t>(d->ncols_next);
-  double *ray = mem_calloc_n<double>(n + 1);
-  unsigned char *far = mem_calloc_n<unsigned char>(n + 1);
-  if (!ray || !far) {
-    mem_free(ray);
-    mem_free(far);
-    return true;
-  }
-  // A basic column meets its bound where the ray has moved some column
-  // past the library's infinity only beyond it: no bound a point can hold
-  // blocks the ray there (the lone-entry path of the ratio test refuses
-  // the same pivot).
-  const double reach = splx_ray_reach(lp, entering, alpha, 1.0);
+  double *ray = mem_calloc_n<double>(static_cast<size_t>(d->ncols_next) + 1);
+  if (!ray) return true;
+  // A basic column that meets its bound blocks the ray however far away
+  // (the iteration pivots on it): the verdict is measured as the end of the
+  // run measures it (splx_run_ray), and the certificate handed out keeps
+  // every bound.  Taken for unblocked where its bound lay past the
+  // library's infinity along the ray, such a ray stood in the iteration and
+  // failed at the end: a slack's entry of -5e-9 beside entries of 7e13, and
+  // a column's of 1e-9 toward an upper bound of 1e9.
   ray[entering] = sign;
-  for (int i = 0; i < alpha->dim; ++i) {
-    const double v = -sign * alpha->values[i];
-    ray[sol->head[i]] = v;
-    if (v != 0.0 && step_to_bound(sol, i, v) * reach >= kInfBound) far[sol->head[i]] = 1;
-  }
-  const bool holds = ray_holds(lp, ray, far);
+  for (int i = 0; i < alpha->dim; ++i) ray[sol->head[i]] = -sign * alpha->values[i];
+  const bool holds = ray_holds(lp, ray);
   mem_free(ray);
-  mem_free(far);
   return holds;
 }
 
@@ -572,16 +600,18 @@ bool splx_farkas_holds(const Problem *lp, double *y, const double *target, doubl
   const int m = lp->data->nrows;
   double *work = mem_calloc_n<double>(3 * static_cast<size_t>(m) + 1);
   unsigned char *exact = mem_calloc_n<unsigned char>(static_cast<size_t>(m) + 1);
+  double *at = run_point(lp);
   GivenData given;
   if (!work || !exact || !given.take(lp) || !refine_multipliers(lp, y, target, exact)) {
     mem_free(work);
     mem_free(exact);
+    mem_free(at);
     if (gap) *gap = 0.0;
     return true;  // no room to test: the claim stands
   }
   double *up = work, *down = work + m, *dropped = work + 2 * m;
-  const FarkasSide a = farkas_side(lp, given, y, exact, 1.0, up, dropped);
-  const FarkasSide b = farkas_side(lp, given, y, exact, -1.0, down, dropped);
+  const FarkasSide a = farkas_side(lp, given, y, exact, at, 1.0, up, dropped);
+  const FarkasSide b = farkas_side(lp, given, y, exact, at, -1.0, down, dropped);
   // The side that holds, else the one nearer to a proof.
   const bool first =
       a.holds() || (!b.holds() && a.gap - kMargin * a.size >= b.gap - kMargin * b.size);
@@ -590,5 +620,6 @@ bool splx_farkas_holds(const Problem *lp, double *y, const double *target, doubl
   if (gap) *gap = static_cast<double>(f.gap);
   mem_free(work);
   mem_free(exact);
+  mem_free(at);
   return f.holds();
 }

@@ -264,6 +264,15 @@ bool recover(Environment *env, Problem *lp, const Rejected &rej, int *result) {
   Solution *sol = lp->solution;
   if (splx_refactor_drawn(env, lp)) {
     int status = primal_refactor_recompute(env, lp);
+    // Fresh basic values may cross bounds the updated ones did not: in
+    // phase 1 the costs and boxes follow them.  Priced on the old ones, a
+    // 616-row LP of entries 1e-11 to 1e11 forced two slacks in and out of
+    // one row by turns, each step raising the infeasibility it was to
+    // lower, and never ended.
+    if (status == 0 && ps->phase == 1) {
+      for (int i = 0; i < lp->data->nrows; ++i) primal_classify_basic(lp, i);
+      sol->objval = sum_infeasibilities(lp, 1, 1);
+    }
     if (status == 0) recompute_duals_and_dj(lp);
     *result = status != 0 ? status : kStatusNumericalTrouble;
     return true;
@@ -340,19 +349,20 @@ void hide_column(PrimalSimplexState *ps, Problem *lp, int c) {
 // The pivot on the entry of the ray that blocks it, when the ratio test
 // passed over it as rounding beside the column: the basic column that
 // reaches its bound first of those whose entry is more than the solve's
-// error in its rows (splx_ray_first_block), where that step stays within
-// the library's infinity and the pivot keeps the basis sound
-// (splx_lone_pivot_holds).  A free column whose ray a row blocked through
-// an entry of 1.4e-13 (3.6e-4 times a move of 4e-10, beside a slack's
-// 7.9e5 in the column) had its optimum at -1.5e11.  True when the basis
-// changed; an error code in *status.
+// error in its rows (splx_ray_first_block), where the pivot keeps the
+// basis sound (splx_lone_pivot_holds).  A free column whose ray a row
+// blocked through an entry of 1.4e-13 (3.6e-4 times a move of 4e-10,
+// beside a slack's 7.9e5 in the column) had its optimum at -1.5e11.  The
+// step may take the ray past the library's infinity: set aside instead,
+// the column of an unbounded LP whose ray a bound of 1e9 blocked that far
+// away was counted dual feasible, and the run ended near an optimum it
+// does not have.  True when the basis changed; an error code in *status.
 bool pivot_on_blocking_entry(Environment *env, Problem *lp, int c, double dj, double sign,
                              int *status) {
   WorkVector *alpha = &lp->splx->rowvec;
   double step = 0.0;
   const int row = splx_ray_first_block(lp, c, sign, alpha, &step);
-  if (row < 0 || splx_ray_reach(lp, c, alpha, step) >= kInfBound ||
-      !splx_lone_pivot_holds(lp, row, c, alpha->values[row], nullptr, 0.0))
+  if (row < 0 || !splx_lone_pivot_holds(lp, row, c, alpha->values[row], nullptr, 0.0))
     return false;
   const int destination = -sign * alpha->values[row] > 0.0 ? kDestUpper : kDestLower;
   double objective_step = dj * step;
