@@ -52,11 +52,22 @@ void bound_move(BarrierObject *o, int j, double delta) {
   x[j] += delta;
 }
 
+// The change of the objective (under its sense) when x_j moves by delta:
+// c_j delta, and for a QP q_j (x_j + delta/2) delta, the change of the
+// column's term q_j x_j^2 / 2.  (Counted by its cost alone, a column of a
+// QP whose cost pointed at its upper bound was moved there from its optimum
+// at the lower one, where its quadratic term rose by 3.8e8 and the run
+// ended optimal at 7.1e7 instead of -1.1e7.)
+double move_objective_change(const BarrierProblem *bp, const BarrierPoint *pt, int j, double delta) {
+  const double linear = bp->obj[j] + ipm_qdiag(bp, j) * (pt->x[j] + 0.5 * delta);
+  return bp->objsense * linear * delta;
+}
+
 bool try_move(BarrierObject *o, int j, double target, double allowance) {
   const BarrierProblem *bp = o->problem;
   const BarrierPoint *pt = o->point;
   const double delta = target - pt->x[j];
-  const double objective = bp->obj[j] * delta * bp->objsense / std::fabs(1.0 + pt->primal_obj);
+  const double objective = move_objective_change(bp, pt, j, delta) / std::fabs(1.0 + pt->primal_obj);
   if (objective >= kObjectiveChange || bound_move_effect(o, j, delta) >= allowance) return false;
   bound_move(o, j, delta);
   return true;
