@@ -52,22 +52,11 @@ void bound_move(BarrierObject *o, int j, double delta) {
   x[j] += delta;
 }
 
-// The change of the objective (under its sense) when x_j moves by delta:
-// c_j delta, and for a QP q_j (x_j + delta/2) delta, the change of the
-// column's term q_j x_j^2 / 2.  (Counted by its cost alone, a column of a
-// QP whose cost pointed at its upper bound was moved there from its optimum
-// at the lower one, where its quadratic term rose by 3.8e8 and the run
-// ended optimal at 7.1e7 instead of -1.1e7.)
-double move_objective_change(const BarrierProblem *bp, const BarrierPoint *pt, int j, double delta) {
-  const double linear = bp->obj[j] + ipm_qdiag(bp, j) * (pt->x[j] + 0.5 * delta);
-  return bp->objsense * linear * delta;
-}
-
 bool try_move(BarrierObject *o, int j, double target, double allowance) {
   const BarrierProblem *bp = o->problem;
   const BarrierPoint *pt = o->point;
   const double delta = target - pt->x[j];
-  const double objective = move_objective_change(bp, pt, j, delta) / std::fabs(1.0 + pt->primal_obj);
+  const double objective = bp->obj[j] * delta * bp->objsense / std::fabs(1.0 + pt->primal_obj);
   if (objective >= kObjectiveChange || bound_move_effect(o, j, delta) >= allowance) return false;
   bound_move(o, j, delta);
   return true;
@@ -80,6 +69,15 @@ void push_to_bounds(BarrierObject *o) {
   const int n = bp->cols;
   const double allowance = norm1(o->state->row_residual, bp->rows) / n;
   for (int j = 0; j < n; ++j) {
+    // A column of a quadratic term stays: the run leaves it at the least
+    // value of its term along its rows, which a move onto a bound only
+    // raises.  (Judged by its cost alone, a column whose cost pointed at
+    // its upper bound was moved there from its optimum at the lower one,
+    // its term rising by 3.8e8, and the run ended optimal at 7.1e7 instead
+    // of -1.1e7; judged by its term as well, a move that raised an
+    // objective of -4.3e18 by 8 passed as nothing, and left the column a
+    // reduced cost of -344 at its lower bound.)
+    if (ipm_qdiag(bp, j) != 0.0) continue;
     if (ipm_has_lower(bp, j)) try_move(o, j, bp->lb[j], allowance);
     if (ipm_has_upper(bp, j)) try_move(o, j, bp->ub[j], allowance);
   }
