@@ -1,6 +1,6 @@
 // The barrier alone (no crossover) on small models of exact data whose
 // answer is known, which it once got wrong: convex QPs with entries from
-// 1e-5 to 4e7 and near-fixed columns, and an LP and a QP with rows of room
+// 1e-5 to 4e7 and near-fixed columns, and LPs and QPs with rows of room
 // 2^20..2^30 and bounds near 1e9.  Each runs with presolve on and off and
 // must end optimal at its known optimum (within 1e-6 of 1 + |optimum|),
 // with every row met within 1e-6 of 1 + its terms sum_j |a_ij x_j|, every
@@ -95,6 +95,14 @@ const Model kModels[] = {
      "GG", {0, 1, 1, 3, 4, 5, 6, 8}, {1, 0, 2, 1, 1, 1, 2, 1}, {1, 0, 1, 1, 0, 1, 0, 1, 0},
      {7, 2, 1, -4, 4, -9, 8, -2, -6}, {0, 1, 2, 3, 4, 4, 5, 6}, {1, 1, 1, 1, 0, 1, 1, 1},
      {0, 1, 2, 3, 5, 6, 7}, {1, 3, 2, 4, 5, 4, 1}, -4.3058271796985789e+18},
+    // Near-fixed columns and an off-diagonal Q: the presolve that makes Q
+    // separable fixed column 0 at its lower bound, 1.5e-11 from the 16 its
+    // singleton equality rows give it, and the run ended primal infeasible.
+    {"qp_nearfixed_101362", 1, {-14155754, -11, 0, 4, -28672},
+     {15.999999999985448, -2, -kInf, -10, 5.999999999992724}, {16.000000000014552, 5, kInf, -3, 6},
+     {80, 196511, 16, -30, 75497472, -16, 128}, "EGLEEGE", {0, 4, 6, 7, 9}, {4, 2, 1, 2, 4},
+     {0, 3, 4, 6, 3, 4, 2, 1, 5, 1, 2, 3, 5}, {5, -3, 4718592, 8, -3, -7, -9, 9, 6, 32768, 6, 3, 9},
+     {0, 2, 4, 4, 4}, {2, 2, 0, 0, 0}, {0, 1, 0, 1}, {1, 2, 2, 4}, -226664008},
 };
 
 struct ExactAnswerTest : ProblemFixture, ::testing::WithParamInterface<Model> {
@@ -168,11 +176,12 @@ struct ExactAnswerTest : ProblemFixture, ::testing::WithParamInterface<Model> {
 };
 
 TEST_P(ExactAnswerTest, BarrierAloneEndsAtTheOptimumAsASimplexWould) {
-  for (int presolve : {1, 0}) {
+  for (int presolve : {0, 1}) {
     SCOPED_TRACE(std::string("presolve ") + std::to_string(presolve));
     ASSERT_NO_FATAL_FAILURE(load());
     ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
     ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_DISPLAY, 0), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_THREADS, 1), 0);
     ASSERT_EQ(ZLVbaropt(env(), lp), 0) << errors.text;
     expect_optimum();
     ZLVfreeprob(env(), &lp);
