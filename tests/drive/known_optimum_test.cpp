@@ -536,13 +536,16 @@ void record(ZLVenv env, const ko::Model &p, const std::string &name, const Judge
 // ---- The barrier alone, held as a simplex optimum is --------------------
 
 // The mixed_room class (QPs only) holds its undecided runs at their present
-// rate, seeds 158, 7 and 11 (50 QPs each): 34-48% of all runs, the barrier
-// stalling where the huge_room class it scales stalls, and more often
-// without presolve.  (Its LPs, not run, find the simplex methods' optima
-// off by 4e-5 to 9e-5 of the KKT measure on a few models.)
+// rate, seeds 158, 7, 11 and 99 (50 QPs each; 300 more of seed 158: 43%): 34-48%
+// of all runs, the barrier stalling where the huge_room class it scales
+// stalls, and more often without presolve; the first twelve models of seed
+// 158, which the sanitizer build runs, 67%.  (Its LPs, not run, find the
+// simplex methods' optima off by 4e-5 to 9e-5 of the KKT measure on a few
+// models.)
 double mixed_room_ceiling(bool qp) {
-  constexpr double kQp = 0.5;
-  return qp ? kQp : 0.0;
+  constexpr double kQp = 0.5, kQpFew = 0.75;
+  if (!qp) return 0.0;
+  return skip_slow() ? kQpFew : kQp;
 }
 
 // An optimum of the barrier without crossover meets every row within the
