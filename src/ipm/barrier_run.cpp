@@ -209,11 +209,17 @@ int map_back(Run &r) {
 // verdict (final_check.h) on lp, and meets each row within that check's
 // tolerance of the row's own size too, as the barrier holds the rows it
 // solves (caller_units.h): the 1 of 1 + a row's terms let a row of entries
-// near 1e-5 end missed by a share of 1e-4 of its size.
+// near 1e-5 end missed by a share of 1e-4 of its size.  Each row and bound
+// holds besides within the feasibility tolerance itself of 1 + its terms
+// (of 1 + |its bound|), as a simplex optimum does: the final check's ten
+// times that let a point whose presolve had removed one column miss an
+// equality row of terms 48 by 2.8e-4.
 bool optimum_holds(const Environment *env, const Problem *lp) {
   PointMeasure m;
+  const double feasibility_tol = run_general(env)->feasibility_tol;
   return lp_point_measure(lp, &m) != 0 ||
          (point_measure_backs_optimum(env, m) && m.own_row_miss <= final_check_tolerance(env) &&
+          point_measure_holds(m, feasibility_tol) &&
           mapped_point_duals_hold(lp, run_general(env)->optimality_tol,
                                   final_check_tolerance(env)));
 }

@@ -80,11 +80,23 @@ struct Primal {
 // those of the columns presolve fixed, whose values its right-hand side
 // carries, and a row of terms 200 there read 9e7 in the caller's problem,
 // where its miss was 7e-11 of them.
+//
+// Every row and upper bound holds besides within tol itself of 1 + its
+// terms, as the simplex's optimum meets its rows: the share of the size of
+// the point, and the final check's share (ten times tol), let an equality
+// row of terms 219 end missed by 4.1e-4 and a column of near-fixed bounds
+// at 12 end 2.8e-5 above its upper bound.  A reduced problem's row counts
+// its side among its terms: the side carries the terms of the columns
+// presolve fixed, which the caller's row has (a row met beside them and
+// its terms of the reduced problem alone could be out of reach of the
+// rounding of the side).
 bool primal_holds(const Primal &e, double size, double tau, double tol, bool own_rows) {
   if (!holds(e.residual, e.side, e.terms, size, tau, tol)) return false;
+  const double miss = std::fabs(e.residual) / tau, rounding = kTermRounding * e.terms / tau;
+  const double terms = own_rows ? e.terms / tau : e.terms / tau + std::fabs(e.side);
+  if (!(miss <= tol * (1.0 + terms) + rounding)) return false;
   const double share = kFinalCheckShare * tol;
-  return !own_rows || std::fabs(e.residual) / tau <= share * std::max(e.own / tau, std::fabs(e.side)) +
-                                                         kTermRounding * e.terms / tau;
+  return !own_rows || miss <= share * std::max(e.own / tau, std::fabs(e.side)) + rounding;
 }
 
 }  // namespace

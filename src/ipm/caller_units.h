@@ -11,7 +11,9 @@ struct BarrierObject;
 // (the problem stands for no other, lp_rows_as_given), also within the
 // final check's tolerance of the row's own size, sum_j |a_ij| max(|x_j|, 1)
 // or its side, the larger (not of 1 + its terms, as that check of any
-// optimum allows), and each upper bound within it of 1 + its terms.
+// optimum allows), and each upper bound within it of 1 + its terms.  Every
+// row and upper bound, besides, within tol of 1 + its terms (a row of a
+// reduced problem counting its side among them), as a simplex optimum.
 // Read on the residuals of the object's state, the rows in the factor's
 // order.
 bool barrier_rows_hold(const BarrierObject *object, double tol);

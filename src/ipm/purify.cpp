@@ -69,6 +69,15 @@ void push_to_bounds(BarrierObject *o) {
   const int n = bp->cols;
   const double allowance = norm1(o->state->row_residual, bp->rows) / n;
   for (int j = 0; j < n; ++j) {
+    // A column of a quadratic term stays: the run leaves it at the least
+    // value of its term along its rows, which a move onto a bound only
+    // raises.  (Judged by its cost alone, a column whose cost pointed at
+    // its upper bound was moved there from its optimum at the lower one,
+    // its term rising by 3.8e8, and the run ended optimal at 7.1e7 instead
+    // of -1.1e7; judged by its term as well, a move that raised an
+    // objective of -4.3e18 by 8 passed as nothing, and left the column a
+    // reduced cost of -344 at its lower bound.)
+    if (ipm_qdiag(bp, j) != 0.0) continue;
     if (ipm_has_lower(bp, j)) try_move(o, j, bp->lb[j], allowance);
     if (ipm_has_upper(bp, j)) try_move(o, j, bp->ub[j], allowance);
   }

@@ -202,6 +202,13 @@ int presolve_pinning_rows(Environment *env, PresolveRecord *rec) {
   const int m = rec->nrows - rec->naux;
   for (int i = 0; i < m; ++i) {
     if (rec->rowcnt[i] <= 0) continue;
+    // An equality row of one live column gives it its value (where its
+    // rows agree: presolve_singleton_equality_rows), not the bound its
+    // activity reaches: on a column of near-fixed bounds 2.9e-11 apart, 16
+    // within them, forcing fixed it at the lower one, which its entry of
+    // 4.7e6 in another row passed on to the columns there, and the QP was
+    // left infeasible.
+    if (rec->sense[i] == 'E' && rec->rowcnt[i] == 1) continue;
     refresh_reaching_row(rec, i);
     const int st = force_met_row(env, rec, i, kMeetTol, kMeetTol);
     if (st != 0) return st;

@@ -34,6 +34,10 @@
 //    51, so they too are exact;
 //  - huge_room: the wide_exact class with rows whose room is 2^20..2^30 and
 //    columns whose upper bound, away from x*, lies near 1e9 (exact as well).
+//  - mixed_room: the huge_room class with its rows and columns scaled as in
+//    scaled_exact (powers of two 2^-13..2^13, so exact still): a QP's
+//    diagonal then reaches 2^26 beside entries of A from 2^-33, the mixed
+//    scales on which the barrier once ended far off the optimum.
 // The exact classes need no absorbing columns or rows: each of their sums is
 // checked to be exact (exact_labels), and a draw where one is not is drawn
 // again.
@@ -131,7 +135,10 @@ constexpr int kHugeRoomLow = 20;
 constexpr double kFarBound = 1e9;
 constexpr int kFarBoundSpread = 100;
 
-enum class Coefficients { kInteger, kScaled, kWide, kScaledExact, kWideExact, kHugeRoom };
+enum class Coefficients {
+  kInteger, kScaled, kWide, kScaledExact, kWideExact, kHugeRoom,
+  kMixedRoom
+};
 enum class Verdict { kOptimal, kInfeasible, kUnbounded };
 
 inline const char *coefficients_name(Coefficients c) {
@@ -142,6 +149,7 @@ inline const char *coefficients_name(Coefficients c) {
     case Coefficients::kScaledExact: return "scaled_exact";
     case Coefficients::kWideExact: return "wide_exact";
     case Coefficients::kHugeRoom: return "huge_room";
+    case Coefficients::kMixedRoom: return "mixed_room";
   }
   return "?";
 }
@@ -152,7 +160,8 @@ inline bool exact_data(Coefficients c) {
 }
 // Whether the class draws the entries of A as binary fractions k 2^e.
 inline bool binary_entries(Coefficients c) {
-  return c == Coefficients::kWideExact || c == Coefficients::kHugeRoom;
+  return c == Coefficients::kWideExact || c == Coefficients::kHugeRoom ||
+         c == Coefficients::kMixedRoom;
 }
 // Test names and messages print a class by its name.
 inline void PrintTo(Coefficients c, std::ostream *os) { *os << coefficients_name(c); }
@@ -926,6 +935,10 @@ inline Model draw_optimal(Draw &d, Coefficients coefficients, bool qp, int linea
     if (coefficients == Coefficients::kScaled || coefficients == Coefficients::kScaledExact)
       scale_pair(d, coefficients == Coefficients::kScaledExact, &p);
     if (coefficients == Coefficients::kHugeRoom) widen_rooms(d, &p);
+    if (coefficients == Coefficients::kMixedRoom) {
+      scale_pair(d, true, &p);
+      widen_rooms(d, &p);
+    }
     if (qp) form_q(exact_data(coefficients), &p);
     Model out = finish(p, coefficients, objsen);
     if (exact_data(coefficients) ? exact_labels(p, out) : absorbs(p, out) && absorbs_costs(p, out))

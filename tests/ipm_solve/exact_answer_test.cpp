@@ -1,0 +1,196 @@
+// The barrier alone (no crossover) on small models of exact data whose
+// answer is known, which it once got wrong: convex QPs with entries from
+// 1e-5 to 4e7 and near-fixed columns, and LPs and QPs with rows of room
+// 2^20..2^30 and bounds near 1e9.  Each runs with presolve on and off and
+// must end optimal at its known optimum (within 1e-6 of 1 + |optimum|),
+// with every row met within 1e-6 of 1 + its terms sum_j |a_ij x_j|, every
+// bound within 1e-6 of 1 + |bound|, and reduced costs of the signs the
+// bounds allow: what a simplex optimum meets.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "problem_fixture.h"
+#include "test_support.h"
+#include "zolva.h"
+
+namespace {
+
+using Vec = std::vector<double>;
+using Ints = std::vector<int>;
+
+constexpr double kInf = ZLV_INFBOUND;
+// Every measure of an optimum, relative to the sizes involved.
+constexpr double kTolerance = 1e-6;
+// The sign of a reduced cost, relative to the sizes of its terms (ten times
+// the optimality tolerance, as the known-optimum check holds it).
+constexpr double kSignTolerance = 1e-5;
+
+// A model as ZLVcopylp and ZLVcopyquad take it (no quadratic entries: an LP).
+struct Model {
+  const char *name;
+  int objsen;
+  Vec obj, lb, ub, rhs;
+  std::string sense;
+  Ints matbeg, matcnt, matind;
+  Vec matval;
+  Ints qbeg, qcnt, qind;
+  Vec qval;
+  double optimum;
+};
+
+const Model kModels[] = {
+    // A column whose cost points at its upper bound, held at its lower one
+    // by its quadratic term: moved to the upper bound after the run, it
+    // ended at 7.08e7.
+    {"qp_mixed_168", 1, {-171.986328125, -69206013.7421875, 2048.75}, {-kInf, 3.5, -52},
+     {2.5, 4.5, kInf}, {268435456.00427246, -4587511.4375, -24576.0615234375}, "LLL", {0, 2, 5},
+     {2, 3, 2}, {1, 2, 0, 1, 2, 1, 2},
+     {3.5, -0.013671875, 0.001220703125, -1310720, -0.0078125, -0.015625, -2048}, {0, 0, 1},
+     {0, 1, 0}, {1}, {37748736}, -10985885.0634765625},
+    // A maximization with near-fixed columns: 1.35e-6 below the optimum.
+    {"qp_nearfixed_100204", -1, {-63.75, 0, -4225, 570360, -40962.75, -71689, -31457298, 207.82421875},
+     {1, -32, -44, -2, -40, -18.000000000000909, -48, 5.999999999992724},
+     {37, 64, 244, -1.9999999999854481, 216, -17.999999999999091, -47.75, 6},
+     {1185807.9979858398, 75586559.947265625}, "LL", {0, 1, 2, 3, 4, 5, 6, 7},
+     {1, 1, 1, 1, 1, 1, 1, 2}, {0, 0, 0, 1, 1, 1, 1, 0, 1},
+     {1179648, 114688, 4.57763671875e-05, 28672, -2048, -3584, -1572864, 1024, -0.0087890625},
+     {0, 1, 2, 3, 4, 5, 6, 7}, {1, 1, 1, 1, 1, 1, 1, 1}, {0, 1, 2, 3, 4, 5, 6, 7},
+     {-0.25, -4, -96, -4, -0.0625, -0.5, -0.375, -8}, 1511831936.0703125},
+    // A column of near-fixed bounds at 12 ended 2.8e-5 above them.
+    {"qp_mixed_101348", 1, {-889, -1.1444091796875e-05, -495796},
+     {11.999999999970896, -kInf, 19.999999999992724}, {12, kInf, 20.000000000007276},
+     {83885312, -134193152, -989216}, "LGG", {0, 3, 4}, {3, 1, 2}, {0, 1, 2, 2, 0, 2},
+     {-64, 2048, -512, -1.52587890625e-05, 4194304, -49152}, {0, 0, 0}, {0, 0, 1}, {2}, {9},
+     -9924812},
+    // An equality row of terms 48 missed by 2.8e-4, within ten times the
+    // feasibility tolerance of 1 + its terms.
+    {"lp_huge_room_900", -1, {23, 120, 48, 0, -25, -20, -76, 30, -44, 66},
+     {-4, -kInf, -8, -5, 1, -6, -9, -7, 999997706, -kInf},
+     {999994837, 3, kInf, 999999093, 11, kInf, 1073741015, 1, 999997709, 999992913},
+     {-9073723529, 999997709, 999997822, -33, 7999981630, 128, 17, -5999986220}, "GEEGEGEG",
+     {0, 4, 10, 14, 15, 19, 24, 29, 31, 36}, {4, 6, 4, 1, 4, 5, 5, 2, 5, 3},
+     {2, 5, 6, 7, 0, 2, 3, 5, 6, 7, 0, 3, 5, 6, 0, 1, 3, 5, 7, 0,
+      1, 2, 3, 7, 0, 1, 2, 3, 4, 3, 5, 0, 1, 2, 4, 7, 0, 2, 4},
+     {-9, -1, 6, -8, 5, -8, 4, -8, -1, 3, 4, -6, -4, -4, 8, -4, 7, 5, 3, -7,
+      -4, 4, 5, 6, -7, -4, 6, 8, 8, 9, -5, -8, 1, 1, 8, -6, -7, -7, -2},
+     {}, {}, {}, {}, -43999900709},
+    // The same with an off-diagonal Q: a row of terms 219 missed by 4.1e-4.
+    {"qp_huge_room_102", 1, {37, 36, -28, 57, -108, -130, 59, -30, 0, 213},
+     {-7, -6, -2, -20, -kInf, 8, 2, -kInf, -kInf, 1},
+     {1073740942, 1073741018, kInf, kInf, 15, 16, kInf, 999998249, kInf, kInf},
+     {-3999992991, 15, 4}, "ELE", {0, 1, 2, 4, 6, 6, 8, 10, 11, 11}, {1, 1, 2, 2, 0, 2, 2, 1, 0, 2},
+     {1, 2, 0, 2, 0, 2, 0, 1, 0, 1, 0, 0, 2}, {-3, -6, 2, 7, 9, 1, 2, 7, 7, -8, -4, 8, -8},
+     {0, 2, 2, 2, 2, 5, 8, 10, 10, 10}, {2, 0, 0, 0, 3, 3, 2, 0, 0, 3},
+     {0, 6, 4, 5, 9, 4, 5, 9, 0, 6, 4, 5, 9}, {1, -2, 9, 9, -9, 9, 9, -9, -2, 4, -9, -9, 9},
+     -29999948328.5},
+    // Moved onto its lower bound after the run, a column of a quadratic
+    // term kept a reduced cost of -344 there, without an upper bound.
+    {"qp_huge_room_100188", 1, {-3, 23, -15, -4294963329, 12, -53, -3999988430, 2},
+     {-1, -10, 10, -kInf, -7, 1, 999997102, -20},
+     {kInf, -10, kInf, 1073740831, 999997937, 10, 999997108, 1073741634}, {7999976904, -6296006175},
+     "GG", {0, 1, 1, 3, 4, 5, 6, 8}, {1, 0, 2, 1, 1, 1, 2, 1}, {1, 0, 1, 1, 0, 1, 0, 1, 0},
+     {7, 2, 1, -4, 4, -9, 8, -2, -6}, {0, 1, 2, 3, 4, 4, 5, 6}, {1, 1, 1, 1, 0, 1, 1, 1},
+     {0, 1, 2, 3, 5, 6, 7}, {1, 3, 2, 4, 5, 4, 1}, -4.3058271796985789e+18},
+    // Near-fixed columns and an off-diagonal Q: the presolve that makes Q
+    // separable fixed column 0 at its lower bound, 1.5e-11 from the 16 its
+    // singleton equality rows give it, and the run ended primal infeasible.
+    {"qp_nearfixed_101362", 1, {-14155754, -11, 0, 4, -28672},
+     {15.999999999985448, -2, -kInf, -10, 5.999999999992724}, {16.000000000014552, 5, kInf, -3, 6},
+     {80, 196511, 16, -30, 75497472, -16, 128}, "EGLEEGE", {0, 4, 6, 7, 9}, {4, 2, 1, 2, 4},
+     {0, 3, 4, 6, 3, 4, 2, 1, 5, 1, 2, 3, 5}, {5, -3, 4718592, 8, -3, -7, -9, 9, 6, 32768, 6, 3, 9},
+     {0, 2, 4, 4, 4}, {2, 2, 0, 0, 0}, {0, 1, 0, 1}, {1, 2, 2, 4}, -226664008},
+};
+
+struct ExactAnswerTest : ProblemFixture, ::testing::WithParamInterface<Model> {
+  const Model &p = GetParam();
+  int n() const { return static_cast<int>(p.obj.size()); }
+  int m() const { return static_cast<int>(p.rhs.size()); }
+
+  void load() {
+    int st = 0;
+    lp = ZLVcreateprob(env(), &st, p.name);
+    ASSERT_NE(lp, nullptr);
+    const Vec rng(p.rhs.size(), 0.0);
+    ASSERT_EQ(ZLVcopylp(env(), lp, n(), m(), p.objsen, p.obj.data(), p.rhs.data(), p.sense.data(),
+                        p.matbeg.data(), p.matcnt.data(), p.matind.data(), p.matval.data(),
+                        p.lb.data(), p.ub.data(), rng.data()),
+              0);
+    if (!p.qval.empty()) {
+      ASSERT_EQ(ZLVcopyquad(env(), lp, p.qbeg.data(), p.qcnt.data(), p.qind.data(), p.qval.data()), 0);
+    }
+  }
+
+  // Q x (Q as given, symmetric).
+  Vec q_times(const Vec &x) const {
+    Vec qx(x.size(), 0.0);
+    for (size_t j = 0; j < p.qbeg.size(); ++j)
+      for (int k = p.qbeg[j]; k < p.qbeg[j] + p.qcnt[j]; ++k) qx[p.qind[k]] += p.qval[k] * x[j];
+    return qx;
+  }
+
+  // The run's point and duals, judged as a simplex optimum is.
+  void expect_optimum() {
+    ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+    double objective = 0.0;
+    ASSERT_EQ(ZLVgetobjval(env(), lp, &objective), 0);
+    EXPECT_NEAR(objective, p.optimum, kTolerance * (1.0 + std::fabs(p.optimum)));
+    Vec x(n()), pi(m()), dj(n());
+    ASSERT_EQ(ZLVgetx(env(), lp, x.data(), 0, n() - 1), 0);
+    ASSERT_EQ(ZLVgetpi(env(), lp, pi.data(), 0, m() - 1), 0);
+    ASSERT_EQ(ZLVgetdj(env(), lp, dj.data(), 0, n() - 1), 0);
+    Vec activity(m(), 0.0), terms(m(), 0.0), dual_terms(n(), 0.0);
+    const Vec qx = q_times(x);
+    for (int j = 0; j < n(); ++j) {
+      dual_terms[j] = std::fabs(p.obj[j]) + std::fabs(qx[j]);
+      for (int k = p.matbeg[j]; k < p.matbeg[j] + p.matcnt[j]; ++k) {
+        activity[p.matind[k]] += p.matval[k] * x[j];
+        terms[p.matind[k]] += std::fabs(p.matval[k] * x[j]);
+        dual_terms[j] += std::fabs(p.matval[k] * pi[p.matind[k]]);
+      }
+    }
+    for (int i = 0; i < m(); ++i) {
+      const double over = p.sense[i] == 'G' ? 0.0 : activity[i] - p.rhs[i];
+      const double under = p.sense[i] == 'L' ? 0.0 : p.rhs[i] - activity[i];
+      EXPECT_LE(std::max({over, under, 0.0}), kTolerance * (1.0 + terms[i]))
+          << "row " << i << " at " << activity[i] << ", side " << p.rhs[i];
+    }
+    for (int j = 0; j < n(); ++j) {
+      EXPECT_GE(x[j], p.lb[j] - kTolerance * (1.0 + std::fabs(p.lb[j]))) << "column " << j;
+      EXPECT_LE(x[j], p.ub[j] + kTolerance * (1.0 + std::fabs(p.ub[j]))) << "column " << j;
+      // In minimization form a reduced cost may be negative only where the
+      // column can rise no further, positive only where it can fall no
+      // further.
+      const double d = p.objsen * dj[j], allowed = kSignTolerance * (1.0 + dual_terms[j]);
+      if (p.ub[j] >= kInf) {
+        EXPECT_GE(d, -allowed) << "column " << j << " at " << x[j];
+      }
+      if (p.lb[j] <= -kInf) {
+        EXPECT_LE(d, allowed) << "column " << j << " at " << x[j];
+      }
+    }
+  }
+};
+
+TEST_P(ExactAnswerTest, BarrierAloneEndsAtTheOptimumAsASimplexWould) {
+  for (int presolve : {0, 1}) {
+    SCOPED_TRACE(std::string("presolve ") + std::to_string(presolve));
+    ASSERT_NO_FATAL_FAILURE(load());
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_DISPLAY, 0), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_THREADS, 1), 0);
+    ASSERT_EQ(ZLVbaropt(env(), lp), 0) << errors.text;
+    expect_optimum();
+    ZLVfreeprob(env(), &lp);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, ExactAnswerTest, ::testing::ValuesIn(kModels),
+                         [](const ::testing::TestParamInfo<Model> &info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
