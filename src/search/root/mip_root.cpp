@@ -347,9 +347,14 @@ int root_optimal(Environment *env, Problem *orig, Problem *lp) {
   if (f == 0) {
     st = nodelp_set_bounds(env, lp->nodelp, state->global_lb, state->global_ub);
     if (st) return st;
-    // A root LP solved again after a refusal (or repaired) may have moved:
-    // the bound stays no better than the solution found.
-    state->best_bound = std::min(state->best_bound, incumbent_objective(state->incumbent));
+    // The root ends here, as an exhausted tree does, and its incumbent is
+    // proven: the bound is its objective.  The root LP's first objective
+    // bounds the problem only as the LP without the lazy rows that cut its
+    // point (0.607 beside an optimum of 0.0681 on a problem whose rows are
+    // all lazy: optimal beside a gap of 792%), and a root LP solved again
+    // after a refusal (or repaired) may have moved either way.
+    if (incumbent_has_solution(state->incumbent))
+      state->best_bound = incumbent_objective(state->incumbent);
     // An incumbent callback that rejected the root's solution, a caller's
     // cutoff that excludes it, or a point the caller's problem refused,
     // leaves nothing.
