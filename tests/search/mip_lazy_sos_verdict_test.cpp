@@ -19,7 +19,12 @@
 //     bounding the objective at the optimum: the node LPs sit on the cut's
 //     face, and one left a member that a branch had fixed at 0 at -8.6e-4
 //     (within its tolerance in scaled units); the set stayed violated and
-//     was split the same way node after node until the time limit.
+//     was split the same way node after node until the time limit;
+//   - 934 (lazy rows, valid user cuts and one bounding the objective at the
+//     optimum): the root's point, offered, fell short of the root LP's
+//     bound with the lazy rows; the user cut then took the root LP past
+//     the incumbent's cutoff and the search ended optimal beside the root
+//     LP's first bound, 4e-4 of the objective away.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -98,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LazySosCase{"mip_all_lazy_cutoff_at_optimum.lp", 0.068104629498799529, true},
                     LazySosCase{"mip_sos1_member_carries_row.lp", 585245.477215, false},
                     LazySosCase{"mip_sos2_objective_cut_member_past_bound.lp", 20046.2177256,
-                                true}),
+                                true},
+                    LazySosCase{"mip_objective_cut_root_bound_934.lp", 7.2796017805439925, true}),
     [](const testing::TestParamInfo<LazySosCase> &info) {
       std::string name = info.param.file;
       return name.substr(0, name.find('.'));
