@@ -499,6 +499,8 @@ double sure_change(Environment *env, Problem *lp, char direction, int entering, 
   const double r =
       dual_ratio_unboxed_passed(lp, &ds->pivot_row, direction, w->step, entering, false);
   const double sure = r < w->step ? change * std::max(r, 0.0) / w->step : change;
+  if (!splx_objective_past_limit(lp, lp->solution->objval + lp->data->objsen * sure, true))
+    return sure;
   // The basis change lists the flips again: sorted here, they tell the
   // columns the step moves from those it leaves.
   int flips = 0;
