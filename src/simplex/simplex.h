@@ -243,6 +243,15 @@ int dual_ratio_test(RatioTestWork *work, Problem *lp, char direction, double slo
 // flips take such columns along) leaves its reduced cost wrong as well.
 double dual_ratio_unboxed_passed(const Problem *lp, const PartitionedVector *pivot_row,
                                  char direction, double step, int entering, bool boxed_too);
+// What a phase-2 step of a simplex iteration hides on the boxed columns it
+// passes without moving them to their other bound (flipped: the columns it
+// moves, sorted): each keeps a reduced cost of the wrong sign, which over
+// its bound range takes that much off the bound that the dual objective
+// after the step gives (a pass that flips nothing, or a last pass whose
+// flips would take more than the slope left).
+double dual_ratio_unflipped_loss(const Problem *lp, const PartitionedVector *pivot_row,
+                                 char direction, double step, int entering, const int *flipped,
+                                 int nflipped);
 // Primal ratio tests: choose the leaving position for the entering column
 // (alpha: its forward-solved column over the basis positions, slope: the
 // objective change per unit step, max_step: the entering column's bound range

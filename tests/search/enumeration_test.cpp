@@ -80,6 +80,9 @@ int g_fractional_bounds = 0;
 struct Generator {
   std::mt19937 rng;
   int zero_cost_binaries = 0;  // percent of binaries drawn with cost 0
+  // Every model with semi columns and sets, whose members may be semi
+  // columns (at 0 in one of their modes).
+  bool semi_members = false;
   int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
   bool chance(int percent) { return pick(1, 100) <= percent; }
   double half(int lo, int hi) { return 0.5 * pick(2 * lo, 2 * hi); }
@@ -121,7 +124,7 @@ struct Generator {
   // Semi-continuous ('S', two modes) and semi-integer ('N') columns while
   // the enumeration stays within kMaxAssignments patterns.
   void semi_columns(RandomMip &m, std::vector<double> &anchor, long &points) {
-    const int ns = chance(40) ? pick(1, 2) : 0;
+    const int ns = semi_members || chance(40) ? pick(1, 2) : 0;
     for (int k = 0; k < ns; ++k) {
       const bool integer = chance(50);
       const int lo = pick(1, 2), hi = lo + pick(0, 3);
@@ -141,11 +144,12 @@ struct Generator {
   // Up to two sets over columns that may be 0 (no semi columns), members
   // in random order, each set within the pattern budget.
   void sets(RandomMip &m, long points) {
-    if (!chance(45)) return;
+    if (!semi_members && !chance(45)) return;
     std::vector<int> zero_ok;
-    for (int j = 0; j < m.lp.n(); ++j)
-      if (m.ctype[j] != 'S' && m.ctype[j] != 'N' && m.lp.lb[j] <= 0 && m.lp.ub[j] >= 0)
-        zero_ok.push_back(j);
+    for (int j = 0; j < m.lp.n(); ++j) {
+      const bool semi = m.ctype[j] == 'S' || m.ctype[j] == 'N';
+      if (semi ? semi_members : m.lp.lb[j] <= 0 && m.lp.ub[j] >= 0) zero_ok.push_back(j);
+    }
     const int count = pick(1, 2);
     for (int k = 0; k < count && zero_ok.size() >= 2; ++k) {
       SosSet set;
@@ -675,6 +679,152 @@ TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithLazyRowsAndUserCuts) {
   }
   EXPECT_GT(lazy_models, models_to_run());
   EXPECT_GT(user_cut_models, models_to_run());
+}
+
+// ---- Sets over semi columns, rows all lazy, the objective bounded by a
+// user cut; the best bound against the optimum ----------------------------
+
+void expect_incumbent_feasible(ZLVenv env, ZLVlp lp, const RandomMip &m);
+
+// Models of the class at most, unless ZOLVA_ENUM_MODELS asks for more.
+constexpr int kLazySosModels = 100;
+
+// What the class gives the search besides the model and its sets: nothing,
+// every row but the ranged ones as a lazy constraint with the caller's
+// cutoff at the optimum, or the objective bounded at the optimum by a
+// user cut (with the cutoff on every other model).  Ranged and empty rows
+// stay rows.
+enum class LazySosGiven { kSets, kAllLazyAtCutoff, kObjectiveCut };
+
+// Loads m with its rows, all but the ranged and empty ones as lazy
+// constraints.
+void load_all_lazy(EnumerationTest &fx, const RandomMip &m) {
+  fx.load(m.lp, m.ctype.c_str());
+  std::vector<double> rhs, val;
+  std::vector<int> beg, ind, gone(static_cast<size_t>(m.lp.m()), 0);
+  std::string sense;
+  for (int i = 0; i < m.lp.m(); ++i) {
+    const std::vector<double> &a = m.lp.rows[static_cast<size_t>(i)];
+    if (m.lp.sense[i] == 'R' || std::all_of(a.begin(), a.end(), [](double v) { return v == 0; }))
+      continue;
+    gone[static_cast<size_t>(i)] = 1;
+    beg.push_back(static_cast<int>(ind.size()));
+    for (int j = 0; j < m.lp.n(); ++j)
+      if (m.lp.rows[i][j] != 0) {
+        ind.push_back(j);
+        val.push_back(m.lp.rows[i][j]);
+      }
+    rhs.push_back(m.lp.rhs[i]);
+    sense += m.lp.sense[i];
+  }
+  if (beg.empty()) return;
+  ASSERT_EQ(ZLVaddlazyconstraints(fx.env(), fx.lp, static_cast<int>(beg.size()),
+                                  static_cast<int>(ind.size()), rhs.data(), sense.data(),
+                                  beg.data(), ind.data(), val.data()),
+            0);
+  ASSERT_EQ(ZLVdelsetrows(fx.env(), fx.lp, gone.data()), 0);
+}
+
+// The user cut "objective no better than best", a hair past it.
+void add_objective_cut(EnumerationTest &fx, const RandomMip &m, double best) {
+  std::vector<int> ind;
+  std::vector<double> val;
+  for (int j = 0; j < m.lp.n(); ++j)
+    if (m.lp.obj[j] != 0) {
+      ind.push_back(j);
+      val.push_back(m.lp.obj[j]);
+    }
+  if (ind.empty()) return;
+  const double rhs = best + m.lp.objsen * 1e-9 * (1 + std::fabs(best));
+  const char sense = m.lp.objsen > 0 ? 'G' : 'L';
+  const int beg = 0;
+  ASSERT_EQ(ZLVaddusercuts(fx.env(), fx.lp, 1, static_cast<int>(ind.size()), &rhs, &sense, &beg,
+                           ind.data(), val.data()),
+            0);
+}
+
+// An optimal run's best bound: within the gap (none here) of its
+// incumbent, and a bound of the model: no better than the optimum.
+void expect_bound_at_optimum(ZLVenv env, ZLVlp lp, const RandomMip &m, const Truth &t) {
+  double bound = 0, z = 0;
+  ASSERT_EQ(ZLVgetbestobjval(env, lp, &bound), 0);
+  ASSERT_EQ(ZLVgetmipobjval(env, lp, &z), 0);
+  const double tol = 1e-6 * (1 + std::fabs(t.best));
+  EXPECT_LE(std::fabs(bound - z), tol) << "bound " << bound << " incumbent " << z;
+  EXPECT_GE((t.best - bound) * m.lp.objsen, -tol) << "bound " << bound << " optimum " << t.best;
+}
+
+// Models with sets over semi columns, given as `given` says, searched at
+// the defaults with primal reductions only (lazy rows and user cuts ask
+// it) and no gap, against enumeration; unbounded models are left out.
+void check_lazy_sos_models(EnumerationTest &fx, LazySosGiven given) {
+  ZLVenv env = fx.env();
+  ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_REL_MIP_GAP, 0.0), 0);
+  ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_ABS_MIP_GAP, 0.0), 0);
+  Generator gen{std::mt19937(seed_to_use()), 0, true};
+  Enumerator truth;
+  const int models = std::getenv("ZOLVA_ENUM_MODELS") ? models_to_run() : kLazySosModels;
+  int optimal = 0, semi_in_sets = 0;
+  for (int k = 0; k < models; ++k) {
+    const RandomMip m = gen.next();
+    SCOPED_TRACE(testing::Message() << "model " << k << " types " << m.ctype << " rows "
+                                    << m.lp.sense << " sets " << m.sets.size());
+    const Truth t = truth.run(m);
+    if (t.verdict == Verdict::kUnbounded) continue;
+    for (const SosSet &set : m.sets)
+      for (const int j : set.members) semi_in_sets += m.ctype[j] == 'S' || m.ctype[j] == 'N';
+    const bool cutoff = t.verdict == Verdict::kOptimal &&
+                        (given == LazySosGiven::kAllLazyAtCutoff ||
+                         (given == LazySosGiven::kObjectiveCut && k % 2 == 0));
+    if (given == LazySosGiven::kAllLazyAtCutoff)
+      load_all_lazy(fx, m);
+    else
+      fx.load(m.lp, m.ctype.c_str());
+    if (given == LazySosGiven::kObjectiveCut && t.verdict == Verdict::kOptimal)
+      add_objective_cut(fx, m, t.best);
+    load_sets(env, fx.lp, m);
+    ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_LOWER_CUTOFF, -1e75), 0);
+    ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_UPPER_CUTOFF, 1e75), 0);
+    if (cutoff) {
+      const int which = m.lp.objsen > 0 ? ZLV_PARAM_UPPER_CUTOFF : ZLV_PARAM_LOWER_CUTOFF;
+      ASSERT_EQ(ZLVsetdblparam(env, which, t.best), 0);
+    }
+    const int r = ZLVmipopt(env, fx.lp);
+    const int status = ZLVgetstat(env, fx.lp);
+    if (t.verdict == Verdict::kInfeasible) {
+      EXPECT_TRUE((r == 0 && status == ZLV_STAT_INTEGER_INFEASIBLE) ||
+                  r == ZLV_ERR_PRESOLVE_INF_OR_UNBD || r == ZLV_ERR_PRESOLVE_INFEASIBLE)
+          << "return " << r << " status " << status;
+      continue;
+    }
+    ++optimal;
+    ASSERT_EQ(r, 0);
+    ASSERT_EQ(status, ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+    EXPECT_NEAR(mip_objective(fx.lp), t.best, 1e-6 * (1 + std::fabs(t.best)));
+    expect_admissible(env, fx.lp, m);
+    expect_incumbent_feasible(env, fx.lp, m);
+    expect_bound_at_optimum(env, fx.lp, m, t);
+  }
+  EXPECT_GT(optimal, models / 3);
+  EXPECT_GT(semi_in_sets, models / 4);
+}
+
+// Sets over semi columns; every row lazy under the caller's cutoff at the
+// optimum; the objective bounded at the optimum by a user cut: presolve on
+// four threads and off on one.
+TEST_F(EnumerationTest, SetsOverSemiColumnsLazyRowsAndObjectiveCutsAgreeWithEnumeration) {
+  for (const int presolve : {1, 0}) {
+    for (const LazySosGiven given :
+         {LazySosGiven::kSets, LazySosGiven::kAllLazyAtCutoff, LazySosGiven::kObjectiveCut}) {
+      SCOPED_TRACE(testing::Message() << "presolve " << presolve << " given "
+                                      << static_cast<int>(given));
+      ASSERT_EQ(ZLVsetdefaults(env()), 0);
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_THREADS, test_threads(presolve ? 4 : 1)), 0);
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_REDUCE, 1), 0);
+      check_lazy_sos_models(*this, given);
+    }
+  }
 }
 
 // The defaults without presolve on one thread: cuts, heuristics and the

@@ -60,9 +60,9 @@ TEST(SosSetTest, ViolationMeasureAndSplit) {
     OneSet s(c.type, static_cast<int>(c.x.size()));
     double measure = -1;
     int split = -1;
-    EXPECT_EQ(sos_set_violation(&s.sets, 0, c.x.data(), 1e-6, &measure), c.nonzero);
+    EXPECT_EQ(sos_set_violation(nullptr, &s.sets, 0, c.x.data(), 1e-6, &measure), c.nonzero);
     EXPECT_NEAR(measure, c.measure, 1e-12);
-    EXPECT_EQ(sos_set_split(&s.sets, 0, c.x.data(), 1e-6, &measure, &split), c.nonzero);
+    EXPECT_EQ(sos_set_split(nullptr, &s.sets, 0, c.x.data(), 1e-6, &measure, &split), c.nonzero);
     EXPECT_EQ(split, c.split);
   }
 }

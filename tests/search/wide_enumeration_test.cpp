@@ -467,6 +467,23 @@ void dump(ZLVenv env, ZLVlp lp, const WideModel &w, const MipTruth &t, unsigned 
   std::fclose(f);
 }
 
+// What is wrong with the best bound of a run that ended optimal and right,
+// if anything: it must bound the model (no better than the exact optimum)
+// and, the search having no relative gap, stand at the incumbent's
+// objective, both within the objective tolerance.
+std::string bound_fault(ZLVenv env, ZLVlp lp, const WideModel &w, const MipTruth &t,
+                        const RunOutcome &r) {
+  if (r.verdict != kRight || !r.has_x || t.verdict != Verdict::kOptimal) return "";
+  double bound = 0.0;
+  if (ZLVgetbestobjval(env, lp, &bound) != 0) return "no best bound";
+  const double opt = t.optimum.get_d(), tol = kObjectiveTolerance * (1 + std::fabs(opt));
+  char text[96];
+  std::snprintf(text, sizeof text, "best bound %.17g", bound);
+  if ((bound - opt) * w.lp.objsen > tol) return std::string(text) + " past the optimum";
+  if (std::fabs(bound - r.z) > tol) return std::string(text) + " beyond the gap";
+  return "";
+}
+
 struct WideEnumerationTest : testing::Test {
   EnvFixture own;
   ZLVenv env = own.env;
@@ -510,6 +527,10 @@ void census_model(ZLVenv env, unsigned seed, int k, int family, CensusCounts *c)
                                        "wide_enumeration");
     ASSERT_NE(lp, nullptr);
     const RunOutcome r = search(env, lp, w, t);
+    const std::string bound = bound_fault(env, lp, w, t, r);
+    if (!bound.empty())
+      ADD_FAILURE() << "seed " << seed << " model " << model << " (" << setting.name
+                    << "): " << bound << ", objective " << r.z;
     ++c->runs[s];
     if (r.verdict == kWithinTolerance) {
       ++c->wrong[s][kWithinTolerance];

@@ -165,4 +165,44 @@ TEST_F(LimitsTest, RangeHeldAtOneEndDoesNotStopAtTheLimit) {
   EXPECT_NEAR(objval, -88.411578991964234, 1e-6);
 }
 
+// The rows of a small MIP added to its LP solved at 0.607189562517 (a
+// maximization), and the LP solved again under the fast finish with the
+// objective limit 1.07e-6 short of its optimum, 0.0681046294988.  The
+// first dual step to enter x3 passes the break point of x5 (entry 6.3e-5
+// in the leaving row, range 106.2, break point 0) for the larger pivot of
+// x3 at 2.1e-4, and flips x5 there; counted as if x5 flipped at x3's break
+// point, the step claimed 1.4e-6 more than it makes, past the limit.  The
+// run must not stop at the limit.
+TEST_F(LimitsTest, FastFinishFlipBehindTheStepDoesNotStopAtTheLimit) {
+  int status = 0;
+  lp = ZLVcreateprob(env(), &status, "flip_behind");
+  ASSERT_NE(lp, nullptr);
+  const double obj[] = {0, -0.012902623091815347, 0.00016658352372116405, -2.61841598101451e-05,
+                        0};
+  const double lb[] = {-1, 0, 0, 0, 0};
+  const double ub[] = {2, 1, 3644.9556892166001, 1459.9907129552794, 106.23916287614978};
+  ASSERT_EQ(ZLVnewcols(env(), lp, 5, obj, lb, ub, nullptr, nullptr), 0);
+  ASSERT_EQ(ZLVchgobjsen(env(), lp, -1), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_FAST_FINISH, 1), 0);
+  ASSERT_EQ(ZLVdualopt(env(), lp), 0);
+  ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+  const double rhs[] = {-18698808.553265963, 20.334110602440322, -6505021.5068996595,
+                        -312.15008444009584};
+  const char sense[] = "LLLL";
+  const int beg[] = {0, 3, 6, 11};
+  const int ind[] = {1, 2, 4, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1};
+  const double val[] = {0.00092619331697709742, -387.8203200205445,     -286058.05114930868,
+                        0.049738142881782028,   0.00015439463367329634, -3.9551498232372832e-06,
+                        2.4838261030500308,     -43.731675572734602,    -15975.556376729101,
+                        18.198903917543845,     0.011110620589971188,   -312.15008444040899,
+                        -1802.5314140027313};
+  ASSERT_EQ(ZLVaddrows(env(), lp, 0, 4, 13, rhs, sense, beg, ind, val, nullptr, nullptr), 0);
+  ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_OBJ_LOWER_LIMIT, 0.0681035613942), 0);
+  ASSERT_EQ(ZLVdualopt(env(), lp), 0);
+  EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+  double objval = 0.0;
+  ASSERT_EQ(ZLVgetobjval(env(), lp, &objval), 0);
+  EXPECT_NEAR(objval, 0.068104629498799529, 1e-9);
+}
+
 }  // namespace

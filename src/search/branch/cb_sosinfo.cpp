@@ -20,7 +20,9 @@ int set_feasible(const CallbackContext *c, const CbSpace &sp, int o) {
   const NodeWork *settings = c->mip->settings;
   if (s < 0 || !searched || s >= searched->count || !settings->x) return 1;
   double measure = 0.0;
-  return sos_set_violation(searched, s, settings->x, settings->par->inttol, &measure) == 0 ? 1 : 0;
+  const int nonzero =
+      sos_set_violation(c->nodelp, searched, s, settings->x, settings->par->inttol, &measure);
+  return nonzero == 0 ? 1 : 0;
 }
 
 int member_info(const SosSets *sets, int set, int member, int which, void *result) {

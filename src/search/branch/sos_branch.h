@@ -21,14 +21,17 @@ struct BranchChoice;
 // violated with more than one member beyond tol, a type '2' set with more
 // than two, or with two that are not neighbours.  The number of non-zero
 // members and, in *measure, 1 - max|x| / sum|x| when violated; else 0 and 0.
-int sos_set_violation(const SosSets *sets, int s, const double *x, double tol, double *measure);
+// With nodelp (may be null) a member's value past a bound of the node LP
+// counts at that bound.
+int sos_set_violation(const Problem *nodelp, const SosSets *sets, int s, const double *x,
+                      double tol, double *measure);
 
 // sos_set_violation plus the split position: the first member whose weight
 // exceeds the weighted mean position of the non-zero members, else the last
 // non-zero member; a type '2' set with nothing non-zero up to two before it
 // splits one further on.  *split is untouched for a set that is satisfied.
-int sos_set_split(const SosSets *sets, int s, const double *x, double tol, double *measure,
-                  int *split);
+int sos_set_split(const Problem *nodelp, const SosSets *sets, int s, const double *x, double tol,
+                  double *measure, int *split);
 
 // The choice rules.  Each looks at the violated sets whose priority is not
 // below *priority_level: a set above the level is taken outright and raises

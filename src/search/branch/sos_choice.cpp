@@ -1,6 +1,7 @@
 // SOS set violation and split position, the count of violated sets, the
 // measure rules and the SOS branching choice that may replace the column
 // chosen by the variable rule.
+#include <algorithm>
 #include <cmath>
 
 #include "mip/mip_data.h"
@@ -19,10 +20,27 @@ struct SetScan {
   double sum = 0.0, max = 0.0, weighted = 0.0;
 };
 
-SetScan scan_set(const SosSets *sets, int s, const double *x, double tol) {
+// Member j's value x[j] as a branch reads it: at the bound of the node LP
+// (nodelp; null: as it stands) that the value lies past.  The LP leaves a
+// value outside a bound within its tolerance in scaled units (-8.6e-4 on
+// a member fixed at 0 by a branch, scaled by 1e-3), and a member counted
+// away from 0 there, whose branch can fix it no further, split the same
+// node LP again for ever (a user cut bounding the objective at the
+// optimum held the node LPs at the cut's face).
+double member_value(const Problem *nodelp, int j, const double *x) {
+  double t = x[j];
+  if (!nodelp) return t;
+  const ProblemData *d = nodelp->data;
+  const double scale = d->colscale ? d->colscale[j] : 1.0;
+  if (d->lbkind[j] != kBoundInfinite) t = std::max(t, d->lb[j] / scale);
+  if (d->ubkind[j] != kBoundInfinite) t = std::min(t, d->ub[j] / scale);
+  return t;
+}
+
+SetScan scan_set(const Problem *nodelp, const SosSets *sets, int s, const double *x, double tol) {
   SetScan scan;
   for (int p = sets->begin[s]; p < sets->begin[s + 1]; ++p) {
-    const double v = std::fabs(x[sets->index[p]]);
+    const double v = std::fabs(member_value(nodelp, sets->index[p], x));
     if (v <= tol) continue;
     ++scan.nonzero;
     if (scan.first < 0) scan.first = p;
@@ -56,10 +74,11 @@ Take by_priority(const SosSets *sets, int s, int *level) {
 }
 
 // 'L' keeps the child that zeroes the lighter part before the split.
-char measure_direction(const SosSets *sets, int s, int split, const double *x) {
+char measure_direction(const Problem *nodelp, const SosSets *sets, int s, int split,
+                       const double *x) {
   double before = 0.0, total = 0.0;
   for (int p = sets->begin[s]; p < sets->begin[s + 1]; ++p) {
-    const double v = std::fabs(x[sets->index[p]]);
+    const double v = std::fabs(member_value(nodelp, sets->index[p], x));
     total += v;
     if (p < split) before += v;
   }
@@ -70,15 +89,15 @@ char measure_direction(const SosSets *sets, int s, int split, const double *x) {
 }
 
 // The measure rules; `larger` selects the max rule.
-void choose_by_measure(MipData *mip, bool larger, int *level, int *set_pos, int *split_out,
-                       char *dir, double *best) {
+void choose_by_measure(const Problem *nodelp, MipData *mip, bool larger, int *level, int *set_pos,
+                       int *split_out, char *dir, double *best) {
   const NodeWork *st = mip->settings;
   const SosSets *sets = mip->sos;
   int taken = -1, taken_split = 0, taken_nonzero = 0;
   for (int s = 0; s < sets->count; ++s) {
     double measure = 0.0;
     int split = 0;
-    const int nonzero = sos_set_split(sets, s, st->x, st->par->inttol, &measure, &split);
+    const int nonzero = sos_set_split(nodelp, sets, s, st->x, st->par->inttol, &measure, &split);
     if (nonzero == 0) continue;
     const Take take = by_priority(sets, s, level);
     const bool better = larger ? measure > *best : measure < *best;
@@ -93,24 +112,25 @@ void choose_by_measure(MipData *mip, bool larger, int *level, int *set_pos, int 
   if (taken < 0) return;
   *set_pos = taken;
   *split_out = taken_split;
-  *dir = measure_direction(sets, taken, taken_split, st->x);
+  *dir = measure_direction(nodelp, sets, taken, taken_split, st->x);
 }
 
 }  // namespace
 
-int sos_set_violation(const SosSets *sets, int s, const double *x, double tol, double *measure) {
-  const SetScan scan = scan_set(sets, s, x, tol);
+int sos_set_violation(const Problem *nodelp, const SosSets *sets, int s, const double *x,
+                      double tol, double *measure) {
+  const SetScan scan = scan_set(nodelp, sets, s, x, tol);
   *measure = 0.0;
   if (!violated(sets, s, scan)) return 0;
   *measure = 1.0 - scan.max / scan.sum;
   return scan.nonzero;
 }
 
-int sos_set_split(const SosSets *sets, int s, const double *x, double tol, double *measure,
-                  int *split) {
-  const int nonzero = sos_set_violation(sets, s, x, tol, measure);
+int sos_set_split(const Problem *nodelp, const SosSets *sets, int s, const double *x, double tol,
+                  double *measure, int *split) {
+  const int nonzero = sos_set_violation(nodelp, sets, s, x, tol, measure);
   if (nonzero == 0) return 0;
-  const SetScan scan = scan_set(sets, s, x, tol);
+  const SetScan scan = scan_set(nodelp, sets, s, x, tol);
   const double mean = scan.weighted / scan.sum;
   const int begin = sets->begin[s], end = sets->begin[s + 1];
   int p = begin;
@@ -123,27 +143,27 @@ int sos_set_split(const SosSets *sets, int s, const double *x, double tol, doubl
   return nonzero;
 }
 
-void sos_count_infeasible(Environment *, const Problem *, const MipData *mip, const double *x,
+void sos_count_infeasible(Environment *, const Problem *nodelp, const MipData *mip, const double *x,
                           double inttol, int *count, double *sum) {
   *count = 0;
   *sum = 0.0;
   const SosSets *sets = mip->sos;
   for (int s = 0; sets && s < sets->count; ++s) {
     double measure = 0.0;
-    if (sos_set_violation(sets, s, x, inttol, &measure) == 0) continue;
+    if (sos_set_violation(nodelp, sets, s, x, inttol, &measure) == 0) continue;
     ++*count;
     *sum += measure;
   }
 }
 
-void sos_choice_max(Problem *, MipData *mip, int *priority_level, int *set_pos, int *split,
+void sos_choice_max(Problem *nodelp, MipData *mip, int *priority_level, int *set_pos, int *split,
                     char *dir, double *best) {
-  choose_by_measure(mip, true, priority_level, set_pos, split, dir, best);
+  choose_by_measure(nodelp, mip, true, priority_level, set_pos, split, dir, best);
 }
 
-void sos_choice_min(Problem *, MipData *mip, int *priority_level, int *set_pos, int *split,
+void sos_choice_min(Problem *nodelp, MipData *mip, int *priority_level, int *set_pos, int *split,
                     char *dir, double *best) {
-  choose_by_measure(mip, false, priority_level, set_pos, split, dir, best);
+  choose_by_measure(nodelp, mip, false, priority_level, set_pos, split, dir, best);
 }
 
 int sos_branch_choice(const BranchSite &site, double *score, int *priority_level, double *best,

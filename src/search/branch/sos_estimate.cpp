@@ -123,7 +123,7 @@ int sos_choice_estimate(const BranchSite &site, double *score, int *priority_lev
   for (int k = 0; k < sets->count; ++k) {
     double measure = 0.0;
     int split = 0;
-    if (sos_set_split(sets, k, s->x, s->par->inttol, &measure, &split) == 0) continue;
+    if (sos_set_split(nodelp, sets, k, s->x, s->par->inttol, &measure, &split) == 0) continue;
     double left = 0.0, right = 0.0;
     sos_move_estimates(nodelp, mip, k, split, &left, &right);
     *score += std::max(left, right);

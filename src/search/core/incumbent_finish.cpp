@@ -26,11 +26,12 @@ namespace {
 bool integer_type(char t) { return t == 'B' || t == 'I' || t == 'N'; }
 
 // How a finish holds a column: an integer one at its integer; a
-// semi-continuous one, or a continuous member of an SOS set, at 0 where the
-// solution has it within the integrality tolerance of 0 (else it keeps its
-// bounds, those of its nonzero mode).  Any other continuous column is the
+// semi-continuous one at 0 where the solution has it within the integrality
+// tolerance of 0 (else it keeps its bounds, those of its nonzero mode); a
+// continuous member of an SOS set at 0 where its set needs it there
+// (sos_zeroed), else within its bounds.  Any other continuous column is the
 // LP's, however close its bounds.
-enum class Hold : char { kInteger, kNearZero };
+enum class Hold : char { kInteger, kNearZero, kSosMember };
 
 }  // namespace
 
@@ -42,6 +43,10 @@ struct FinishLp {
   std::vector<Hold> hold;
   std::vector<double> lb, ub;  // their bounds in the caller's units
   bool continuous = false;     // any column the finish leaves to the LP
+  // The searched problem's SOS sets: type ('1' or '2') per set, the
+  // members of set s at sos_index[sos_begin[s] .. sos_begin[s + 1] - 1].
+  std::vector<char> sos_type;
+  std::vector<int> sos_begin, sos_index;
 };
 
 namespace {
@@ -114,10 +119,15 @@ int collect_holds(Environment *env, const IncumbentStore *store, FinishLp *f) {
   mip_sos_view(searched, &sos);
   for (int k = 0; k < sos.members; ++k)
     if (sos.index[k] >= 0 && sos.index[k] < n) member[static_cast<size_t>(sos.index[k])] = 1;
+  if (sos.count > 0) {
+    f->sos_type.assign(sos.type, sos.type + sos.count);
+    f->sos_begin.assign(sos.begin, sos.begin + sos.count + 1);
+    f->sos_index.assign(sos.index, sos.index + sos.members);
+  }
   const char *ctype = store->ctype;
   for (int j = 0; j < n; ++j) {
     const char t = ctype ? ctype[j] : 'C';
-    Hold h = Hold::kNearZero;
+    Hold h = t == 'S' ? Hold::kNearZero : Hold::kSosMember;
     if (integer_type(t)) {
       h = Hold::kInteger;
     } else {
@@ -157,9 +167,40 @@ int finish_build(Environment *env, const IncumbentStore *store, FinishLp **out) 
   return 0;
 }
 
+// The columns x's SOS sets need at 0 (one mark per column of x): in each
+// set, every member outside the window of its largest values, one member
+// for type 1, two neighbours for type 2.  A member within the window stays
+// the LP's however near 0 x has it: there the set holds at any value of
+// it, and a value within the integrality tolerance of 0 may carry a row
+// (9.8e-6 on a column of entry 1 met an equality of terms 7.6e3 that only
+// a column of cost 8033 meets otherwise; held at 0, the finish lost 1920
+// of objective and the optimum was never offered).
+std::vector<char> sos_zeroed(const FinishLp *f, const double *x, int n) {
+  std::vector<char> zeroed(static_cast<size_t>(n), 0);
+  const int *member = f->sos_index.data();
+  for (size_t s = 0; s < f->sos_type.size(); ++s) {
+    const int b = f->sos_begin[s], e = f->sos_begin[s + 1];
+    const int width = f->sos_type[s] == '2' ? 2 : 1;
+    int window = b;
+    double best = -1.0;
+    for (int p = b; p == b || p + width <= e; ++p) {
+      double v = 0.0;
+      for (int q = p; q < std::min(p + width, e); ++q) v += std::fabs(x[member[q]]);
+      if (v > best) {
+        best = v;
+        window = p;
+      }
+    }
+    for (int p = b; p < e; ++p)
+      if (p < window || p >= window + width) zeroed[static_cast<size_t>(member[p])] = 1;
+  }
+  return zeroed;
+}
+
 // Puts the held columns at x's values (integers at their integers; the
-// others at 0 where x has them near 0, else at their bounds) into the LP's
-// bounds and into *fixed (one per held column; NaN for one not fixed).
+// others at 0 where x has them near 0 or their SOS sets need them there,
+// else at their bounds) into the LP's bounds and into *fixed (one per held
+// column; NaN for one not fixed).
 int hold_columns(Environment *env, FinishLp *f, const double *x, double inttol,
                  std::vector<double> *fixed) {
   const size_t k = f->cols.size();
@@ -167,9 +208,12 @@ int hold_columns(Environment *env, FinishLp *f, const double *x, double inttol,
   std::vector<int> index;
   std::string kind;
   std::vector<double> value;
+  const std::vector<char> zeroed = sos_zeroed(f, x, f->lp->data->ncols);
   for (size_t p = 0; p < k; ++p) {
     const int j = f->cols[p];
-    const bool at_zero = f->hold[p] == Hold::kNearZero && std::fabs(x[j]) <= inttol;
+    const bool near_zero = f->hold[p] == Hold::kNearZero && std::fabs(x[j]) <= inttol;
+    const bool at_zero =
+        f->hold[p] != Hold::kInteger && (near_zero || zeroed[static_cast<size_t>(j)]);
     if (f->hold[p] == Hold::kInteger || at_zero) {
       (*fixed)[p] = at_zero ? 0.0 : std::nearbyint(x[j]);
       index.push_back(j);

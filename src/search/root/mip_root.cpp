@@ -209,6 +209,19 @@ int make_cut_records(Environment *env, Problem *orig, Problem *lp, NodeStatus *n
   return st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM ? 0 : st;
 }
 
+// The root ends the search, as an exhausted tree does: with an incumbent,
+// proven optimal, whose objective is then the bound
+// (ZLV_STAT_INTEGER_OPTIMAL_SOLUTION), else ZLV_STAT_INTEGER_INFEASIBLE.
+// The root LP's objective bounds the problem only as the LP without the
+// lazy rows and user cuts that came in since (0.607 beside an optimum of
+// 0.0681 on a problem whose rows are all lazy: optimal beside a gap of
+// 792%).
+int root_ends(SearchState *state) {
+  if (!incumbent_has_solution(state->incumbent)) return ZLV_STAT_INTEGER_INFEASIBLE;
+  state->best_bound = incumbent_objective(state->incumbent);
+  return ZLV_STAT_INTEGER_OPTIMAL_SOLUTION;
+}
+
 // A root LP that is not optimal ends the search.
 int root_not_optimal(Environment *env, Problem *lp, const NodeStatus *ns, int solve_status) {
   SearchState *state = lp->mip->search;
@@ -221,9 +234,7 @@ int root_not_optimal(Environment *env, Problem *lp, const NodeStatus *ns, int so
     ZLVmsg(env->results_channel, "%7d%6d     %-45s %6d\n", 0, 0, words, state->iterations);
   }
   if (node_status_unbounded(ns)) return ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM;
-  if (node_status_infeasible(ns) || node_status_objlimit(ns))
-    return incumbent_has_solution(state->incumbent) ? ZLV_STAT_INTEGER_OPTIMAL_SOLUTION
-                                                    : ZLV_STAT_INTEGER_INFEASIBLE;
+  if (node_status_infeasible(ns) || node_status_objlimit(ns)) return root_ends(state);
   return solve_status ? solve_status : ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM;
 }
 
@@ -330,9 +341,7 @@ int root_optimal(Environment *env, Problem *orig, Problem *lp) {
     if (st) return st;
     if (!node_status_optimal(&ns)) {
       state->node_status = ns;
-      if (node_status_infeasible(&ns) || node_status_objlimit(&ns))
-        return incumbent_has_solution(state->incumbent) ? ZLV_STAT_INTEGER_OPTIMAL_SOLUTION
-                                                        : ZLV_STAT_INTEGER_INFEASIBLE;
+      if (node_status_infeasible(&ns) || node_status_objlimit(&ns)) return root_ends(state);
     }
   }
   // An integral root whose point fell short of its bound, with integers of
@@ -347,14 +356,11 @@ int root_optimal(Environment *env, Problem *orig, Problem *lp) {
   if (f == 0) {
     st = nodelp_set_bounds(env, lp->nodelp, state->global_lb, state->global_ub);
     if (st) return st;
-    // A root LP solved again after a refusal (or repaired) may have moved:
-    // the bound stays no better than the solution found.
-    state->best_bound = std::min(state->best_bound, incumbent_objective(state->incumbent));
-    // An incumbent callback that rejected the root's solution, a caller's
-    // cutoff that excludes it, or a point the caller's problem refused,
-    // leaves nothing.
-    return incumbent_has_solution(state->incumbent) ? ZLV_STAT_INTEGER_OPTIMAL_SOLUTION
-                                                    : ZLV_STAT_INTEGER_INFEASIBLE;
+    // A root LP solved again after a refusal (or repaired) may have moved
+    // either way; an incumbent callback that rejected the root's solution,
+    // a caller's cutoff that excludes it, or a point the caller's problem
+    // refused, leaves nothing.
+    return root_ends(state);
   }
   if (s->par->rounding_heuristic == 0 && root_mostly_near_integral(s))
     lp->mip->params->rounding_heuristic = 1;

@@ -485,18 +485,31 @@ int confirm_unbounded(Environment *env, Problem *lp, int result, const LastLeavi
 // The change of the dual objective a phase-2 step of change makes for
 // sure: up to the break point of a column without a box that the step
 // leaves dual infeasible (dual_ratio_unboxed_passed), the share that
-// break point takes of the step.  Measured only where a fast finish may
-// stop at the objective limit, and where the change takes the objective
-// past it.
+// break point takes of the step, less what the boxed columns it passes
+// without a flip hide over their ranges (dual_ratio_unflipped_loss).
+// Measured only where a fast finish may stop at the objective limit, and
+// where the change takes the objective past it.
 double sure_change(Environment *env, Problem *lp, char direction, int entering, double change) {
-  const RatioTestWork *w = lp->dual->ratio;
+  DualSimplexState *ds = lp->dual;
+  RatioTestWork *w = ds->ratio;
   if (run_general(env)->fast_finish <= 0 || !(w->step > 0.0) || w->step >= kSplxInfinity)
     return change;
   const double after = lp->solution->objval + lp->data->objsen * change;
   if (!splx_objective_past_limit(lp, after, true)) return change;
   const double r =
-      dual_ratio_unboxed_passed(lp, &lp->dual->pivot_row, direction, w->step, entering, false);
-  return r < w->step ? change * std::max(r, 0.0) / w->step : change;
+      dual_ratio_unboxed_passed(lp, &ds->pivot_row, direction, w->step, entering, false);
+  const double sure = r < w->step ? change * std::max(r, 0.0) / w->step : change;
+  if (!splx_objective_past_limit(lp, lp->solution->objval + lp->data->objsen * sure, true))
+    return sure;
+  // The basis change lists the flips again: sorted here, they tell the
+  // columns the step moves from those it leaves.
+  int flips = 0;
+  if (ds->phase == 2 && ds->flips.index) {
+    flips = ratio_work_flip_list(w, ds->flips.index);
+    std::sort(ds->flips.index, ds->flips.index + flips);
+  }
+  return sure - dual_ratio_unflipped_loss(lp, &ds->pivot_row, direction, w->step, entering,
+                                          ds->flips.index, flips);
 }
 
 }  // namespace

@@ -422,12 +422,14 @@ int phase1_shift_loop(const DualRatioInput &in, PartitionedVector *row, double m
 
 // ---- Phase 2 --------------------------------------------------------------------
 
-// A remembered choice of the phase-2 walk: its slot, its step and the
-// objective along the walk up to it.
+// A remembered choice of the phase-2 walk: its slot, its step, the
+// objective along the walk up to it as the passes count it, and what the
+// flips of those passes take back of it (flip_pass_append).
 struct WalkChoice {
   int slot;   // -1 for none
   double o;
   double h;
+  double lag;
 };
 
 // Bound-flip pass: walks the candidates with ratio at most t, sums per part
@@ -498,9 +500,21 @@ int flip_pass_choose(const DualRatioInput &in, double t, double *decrease) {
 // the pass is marked used (ratio 1e37) and *next receives the Harris bound
 // of the others.  Returns the part whose list ends with c, or -1 when c was
 // not appended.
-int flip_pass_append(const DualRatioInput &in, int c, bool pass_on, double *next) {
+//
+// The walk counts a pass's flips as if made at c's break point, while each
+// column flips at its own: one whose break point lies before c's lowers the
+// slope from there, and the pass's gain, slope times the distance walked,
+// claims |a| (u - l) times the distance between the two break points more
+// than the step makes.  Harris's tolerance puts such columns in the pass
+// (an entry of 6.3e-5 of range 106 at a break point of 0, flipped by a step
+// of 2.1e-4 to a larger pivot: 1.4e-6 claimed past an objective limit at
+// the optimum, and a cutoff at the optimum lost it).  *lag gains that
+// much; a flipped column whose break point lies beyond c's keeps a reduced
+// cost of the wrong sign, which the bound loss counts, and adds nothing.
+int flip_pass_append(const DualRatioInput &in, int c, bool pass_on, double *next, double *lag) {
   RatioTestWork *w = in.w;
   const int *pass = w->pass;
+  const double rc = w->cand_ratio[c];
   double bound = kSplxInfinity;
   int c_part = -1;
   for (int h = 0; h < w->part_count; ++h) {
@@ -509,6 +523,7 @@ int flip_pass_append(const DualRatioInput &in, int c, bool pass_on, double *next
     int te = w->part_taken_end[h];
     for (int i = w->part_start[h]; i < w->part_pass_end[h]; ++i) {
       const int k = pass[i];
+      const double r = w->cand_ratio[k];
       if (pass_on) w->cand_ratio[k] = kSplxBasicMark;
       if (!flipping) continue;
       const int j = w->cand_index[k];
@@ -518,6 +533,7 @@ int flip_pass_append(const DualRatioInput &in, int c, bool pass_on, double *next
         c_flips = true;
       } else {
         w->taken[te++] = j;
+        if (r < rc) *lag += w->cand_mag[k] * (in.ub[j] - in.lb[j]) * (rc - r);
       }
     }
     if (c_flips && pass_on) {
@@ -557,8 +573,8 @@ double flip_pass_others(const DualRatioInput &in, int c) {
 // its bound and the entering column would come in at a value on the wrong
 // side of its own bound; the pass then flips nothing and the entering column
 // takes the whole remaining infeasibility.
-void flip_pass_final(const DualRatioInput &in, int c, double slope) {
-  if (slope - flip_pass_others(in, c) >= 0.0) flip_pass_append(in, c, false, nullptr);
+void flip_pass_final(const DualRatioInput &in, int c, double slope, double *lag) {
+  if (slope - flip_pass_others(in, c) >= 0.0) flip_pass_append(in, c, false, nullptr, lag);
 }
 
 // The Harris bound of the candidates beyond the pass flip_pass_choose
@@ -698,10 +714,10 @@ int dual_ratio_test(RatioTestWork *w, Problem *lp, char direction, double slope,
 
   const double tol = in.tol;
   const double *vals = pivot_row->whole.values;
-  double o = 0.0, h = 0.0;
-  WalkChoice good{-1, 0.0, 0.0};
-  WalkChoice fallback{-1, 0.0, 0.0};
-  WalkChoice pick{-1, 0.0, 0.0};
+  double o = 0.0, h = 0.0, lag = 0.0;
+  WalkChoice good{-1, 0.0, 0.0, 0.0};
+  WalkChoice fallback{-1, 0.0, 0.0, 0.0};
+  WalkChoice pick{-1, 0.0, 0.0, 0.0};
   const int *pick_ends = nullptr;  // saved lists of the pick, null: the current ones
 
   for (;;) {
@@ -710,7 +726,7 @@ int dual_ratio_test(RatioTestWork *w, Problem *lp, char direction, double slope,
       w->bound = t;
       w->result = -1;
       w->step = max_step;
-      w->obj_change = h + slope * (max_step - o);
+      w->obj_change = h - lag + slope * (max_step - o);
       w->max_mag = m;
       w->pivot_mag = 0.0;
       return 0;
@@ -739,18 +755,18 @@ int dual_ratio_test(RatioTestWork *w, Problem *lp, char direction, double slope,
       const bool stop =
           !flip || !(next_slope > 0.0) || takes_the_rest(in, c, next_slope, slope);
       if (stop) {
-        if (flip) flip_pass_final(in, c, slope);
-        pick = WalkChoice{c, o, h};
+        if (flip) flip_pass_final(in, c, slope, &lag);
+        pick = WalkChoice{c, o, h, lag};
         break;
       }
       double next_t = kSplxInfinity;
-      const int c_part = flip_pass_append(in, c, true, &next_t);
+      const int c_part = flip_pass_append(in, c, true, &next_t, &lag);
       if (w->cand_mag[c] >= kGoodMag) {
-        good = WalkChoice{c, o, h};
+        good = WalkChoice{c, o, h, lag};
         save_ends(w, w->part_saved, c_part);
       } else if (good.slot < 0 &&
                  (fallback.slot < 0 || w->cand_mag[c] > w->cand_mag[fallback.slot])) {
-        fallback = WalkChoice{c, o, h};
+        fallback = WalkChoice{c, o, h, lag};
         save_ends(w, w->part_saved_copy, c_part);
       }
       slope = next_slope;
@@ -770,8 +786,8 @@ int dual_ratio_test(RatioTestWork *w, Problem *lp, char direction, double slope,
         continue;
       }
     }
-    if (flip) flip_pass_final(in, c, slope);
-    pick = WalkChoice{c, o, h};
+    if (flip) flip_pass_final(in, c, slope, &lag);
+    pick = WalkChoice{c, o, h, lag};
     break;
   }
   // On the lone-entry path only an entry at which the walk stops enters:
@@ -806,7 +822,9 @@ int dual_ratio_test(RatioTestWork *w, Problem *lp, char direction, double slope,
 
   const double p = w->cand_mag[pick.slot];
   w->step = pick.o;
-  w->obj_change = pick.h;
+  // The pivot's tests read the gain as the passes count it; the objective
+  // takes back what the flips behind the step lag.
+  w->obj_change = pick.h - pick.lag;
   w->pivot_mag = p;
   w->result = w->cand_index[pick.slot];
   if (!ratio_keep_candidate_max(1, pick.h, p, m)) {
@@ -894,6 +912,33 @@ double dual_ratio_unboxed_passed(const Problem *lp, const PartitionedVector *row
     }
   }
   return least;
+}
+
+double dual_ratio_unflipped_loss(const Problem *lp, const PartitionedVector *row, char direction,
+                                 double step, int entering, const int *flipped, int nflipped) {
+  const Solution *sol = lp->solution;
+  const ProblemData *d = lp->data;
+  const double s = direction == kDirDown ? -1.0 : 1.0;
+  const double *vals = row->whole.values;
+  const int parts = row->part_count > 1 ? row->part_count : 1;
+  double loss = 0.0;
+  for (int h = 0; h < parts; ++h) {
+    const WorkVector *pv = row_part(row, h);
+    for (int k = 0; k < pv->count; ++k) {
+      const int j = pv->index[k];
+      const double sa = s * vals[j];
+      if (j == entering || j >= d->ncols_rng || !(sa > kSplxZeroEntry) ||
+          sol->cstat[j] == COL_BASIC || d->lb[j] <= -kInfiniteBound || d->ub[j] >= kInfiniteBound)
+        continue;
+      // Wrong already before the step, a reduced cost is the bound loss's.
+      const double dj = std::max(sol->dj[j], 0.0);
+      const double wrong = step * sa - dj;
+      if (wrong <= kPassedRounding * (dj + step * sa)) continue;
+      if (std::binary_search(flipped, flipped + nflipped, j)) continue;
+      loss += wrong * (d->ub[j] - d->lb[j]);
+    }
+  }
+  return loss;
 }
 
 int dual_ratio_held_list(const Problem *lp, int *listed) {
