@@ -215,6 +215,9 @@ bool splx_plan_resolve(SimplexRun &run, const double *dual_weights) {
     return false;
   }
   if (splx_save_start(lp, dual_weights) != 0) return false;
+  // Unscaled rows missed at the ends of the held columns' ranges are met by
+  // none of the unscaled re-solve's bases either: they go into it boxed.
+  if (lp->solstat == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES) splx_free_held_columns(lp);
   run.resolve_markowitz = *run.markowitz;
   run.scaling = -1;
   const double allowance =
@@ -538,11 +541,15 @@ void splx_drop_spikes(LuFactor *lu) {
 int splx_run_entry(Environment *env, Problem *lp, ChangeKind change, SimplexLoopFn loop,
                    const SimplexEntryCall &call) {
   lp_invalidate(env, lp, change);
-  const int status = loop(env, lp, call.start_iterations, call.start_phase1, call.start_time,
-                          call.pricing, call.markowitz, call.skip, 0, call.allow);
-  if (status != 0 || splx_turn_fixed_columns(lp) == 0) return status;
-  lp_invalidate(env, lp, change);
-  const Solution *sol = lp->solution;
-  return loop(env, lp, sol->itcnt, sol->phase1cnt, call.start_time, call.pricing, call.markowitz,
-              call.skip, 0, call.allow);
+  splx_held_free_clear(lp);
+  int status = loop(env, lp, call.start_iterations, call.start_phase1, call.start_time,
+                    call.pricing, call.markowitz, call.skip, 0, call.allow);
+  if (status == 0 && splx_turn_fixed_columns(lp) != 0) {
+    lp_invalidate(env, lp, change);
+    const Solution *sol = lp->solution;
+    status = loop(env, lp, sol->itcnt, sol->phase1cnt, call.start_time, call.pricing,
+                  call.markowitz, call.skip, 0, call.allow);
+  }
+  splx_held_free_clear(lp);
+  return status;
 }

@@ -225,6 +225,15 @@ int splx_classify_bounds(Environment *env, Problem *lp, int *column_class) {
     }
     nonzeros += d->matcnt[j];
   }
+  // The near-fixed columns this run entry freed stay boxed when the bounds
+  // are classified again, as the unscaled re-solve of a scaled pass does.
+  for (int k = 0; st && k < st->held_free_count; ++k) {
+    const int j = st->held_free[k];
+    if (j >= d->ncols_rng || column_class[j] != kMarkFixed || !(lp_bound_gap(d, j) > 0.0)) continue;
+    column_class[j] = kMarkNormal;
+    --fixed_count;
+    nonzeros += d->matcnt[j];
+  }
   if (st) {
     st->bound_count_a = static_cast<int>(nonzeros);
     st->bound_count_b = free_count;
@@ -351,6 +360,58 @@ struct HeldPricing {
 
 }  // namespace
 
+namespace {
+
+// Lists column j among the near-fixed columns the run entry freed; false
+// when memory runs out (the column is then held again at the next
+// classification).
+bool held_free_add(SimplexState *st, int j) {
+  if (st->held_free_count == st->held_free_cap) {
+    const int cap = 2 * st->held_free_cap + 8;
+    if (!resize_keep(&st->held_free, static_cast<size_t>(cap))) return false;
+    st->held_free_cap = cap;
+  }
+  st->held_free[st->held_free_count++] = j;
+  return true;
+}
+
+// Takes a held column with a range as a boxed column from the next run on:
+// unmarked, priced again, and in the row-wise copies, which leave the fixed
+// columns out.
+void free_held_column(Problem *lp, int j) {
+  SimplexState *st = lp->splx;
+  st->colmark[j] = kMarkNormal;
+  --st->nfixed;
+  st->bound_count_a += lp->data->matcnt[j];
+  held_free_add(st, j);
+  pricing_refresh_column(lp, j);
+  mark_rowwise_copy_stale(lp);
+  mark_partitioned_copy_stale(lp);
+  mark_pivot_row_cache_stale(lp);
+}
+
+}  // namespace
+
+void splx_held_free_clear(Problem *lp) {
+  if (lp->splx) lp->splx->held_free_count = 0;
+}
+
+int splx_free_held_columns(Problem *lp) {
+  SimplexState *st = lp->splx;
+  if (!lp_has_simplex_solution(lp) || !st || st->fixed_done || !st->fixed_at) return 0;
+  const Solution *s = lp->solution;
+  int freed = 0;
+  for (int k = 0; k < st->fixed_listed; ++k) {
+    const int j = st->fixed_ind[k];
+    const int stat = s->cstat[j];
+    if (stat != COL_AT_LOWER && stat != COL_AT_UPPER) continue;
+    if (st->colmark[j] != kMarkFixed || !(st->fixed_ub[k] > st->fixed_lb[k])) continue;
+    free_held_column(lp, j);
+    ++freed;
+  }
+  return freed;
+}
+
 int splx_turn_fixed_columns(Problem *lp) {
   SimplexState *st = lp->splx;
   // An optimum with unscaled infeasibilities counts too: the bound held may
@@ -363,6 +424,7 @@ int splx_turn_fixed_columns(Problem *lp) {
   }
   Solution *s = lp->solution;
   if (!s->dj) return 0;
+  if (lp->solstat == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES) return splx_free_held_columns(lp);
   const double significant = kSplxDoubtShare * (1.0 + std::fabs(s->objval));
   HeldPricing fresh;
   int turned = 0;
@@ -387,15 +449,8 @@ int splx_turn_fixed_columns(Problem *lp) {
     // one end and 1.6705003 at the other (a basic column 3.6e-5 past its
     // bound), where the optimum is 1.6705125 with the column at 1.03e-11.
     // The next run takes it as a boxed column, free to go basic between its
-    // bounds: unmarked, priced again, and in the row-wise copies, which
-    // leave the fixed columns out.
-    st->colmark[j] = kMarkNormal;
-    --st->nfixed;
-    st->bound_count_a += lp->data->matcnt[j];
-    pricing_refresh_column(lp, j);
-    mark_rowwise_copy_stale(lp);
-    mark_partitioned_copy_stale(lp);
-    mark_pivot_row_cache_stale(lp);
+    // bounds, also when it classifies the bounds again.
+    free_held_column(lp, j);
     ++turned;
   }
   return turned;
