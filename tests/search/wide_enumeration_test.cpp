@@ -636,6 +636,17 @@ TEST_F(WideEnumerationTest, NearFixedColumnsMatchTheExactAnswer) {
   }
 }
 
+// Near-fixed models of seed kSeed that once went wrong (760n, 1057n and
+// 1794n, with lazy rows and presolve, each called infeasible): a column of
+// the lazy rows only, its bounds apart by less than 1e-10, was fixed by
+// presolve at one of them, where the lazy rows needed the other.
+TEST_F(WideEnumerationTest, NearFixedModelsOnceWrongRunRight) {
+  CensusCounts c;
+  int verdicts[3] = {};
+  for (const int k : {760, 1057, 1794})
+    census_drawn(env, kSeed, k, draw_near_fixed(kSeed, k), std::to_string(k) + "n", verdicts, &c);
+}
+
 // Tiny-entry models that once went wrong, each searched as a census from
 // its number searches it: in a fresh environment after model k of the wide
 // family, whose searches move the random state the heuristics draw on (the
