@@ -24,7 +24,15 @@ namespace {
 constexpr double kIntegralTol = 1e-10;
 constexpr char kImplied = 'P';
 
-bool integral(double v) { return v - std::floor(v + kIntegralTol) <= kIntegralTol; }
+// Whether v is an integer to kIntegralTol of itself.  An integer near zero
+// counts only as zero itself: the right-hand side of 519877 x = 1.7e-6 is
+// 3.3e-12 times the entry, and taking x for an integer (so for 0) left the
+// row 1.7e-6 short, which made a feasible MIP infeasible; a bound of
+// 1.76e-11 rounded to 0 takes its column's range away as well.
+bool integral(double v) {
+  const double n = std::round(v);
+  return v == n || std::fabs(v - n) <= kIntegralTol * std::fabs(n);
+}
 
 // Columns that may take fractional values: continuous and semi-continuous.
 bool fractional_type(char t) { return t == 'C' || t == 'S'; }

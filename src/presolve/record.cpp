@@ -23,6 +23,7 @@
 #include "presolve/model_hooks.h"
 #include "presolve/presolved_changes.h"
 #include "presolve/qp_driver.h"
+#include "presolve/reduce.h"
 #include "presolve/record.h"
 #include "presolve/rounding.h"
 #include "problem/cutset.h"
@@ -636,6 +637,12 @@ bool pre_bounds_meet(const PresolveRecord *rec, int j, double lower, double uppe
   // The weight is at least 1: bounds kPreBoundEq apart never meet, and the
   // column's entries need no pass.
   if (upper - lower >= kPreBoundEq) return false;
+  // A protected column's rows are not all here (a lazy row's entries are
+  // not in the matrix): its weight is unknown, and bounds that differ stay
+  // apart.  A column of a lazy row only, 8.3e-11 wide under an entry of
+  // 6.2e6, was fixed at its lower bound, which missed the lazy row by
+  // 4.1e-4 where the optimum had the column near its upper one.
+  if (pre_column_protected(rec, j)) return !(upper > lower);
   return (upper - lower) * pre_column_weight(rec, j) < kPreBoundEq &&
          !meeting_bounds_move_others(rec, j, upper - lower);
 }

@@ -358,7 +358,8 @@ double pre_column_weight(const PresolveRecord *rec, int j);
 // close that any value between them moves no row's activity by
 // kPreBoundEq.  Only then may the column be fixed at one of them; two
 // bounds 1e-11 apart on a column with an entry of 1e6 leave a row 1e-5 of
-// room, which the choice of either bound would take away.
+// room, which the choice of either bound would take away.  The bounds of
+// a protected column meet only when they cross or are equal.
 bool pre_bounds_meet(const PresolveRecord *rec, int j, double lower, double upper);
 // Fixing of a MIP column at v: plain MIP record unless at an original bound,
 // which it is only when it moves no row by kPreBoundEq from there (the

@@ -256,6 +256,7 @@ void lp_simplex_state_free(Problem *lp) {
   mem_free(st->fixed_ub);
   mem_free(st->fixed_x);
   mem_free(st->fixed_at);
+  mem_free(st->held_free);
   vec_free(&st->rowvec);
   mem_free(lp->splx);
 }

@@ -112,6 +112,10 @@ struct SimplexState {
   // --- added for perturbation and stall control ---
   int tol_reset_request;  // set: the end of the run drops the adapted working tolerances
   double run_start;       // elapsed seconds at the start of the run; its time limit counts from here
+  // --- near-fixed columns a run entry freed (splx_turn_fixed_columns) ---
+  int *held_free;       // columns whose bounds lie closer than kFixedBoundGap, classified boxed
+  int held_free_count;  // until the run entry ends; a classification keeps them unmarked
+  int held_free_cap;
 };
 
 inline bool method_is_simplex(int method) {

@@ -104,8 +104,21 @@ void splx_restore_fixed(Problem *lp, int mode);
 // (by less than kFixedBoundGap) and whose reduced cost at the bound they
 // were solved at gains more than kSplxDoubtShare of 1 + |objective| over
 // their range: each goes to its other bound in the solution's statuses,
-// where the next run from that basis solves it.  The count turned.
-int splx_turn_fixed_columns(Problem *lp);
+// where the next run from that basis solves it as a boxed column, until the
+// bounds are classified again or, kept, until splx_held_free_clear.  The
+// count turned.
+int splx_turn_fixed_columns(Problem *lp, bool kept);
+// Rows missed on the problem as given may need a held column anywhere in
+// its range, which no choice of end gives (an entry of -589824 on a range
+// of 2.9e-11 left an equality row 1.7e-5 short at either end): every held
+// nonbasic column whose range times its largest entry passes the
+// feasibility tolerance is freed, taken as a boxed column by the runs that
+// follow (also when they classify the bounds again) until
+// splx_held_free_clear.  The count freed.
+int splx_free_held_columns(Environment *env, Problem *lp);
+// Forgets the held columns kept boxed (at the start and the end of a run
+// entry): the next run classifies the bounds afresh and holds them again.
+void splx_held_free_clear(Problem *lp);
 // Measures the final primal and dual infeasibilities; optimal (1) becomes 11
 // when one exceeds its tolerance.
 void splx_final_infeasibilities(Environment *env, Problem *lp);

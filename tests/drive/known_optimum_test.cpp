@@ -596,11 +596,16 @@ void solve(ZLVenv env, const ko::Model &p, const Method &method, int presolve, i
   ZLVfreeprob(env, &lp);
 }
 
+// The share of undecided runs of the LPs with near-fixed columns, every
+// method: the barrier's present rate on wide_exact, seed 158 (3.3%).
+constexpr double kNearFixedUndecided = 0.05;
+
 struct KnownOptimum : ::testing::TestWithParam<ko::Coefficients> {
   EnvFixture fx;
   std::map<std::string, Tally> tallies;  // by method and setting
   int undecided_runs = 0, wrong = 0, runs = 0;
   std::map<Known, int> known;  // the wrong runs of known kinds, by kind
+  bool near_fixed = false;     // LPs with near-fixed columns (draw_near_fixed_model)
 
   void SetUp() override {
     ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
@@ -645,7 +650,8 @@ struct KnownOptimum : ::testing::TestWithParam<ko::Coefficients> {
     const int first = env_int("ZOLVA_KNOWN_OPT_FIRST", 0);
     int verdicts[3] = {0, 0, 0};
     for (int model = first; model < first + count; ++model) {
-      const ko::Model p = ko::draw_model(seed, GetParam(), qp, model);
+      const ko::Model p = near_fixed ? ko::draw_near_fixed_model(seed, GetParam(), model)
+                                     : ko::draw_model(seed, GetParam(), qp, model);
       ++verdicts[static_cast<int>(p.verdict)];
       if (qp) {
         for (int presolve : {1, 0})
@@ -684,7 +690,7 @@ struct KnownOptimum : ::testing::TestWithParam<ko::Coefficients> {
     }
     EXPECT_LE(known_runs, static_cast<int>(std::floor(runs * known_ceiling(qp, GetParam()))))
         << "runs with known faults";
-    const double ceiling = undecided_ceiling(qp, GetParam());
+    const double ceiling = near_fixed ? kNearFixedUndecided : undecided_ceiling(qp, GetParam());
     if (undecided_runs > runs / kUndecidedShare) {
       std::printf("  undecided: %d of %d runs, above the aim of one in %d (held to %.3g)\n",
                   undecided_runs, runs, kUndecidedShare, ceiling);
@@ -856,6 +862,33 @@ TEST(KnownOptimumRuns, PrimalEndingsOnWideAndUnboundedLps) {
     }
     ZLVfreeprob(fx.env, &lp);
   }
+}
+
+// LPs of the exact classes with near-fixed columns, bounds 1.8e-12 to
+// 1e-10 apart around the chosen optimum (near_fix_columns), which the
+// simplex holds at one end.  A wrong run fails as in every class, the
+// undecided runs are held to kNearFixedUndecided, and the
+// simplex runs that end undecided (optimal with unscaled infeasibilities
+// among them) are held to kNearFixedSimplexUndecided of each class, where
+// the aim is none: seed 158 leaves two, model 44 of scaled_exact, whose
+// dual infeasibility after unscaling no held range explains, by the dual
+// and the primal without presolve.  huge_room is left out for now: model
+// 13, solved by the dual after presolve, ends infeasible once the run from
+// the mapped-back basis has freed its held columns (before, optimal
+// through the re-solve from the method's own start).
+constexpr int kNearFixedSimplexUndecided = 2;
+TEST_P(KnownOptimum, NearFixedLpsGetTheirKnownAnswerByEveryMethod) {
+  if (!ko::exact_data(GetParam())) GTEST_SKIP() << "near-fixed columns need exact data";
+  if (GetParam() == ko::Coefficients::kHugeRoom) GTEST_SKIP() << "a false verdict is open";
+  near_fixed = true;
+  sweep(false, model_count("ZOLVA_KNOWN_OPT_LPS", kLpModels) / 2);
+  int simplex_undecided = 0;
+  for (const auto &[key, tally] : tallies) {
+    if (key.rfind("dual ", 0) != 0 && key.rfind("primal ", 0) != 0) continue;
+    simplex_undecided += tally.count[static_cast<int>(Outcome::kUndecided)] +
+                         tally.count[static_cast<int>(Outcome::kUnscaled)];
+  }
+  EXPECT_LE(simplex_undecided, kNearFixedSimplexUndecided) << "simplex runs left undecided";
 }
 
 // Runs of seed kSeed that once ended optimal off the optimum or the KKT

@@ -458,6 +458,61 @@ INSTANTIATE_TEST_SUITE_P(
       return name + (info.param.cutoff != 0.0 ? "_cutoff" : "");
     });
 
+// Near-fixed continuous columns (bounds 1e-11 to 1e-10 apart) of models
+// of a few rows.  In the first, once presolve fixed the integer, the row
+// 519877 x3 = 1.7e-6 took x3 (of bounds [0, 1.76e-11]) for an implied
+// integer, as its right-hand side is 3.3e-12 times the entry: x3 was made
+// an integer of bounds [0, 0] and the row missed by 1.7e-6, and the
+// search ended infeasible.  In the second the columns of the lazy row
+// (8.3e-11 wide under an entry of 6.2e6) have no entry in the model's
+// rows: presolve took their bounds for equal and fixed the one at its
+// lower bound, which missed the lazy row by 4.1e-4 without x2 = 1, 2
+// below the optimum.
+INSTANTIATE_TEST_SUITE_P(
+    NearFixed, MipVerdict,
+    testing::Values(VerdictCase{"mip_nearfixed_implied_integer.lp", 0.012247333546, 0.0,
+                                kObjectiveTolerance},
+                    VerdictCase{"mip_lazy_nearfixed_columns.lp", 181.74566177, 0.0,
+                                kObjectiveTolerance, true}),
+    [](const testing::TestParamInfo<VerdictCase> &info) {
+      std::string name = info.param.file;
+      return name.substr(0, name.find('.'));
+    });
+
+// A maximization whose column of [0, 6.2e-11] under entries of -8.4e5 and
+// -2.5e4 is held at one end by the simplex: its root relaxation ended
+// optimal with unscaled infeasibilities, and the search without presolve
+// ended infeasible.  Its exact optimum 8.2445506574566 lies below points
+// that meet every row to the feasibility tolerance of its terms, so the
+// search ends integer optimal at such a point, at or above that optimum.
+TEST(MipVerdictNearFixed, HeldColumnsRelaxationIsNotCalledInfeasible) {
+  constexpr double kExactOptimum = 8.2445506574566;
+  for (int presolve : {0, 1}) {
+    for (int threads : {1, 4}) {
+      SCOPED_TRACE("presolve " + std::to_string(presolve) + " threads " +
+                   std::to_string(threads));
+      EnvFixture fx;
+      ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, presolve), 0);
+      ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_MIP_THREADS, threads), 0);
+      ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_TIME_LIMIT, kTimeLimit), 0);
+      ZLVlp lp = read_model(fx.env, "mip_nearfixed_held_relaxation.lp");
+      ASSERT_NE(lp, nullptr);
+      EXPECT_EQ(ZLVmipopt(fx.env, lp), 0);
+      const int stat = ZLVgetstat(fx.env, lp);
+      EXPECT_TRUE(stat == ZLV_STAT_INTEGER_OPTIMAL_SOLUTION ||
+                  stat == ZLV_STAT_INTEGER_OPTIMAL_TOLERANCE)
+          << "status " << stat;
+      double z = 0.0;
+      EXPECT_EQ(ZLVgetmipobjval(fx.env, lp, &z), 0);
+      EXPECT_GE(z, kExactOptimum - kObjectiveTolerance * (1.0 + kExactOptimum));
+      std::vector<double> x(static_cast<size_t>(ZLVgetnumcols(fx.env, lp)));
+      ASSERT_EQ(ZLVgetmipx(fx.env, lp, x.data(), 0, static_cast<int>(x.size()) - 1), 0);
+      EXPECT_LE(mip_point_miss(fx.env, lp, x), kPointTolerance);
+      ZLVfreeprob(fx.env, &lp);
+    }
+  }
+}
+
 // Propagation on a row of tiny and huge terms derived a lower bound of 1e31
 // for a continuous column, which the node LP read as an infinite lower
 // bound; its dual simplex then passed between its phases for ever.  The

@@ -500,12 +500,21 @@ struct CensusCounts {
 // Model k of a family of the seed searched under each setting against its
 // truth, each wrong run printed (a failure unless only within the
 // tolerances) and dumped where asked, and tallied into *c.
+void census_drawn(ZLVenv env, unsigned seed, int k, const WideModel &w, const std::string &model,
+                  int *verdicts, CensusCounts *c);
+
 void census_model(ZLVenv env, unsigned seed, int k, int family, CensusCounts *c) {
   const WideModel w = family == kTinyEntryFamily ? draw_tiny_entry(seed, k) : draw(seed, k);
-  const std::string model = std::to_string(k) + kFamilySuffix[family];
+  census_drawn(env, seed, k, w, std::to_string(k) + kFamilySuffix[family], c->verdicts[family], c);
+}
+
+// A drawn model named `model` (number k of the seed) searched as
+// census_model searches it, its truth's verdict counted in verdicts.
+void census_drawn(ZLVenv env, unsigned seed, int k, const WideModel &w, const std::string &model,
+                  int *verdicts, CensusCounts *c) {
   MipTruth t;
   ASSERT_TRUE(exact_lp::enumerate_mip(w.lp, w.ctype, kMaxAssignments, &t)) << "model " << model;
-  ++c->verdicts[family][static_cast<int>(t.verdict)];
+  ++verdicts[static_cast<int>(t.verdict)];
   // The exact optimum is reached at an integer point whose continuous
   // part, rounded to doubles, must meet the model as the incumbents do.
   if (t.verdict == Verdict::kOptimal) {
@@ -583,6 +592,80 @@ TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
       EXPECT_GT(v[static_cast<int>(Verdict::kUnbounded)], 0);
     }
   }
+}
+
+// ---- Near-fixed continuous columns ----------------------------------------
+
+// The last word of the seed of the near-fixed models.
+constexpr unsigned kNearFixedStream = 0x4e46u;
+// Models of the near-fixed census at the default count.
+constexpr int kNearFixedModels = 150;
+
+// Model k of the seed drawn as the wide family draws it, from a stream of
+// its own, with its continuous columns near-fixed, each with a chance of
+// one half (one at least): bounds k 2^e on either side of the anchor's
+// value (k in 1..7, e in -39..-37), 1.8e-12 to 1e-10 apart, which the
+// simplex holds at one end.  Bound strengthening, presolve, the implied
+// integers and the node LPs all see such columns; the rows come from the
+// anchor, so most models keep an optimum.
+WideModel draw_near_fixed(unsigned seed, int k) {
+  std::seed_seq seq{seed, static_cast<unsigned>(k), kNearFixedStream};
+  Draw d{std::mt19937(seq)};
+  WideModel w;
+  w.lp.objsen = d.chance(0.5) ? 1 : -1;
+  std::vector<double> anchor;
+  integer_columns(d, w, anchor);
+  const int integers = static_cast<int>(w.lp.lb.size());
+  continuous_columns(d, w, anchor);
+  const int columns = static_cast<int>(w.lp.lb.size());
+  const int first = d.pick(integers, columns - 1);
+  for (int j = integers; j < columns; ++j) {
+    if (j != first && !d.chance(0.5)) continue;
+    const double at = anchor[static_cast<size_t>(j)];
+    const auto width = [&d] { return std::ldexp(static_cast<double>(d.pick(1, 7)), d.pick(-39, -37)); };
+    const double below = d.chance(0.7) ? width() : 0.0;
+    w.lp.lb[static_cast<size_t>(j)] = at - below;
+    w.lp.ub[static_cast<size_t>(j)] = at + (below == 0.0 || d.chance(0.5) ? width() : 0.0);
+  }
+  costs(d, w);
+  rows(d, w, anchor);
+  mark_lazy(d, w);
+  return w;
+}
+
+// The near-fixed models under every setting against their exact answer:
+// no wrong run (a feasible model called infeasible, an optimum missed);
+// ZOLVA_WIDE_ENUM_SEED, _FIRST and _MODELS as for the census.
+TEST_F(WideEnumerationTest, NearFixedColumnsMatchTheExactAnswer) {
+  const unsigned seed = static_cast<unsigned>(env_int("ZOLVA_WIDE_ENUM_SEED", kSeed));
+  const int first = env_int("ZOLVA_WIDE_ENUM_FIRST", 0);
+  const int models = env_int("ZOLVA_WIDE_ENUM_MODELS", kNearFixedModels);
+  CensusCounts c;
+  int verdicts[3] = {};
+  for (int k = first; k < first + models && !HasFatalFailure(); ++k)
+    census_drawn(env, seed, k, draw_near_fixed(seed, k), std::to_string(k) + "n", verdicts, &c);
+  std::printf("near-fixed family, seed %u, models %d..%d: %d optimal, %d infeasible, %d unbounded\n",
+              seed, first, first + models - 1, verdicts[0], verdicts[1], verdicts[2]);
+  for (int s = 0; s < kSettingCount; ++s) {
+    std::printf("  %-40s %6d runs", kSettings[s].name, c.runs[s]);
+    for (int kind = 1; kind < kKindCount; ++kind)
+      if (c.wrong[s][kind]) std::printf(", %d %s", c.wrong[s][kind], kind_name(kind));
+    std::printf("\n");
+  }
+  if (models >= kNearFixedModels) {
+    EXPECT_GT(verdicts[static_cast<int>(Verdict::kOptimal)], models / 2);
+  }
+}
+
+// Near-fixed models of seed kSeed that once went wrong (760n, 1057n and
+// 1794n, with lazy rows and presolve, each called infeasible): a column of
+// the lazy rows only, its bounds apart by less than 1e-10, was fixed by
+// presolve at one of them, where the lazy rows needed the other.
+TEST_F(WideEnumerationTest, NearFixedModelsOnceWrongRunRight) {
+  CensusCounts c;
+  int verdicts[3] = {};
+  for (const int k : {760, 1057, 1794})
+    census_drawn(env, kSeed, k, draw_near_fixed(kSeed, k), std::to_string(k) + "n", verdicts, &c);
 }
 
 // Tiny-entry models that once went wrong, each searched as a census from

@@ -623,6 +623,80 @@ TEST_P(SimplexRunTest, HeldColumnIsTurnedUnderAFastFinish) {
   }
 }
 
+// Near-fixed columns (bounds 1e-12 to 1e-10 apart) that the rows or the
+// objective need inside their ranges, where the run holds such a column at
+// one end.  In the first all three columns are near-fixed and an entry of
+// -589824 on the range of 2.9e-11 leaves the equality row 1.7e-5 short at
+// either end of it: every method ended optimal with unscaled
+// infeasibilities.  In the second the column of cost -655306 gains at its
+// upper end until its entry of 655360 pushes a column of cost 26 off its
+// bound: turned there and held, the run ended 2.6e-5 above the optimum,
+// with the column at 0.  The third (the relaxation of a random MIP, the
+// column of [0, 6.2e-11] under entries of 8.4e5 and 2.5e4) ended optimal
+// with unscaled infeasibilities by every method.  Each ends optimal, at its
+// optimum, on a point that meets its rows and bounds; presolve off and on.
+TEST_P(SimplexRunTest, NearFixedColumnsNeededInsideTheirRangesEndOptimal) {
+  const struct {
+    const char *what;
+    DenseLp lp;
+    double objval;
+  } cases[] = {
+      {"three near-fixed columns",
+       dense_model({{384, -589824, -229376}, {0, 0, -1572864}, {-1048576, -0.125, 0}}, "EGR",
+                   {6132608, 1572864, -13631454.75}, {432, -663584, -113504236},
+                   {12.999999999999545, -10.000000000029104, -1},
+                   {13.000000000000455, -10, -0.99999999994179234}, {0, 0, -64}),
+       120145692},
+      {"a column held at its worse end",
+       dense_model({{2, -3, -4, 9}, {655360, -4, 0, 0}, {-3, 0, -5, 9}, {-7, 0, 0, -7}}, "LLRL",
+                   {-25, -40, 13, 21}, {-655306, 26, 51, -41},
+                   {-7.2759576141834259e-12, 10, -8, -3},
+                   {7.2759576141834259e-12, kInf, -1, -3}, {0, 0, -10, 0}),
+       -25},
+      {"the relaxation of a random MIP",
+       dense_model_sensed(
+           -1, {6, 0, 1, -1, -3, -5, 2, 5, 2, 4, -3, -1, 0.011659027893531782},
+           {-2, -1, -2, 0, 1, 0, 0, -2, -1, 0, 1, 0, 0},
+           {1, 1, -1, 0, 2, 0, kInf, 0, 2, 4, 2, 2, 6.1673413462593912e-11},
+           {{0, 0, -2, 0, 0, -2, 0, -2, 0, 0, 0, 0, -840650.92892521422},
+            {0, -1, 0, -4.5, 3, 0, 5, 0, 0, 6, -4, 0, 0},
+            {5, 5, 0, 6, 0, 0, -1, 2.5, 3, 0, 0, -6, -303.21217341225514},
+            {-4, 1.5, 0, -6, -5.5, 0, 0, 2, 0, -1.5, 4, 1, 0},
+            {-3, 1, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, -25384.09564419555}},
+           "LGGEG",
+           {1.9999691808460556, 6.9800114125846795, 0.93116874667119465, -0.992734209941177,
+            0.99999999999599998}),
+       27.451618723240},
+  };
+  for (const int presolve : {0, 1}) {
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
+    for (const auto &c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (presolve ? ", presolve on" : ", presolve off"));
+      const Solved s = solve(c.lp);
+      ASSERT_EQ(s.status, 0);
+      EXPECT_EQ(s.stat, ZLV_STAT_OPTIMAL);
+      EXPECT_NEAR(s.objval, c.objval, 1e-7 * (1 + std::fabs(c.objval)));
+      const DenseLp &p = c.lp;
+      for (int j = 0; j < p.n(); ++j) {
+        EXPECT_GE(s.x[j], p.lb[j] - 1e-9 * (1 + std::fabs(p.lb[j]))) << "x " << j;
+        EXPECT_LE(s.x[j], p.ub[j] + 1e-9 * (1 + std::fabs(p.ub[j]))) << "x " << j;
+      }
+      for (int i = 0; i < p.m(); ++i) {
+        double ax = 0.0, terms = 0.0;
+        for (int j = 0; j < p.n(); ++j) {
+          ax += p.rows[i][j] * s.x[j];
+          terms += std::fabs(p.rows[i][j] * s.x[j]);
+        }
+        const double lo = p.sense[i] == 'L' ? -kInf : p.rhs[i] + std::min(p.rngval[i], 0.0);
+        const double hi = p.sense[i] == 'G' ? kInf : p.rhs[i] + std::max(p.rngval[i], 0.0);
+        const double tol = 1e-6 * (1 + terms);
+        EXPECT_GE(ax, lo - tol) << "row " << i;
+        EXPECT_LE(ax, hi + tol) << "row " << i;
+      }
+    }
+  }
+}
+
 // Models of the random check whose coefficients range from 1e-6 to 1e6
 // entry by entry, presolve off and on.  The first has a boxed column of
 // tiny coefficients at its upper bound, counted at its lower bound while

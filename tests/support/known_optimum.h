@@ -1197,6 +1197,59 @@ inline Model draw_lone_tiny(unsigned seed, Coefficients coefficients, bool qp, i
   return p;
 }
 
+// ---- Near-fixed columns ---------------------------------------------------
+
+// Near-fixed ranges: k 2^e apart with k in 1..7 and e in kNearFixedLow..
+// kNearFixedHigh (1.8e-12..5.1e-11), two of them around a column of zero
+// reduced cost (up to 1e-10).
+constexpr int kNearFixedLow = -39;
+constexpr int kNearFixedHigh = -37;
+
+// Makes columns of optimal model p near-fixed around x*, some two in five
+// (one at least): a column of positive reduced cost z* (minimization form)
+// gets [x*, x* + w], one of negative z* gets [x* - w, x*], and one of zero
+// z* a range on both sides.  x*, y*, z* stay an optimal pair and the
+// optimum stays.  Exact data only: there x* ± w is exact (checked; a
+// column where it is not stays as it is), where the other classes' columns
+// that absorb rounding need their ranges.
+inline void near_fix_columns(Draw &d, Model *p) {
+  if (!exact_data(p->coefficients) || p->verdict != Verdict::kOptimal) return;
+  const int n = p->n();
+  const int first = d.pick(n);
+  for (int j = 0; j < n; ++j) {
+    if (j != first && !d.coin(0.4)) continue;
+    const double x = p->xstar[static_cast<size_t>(j)], z = p->zstar[static_cast<size_t>(j)];
+    const double below = z < 0.0 || (z == 0.0 && d.coin(0.7))
+                             ? d.binary_fraction(kNearFixedLow, kNearFixedHigh)
+                             : 0.0;
+    const double above = z > 0.0 || (z == 0.0 && (below == 0.0 || d.coin(0.5)))
+                             ? d.binary_fraction(kNearFixedLow, kNearFixedHigh)
+                             : 0.0;
+    const double lo = x - below, hi = x + above;
+    if (x - lo != below || hi - x != above) continue;
+    p->lb[static_cast<size_t>(j)] = lo;
+    p->ub[static_cast<size_t>(j)] = hi;
+  }
+}
+
+// Model number `model` of a seed and an exact class as draw_model draws it,
+// with near-fixed columns (near_fix_columns) before it is made infeasible
+// or unbounded; its own stream of models.
+inline Model draw_near_fixed_model(unsigned seed, Coefficients coefficients, int model) {
+  constexpr unsigned kNearFixedStream = 0x4e46u;
+  std::seed_seq seq{seed, static_cast<unsigned>(coefficients), kNearFixedStream,
+                    static_cast<unsigned>(model)};
+  std::mt19937 rng(seq);
+  Draw d{rng, coefficients != Coefficients::kWide, binary_entries(coefficients)};
+  const double t = d.u01();
+  const Verdict verdict = t < 0.7 ? Verdict::kOptimal : t < 0.85 ? Verdict::kInfeasible : Verdict::kUnbounded;
+  Model p = draw_optimal(d, coefficients, false, verdict == Verdict::kUnbounded ? 2 : 0);
+  near_fix_columns(d, &p);
+  if (verdict == Verdict::kInfeasible) make_infeasible(d, &p);
+  if (verdict == Verdict::kUnbounded) make_unbounded(d, &p);
+  return p;
+}
+
 // ---- Loading --------------------------------------------------------------
 
 // The model as the library takes it: costs (and Q) times objsen.

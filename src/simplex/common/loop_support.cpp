@@ -535,14 +535,36 @@ void splx_drop_spikes(LuFactor *lu) {
 
 // ---- The run entry -----------------------------------------------------------------
 
-int splx_run_entry(Environment *env, Problem *lp, ChangeKind change, SimplexLoopFn loop,
-                   const SimplexEntryCall &call) {
-  lp_invalidate(env, lp, change);
-  const int status = loop(env, lp, call.start_iterations, call.start_phase1, call.start_time,
-                          call.pricing, call.markowitz, call.skip, 0, call.allow);
-  if (status != 0 || splx_turn_fixed_columns(lp) == 0) return status;
+namespace {
+
+// The loop once more from where the last run ended, its counters kept.
+int run_again(Environment *env, Problem *lp, ChangeKind change, SimplexLoopFn loop,
+              const SimplexEntryCall &call) {
   lp_invalidate(env, lp, change);
   const Solution *sol = lp->solution;
   return loop(env, lp, sol->itcnt, sol->phase1cnt, call.start_time, call.pricing, call.markowitz,
               call.skip, 0, call.allow);
+}
+
+}  // namespace
+
+int splx_run_entry(Environment *env, Problem *lp, ChangeKind change, SimplexLoopFn loop,
+                   const SimplexEntryCall &call) {
+  lp_invalidate(env, lp, change);
+  splx_held_free_clear(lp);
+  int status = loop(env, lp, call.start_iterations, call.start_phase1, call.start_time,
+                    call.pricing, call.markowitz, call.skip, 0, call.allow);
+  if (status == 0 && splx_turn_fixed_columns(lp, false) != 0) {
+    status = run_again(env, lp, change, loop, call);
+    if (status == 0 && splx_turn_fixed_columns(lp, true) != 0)
+      status = run_again(env, lp, change, loop, call);
+  }
+  // Still short of the rows: the held columns whose ranges reach past the
+  // tolerance in their rows go in boxed (splx_free_held_columns).
+  if (status == 0 && lp->solstat == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES &&
+      splx_free_held_columns(env, lp) != 0) {
+    status = run_again(env, lp, change, loop, call);
+  }
+  splx_held_free_clear(lp);
+  return status;
 }

@@ -44,7 +44,10 @@ struct SimplexEntryCall {
 
 // A run entry: raises change (the ChangeKind of the method's run), runs
 // loop, and runs it once more from the final basis when fixed columns
-// turned to their other bound (splx_turn_fixed_columns).  0 or an error
+// turned to their other bound (splx_turn_fixed_columns), once more when
+// columns turned again (kept boxed), and once more when
+// it still ends optimal with unscaled infeasibilities and held columns were
+// freed (splx_free_held_columns).  0 or an error
 // code; the solution status stays on the problem.
 int splx_run_entry(Environment *env, Problem *lp, ChangeKind change, SimplexLoopFn loop,
                    const SimplexEntryCall &call);

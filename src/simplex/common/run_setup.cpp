@@ -15,6 +15,7 @@
 #include "env/workvec.h"
 #include "factor/lu.h"
 #include "problem/change.h"
+#include "problem/final_check.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
@@ -225,6 +226,15 @@ int splx_classify_bounds(Environment *env, Problem *lp, int *column_class) {
     }
     nonzeros += d->matcnt[j];
   }
+  // The near-fixed columns this run entry freed stay boxed when the bounds
+  // are classified again, as the unscaled re-solve of a scaled pass does.
+  for (int k = 0; st && k < st->held_free_count; ++k) {
+    const int j = st->held_free[k];
+    if (j >= d->ncols_rng || column_class[j] != kMarkFixed || !(lp_bound_gap(d, j) > 0.0)) continue;
+    column_class[j] = kMarkNormal;
+    --fixed_count;
+    nonzeros += d->matcnt[j];
+  }
   if (st) {
     st->bound_count_a = static_cast<int>(nonzeros);
     st->bound_count_b = free_count;
@@ -351,7 +361,80 @@ struct HeldPricing {
 
 }  // namespace
 
-int splx_turn_fixed_columns(Problem *lp) {
+namespace {
+
+// Lists column j among the near-fixed columns the run entry freed; false
+// when memory runs out (the column is then held again at the next
+// classification).
+bool held_free_add(SimplexState *st, int j) {
+  if (st->held_free_count == st->held_free_cap) {
+    const int cap = 2 * st->held_free_cap + 8;
+    if (!resize_keep(&st->held_free, static_cast<size_t>(cap))) return false;
+    st->held_free_cap = cap;
+  }
+  st->held_free[st->held_free_count++] = j;
+  return true;
+}
+
+// Takes a held column with a range as a boxed column from the next run on:
+// unmarked, priced again, and in the row-wise copies, which leave the fixed
+// columns out.  Kept so (listed) also when the bounds are classified again,
+// as the unscaled re-solve of a scaled pass does, or only until then.
+void free_held_column(Problem *lp, int j, bool kept) {
+  SimplexState *st = lp->splx;
+  st->colmark[j] = kMarkNormal;
+  --st->nfixed;
+  st->bound_count_a += lp->data->matcnt[j];
+  if (kept) held_free_add(st, j);
+  pricing_refresh_column(lp, j);
+  mark_rowwise_copy_stale(lp);
+  mark_partitioned_copy_stale(lp);
+  mark_pivot_row_cache_stale(lp);
+}
+
+}  // namespace
+
+void splx_held_free_clear(Problem *lp) {
+  SimplexState *st = lp->splx;
+  if (!st || st->held_free_count == 0) return;
+  st->held_free_count = 0;
+  // The next run classifies the bounds afresh and holds them again.
+  st->bounds_done = 0;
+}
+
+int splx_free_held_columns(Environment *env, Problem *lp) {
+  SimplexState *st = lp->splx;
+  const double feas_tol = run_general(env)->feasibility_tol;
+  if (!lp_has_simplex_solution(lp) || !st || st->fixed_done || !st->fixed_at) return 0;
+  // Only a primal infeasibility, of the basic values or of the point on
+  // the rows as given: a dual infeasibility is no matter of the held ranges.
+  const Solution *s = lp->solution;
+  PointMeasure measure;
+  const bool primal = std::fmax(s->infeas[0], s->infeas[1]) > feas_tol ||
+                      (lp_point_measure(lp, &measure) == 0 &&
+                       !point_measure_holds(measure, final_check_tolerance(env)));
+  if (!primal) return 0;
+  int freed = 0;
+  for (int k = 0; k < st->fixed_listed; ++k) {
+    const int j = st->fixed_ind[k];
+    const int stat = s->cstat[j];
+    if (stat != COL_AT_LOWER && stat != COL_AT_UPPER) continue;
+    const double width = st->fixed_ub[k] - st->fixed_lb[k];
+    if (st->colmark[j] != kMarkFixed || !(width > 0.0)) continue;
+    // Only a range that moves a row by more than the tolerance can be
+    // what leaves one short.
+    ColumnView col;
+    colview_get(lp, j, &col);
+    double largest = 0.0;
+    for (int e = 0; e < col.count; ++e) largest = std::fmax(largest, std::fabs(col.values[e]));
+    if (!(width * largest > feas_tol)) continue;
+    free_held_column(lp, j, true);
+    ++freed;
+  }
+  return freed;
+}
+
+int splx_turn_fixed_columns(Problem *lp, bool kept) {
   SimplexState *st = lp->splx;
   // An optimum with unscaled infeasibilities counts too: the bound held may
   // be what leaves a row short (a range column of 9.99e-11 under -1 beside
@@ -387,15 +470,14 @@ int splx_turn_fixed_columns(Problem *lp) {
     // one end and 1.6705003 at the other (a basic column 3.6e-5 past its
     // bound), where the optimum is 1.6705125 with the column at 1.03e-11.
     // The next run takes it as a boxed column, free to go basic between its
-    // bounds: unmarked, priced again, and in the row-wise copies, which
-    // leave the fixed columns out.
-    st->colmark[j] = kMarkNormal;
-    --st->nfixed;
-    st->bound_count_a += lp->data->matcnt[j];
-    pricing_refresh_column(lp, j);
-    mark_rowwise_copy_stale(lp);
-    mark_partitioned_copy_stale(lp);
-    mark_pivot_row_cache_stale(lp);
+    // bounds.  Turned once, it is held again when the bounds are classified
+    // again (a boxed range of 6e-11 on a row of entries 3e-6 is lost in the
+    // unscaled re-solve's tolerance); turned a second time, after a run
+    // that solved it boxed, neither end holds it and it stays boxed: a range
+    // column of [-7.3e-12, 7.3e-12] under a cost of -655306 gained at its
+    // upper end until its entry of 655360 pushed a column of cost 26 off
+    // its bound, and held there the run ended 2.6e-5 above the optimum.
+    free_held_column(lp, j, kept);
     ++turned;
   }
   return turned;
