@@ -127,8 +127,10 @@ int column_ranges(Environment *env, BoundWork &bw, int j, const BoundOut &out, i
       return -ZLV_ERR_INVALID_STATUS_BASIS_SPECIFICATION;
   }
   // A lower bound never ranges past the upper bound, nor the upper past the lower.
-  if (lb_pair && ub < kBoundThreshold && out.lbupper[k] * f > ub) out.lbupper[k] = ub / f;
-  if (ub_pair && lb > -kBoundThreshold && out.ublower[k] * f < lb) out.ublower[k] = lb / f;
+  // Whether a bound is infinite is the caller's: the stored kinds say it (a
+  // scaled bound of 3.9e9 can be stored beyond 1e17).
+  if (lb_pair && d->ubkind[j] != kBoundInfinite && out.lbupper[k] * f > ub) out.lbupper[k] = ub / f;
+  if (ub_pair && d->lbkind[j] != kBoundInfinite && out.ublower[k] * f < lb) out.ublower[k] = lb / f;
   return 0;
 }
 

@@ -210,7 +210,7 @@ void finish_basic(const ObjWork &ow, int j, DualSteps s, double *lower, double *
 void finish_nonbasic(const ObjWork &ow, int j, double *lower, double *upper) {
   const ProblemData *d = ow.d;
   const double c = caller_cost(ow, j);
-  const bool lb_finite = d->lb[j] > -kBoundThreshold, ub_finite = d->ub[j] < kBoundThreshold;
+  const bool lb_finite = d->lbkind[j] != kBoundInfinite, ub_finite = d->ubkind[j] != kBoundInfinite;
   if (is_fixed(ow, j)) {
     *lower = -kRangeInfinity;
     *upper = kRangeInfinity;

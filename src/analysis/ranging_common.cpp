@@ -29,22 +29,20 @@ bool status_accepted(const Problem *lp, RangingGate gate) {
   return gate == RangingGate::kPrimal && stat == ZLV_STAT_INFEASIBLE;
 }
 
-int lower_kind(double lo) {
-  if (lo == 0.0) return kBoundZero;
-  return lo <= -kBoundThreshold ? kBoundInfinite : kBoundFinite;
-}
-
-int upper_kind(double up) {
-  if (up == 0.0) return kBoundZero;
-  return up >= kBoundThreshold ? kBoundInfinite : kBoundFinite;
+// The kind of a limit: infinite as the stored kind of the bound it comes
+// from says (a finite bound of the caller's can lie beyond 1e17 once
+// scaled), else zero or finite by its value.
+int limit_kind(double v, bool infinite) {
+  if (infinite) return kBoundInfinite;
+  return v == 0.0 ? kBoundZero : kBoundFinite;
 }
 
 // The stored bounds of the basic variable j (structural, range, slack or
-// artificial column).
+// artificial column), infinite ones as -+kInfBound.
 void stored_limits(const ProblemData *d, int j, double *lo, double *up) {
   if (j < d->ncols_rng) {
-    *lo = d->lb[j];
-    *up = d->ub[j];
+    *lo = d->lbkind[j] == kBoundInfinite ? -kInfBound : d->lb[j];
+    *up = d->ubkind[j] == kBoundInfinite ? kInfBound : d->ub[j];
   } else if (j < d->ncols_slk) {
     *lo = 0.0;
     *up = kInfBound;
@@ -159,8 +157,8 @@ int basic_limits_build(const Problem *lp, BasicLimits *lim) {
     }
     lim->lo[k] = lo;
     lim->up[k] = up;
-    lim->lo_kind[k] = lower_kind(lo);
-    lim->up_kind[k] = upper_kind(up);
+    lim->lo_kind[k] = limit_kind(lo, lo == -kInfBound);
+    lim->up_kind[k] = limit_kind(up, up == kInfBound);
   }
   return 0;
 }
@@ -184,20 +182,8 @@ int primal_range_work_init(Environment *env, Problem *lp, PrimalRangeWork *rw) {
   return vec_create(&rw->w, lp->data->nrows) != 0 ? ZLV_ERR_NO_MEMORY : 0;
 }
 
-double ranging_lift(double largest) {
-  if (!(largest > 0.0)) return 1.0;
-  return std::ldexp(1.0, kRangeLiftExponent - static_cast<int>(std::logb(largest)));
-}
-
-void ranging_solve_judged(Problem *lp, const ColumnView &v, WorkVector *w, ResidueJudge *rj) {
-  double largest = 0.0;
-  for (int e = 0; e < v.count; ++e) largest = std::fmax(largest, std::fabs(v.values[e]));
-  const double lift = ranging_lift(largest);
-  for (int e = 0; e < v.count; ++e) rj->lifted[e] = lift * v.values[e];
-  const ColumnView lifted{v.count, v.rows, rj->lifted};
-  lu_ftran_sparse(lp->lu, &lifted, w);
-  const double drop = 1.0 / lift;
-  for (int q = 0; q < w->count; ++q) w->values[w->index[q]] *= drop;
+void ranging_solve_judged(Problem *, const ColumnView &v, WorkVector *w, ResidueJudge *rj) {
+  residue_judge_solve(rj, v, w);
   residue_judge_begin(rj, w, v);
 }
 

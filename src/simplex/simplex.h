@@ -106,6 +106,10 @@ void splx_restore_fixed(Problem *lp, int mode);
 // their range: each goes to its other bound in the solution's statuses,
 // where the next run from that basis solves it.  The count turned.
 int splx_turn_fixed_columns(Problem *lp);
+// Puts the range column of each ranged row whose added slack ended basic in
+// the slack's place (same point and duals), and refactors when one moved;
+// 0, ZLV_ERR_NO_MEMORY or the refactorization's status.
+int splx_range_logicals_in(Environment *env, Problem *lp);
 // Measures the final primal and dual infeasibilities; optimal (1) becomes 11
 // when one exceeds its tolerance.
 void splx_final_infeasibilities(Environment *env, Problem *lp);

@@ -1,6 +1,7 @@
-// The judgment of the entries of a solved vector w = B^-1 v of a final basis
-// as rounding residue of the solve (ranging_residue.cpp), and the threshold
-// of rounding residue the ranges share.
+// The solves of a final basis that the basis inverse and the ranges read
+// (basis_residue.cpp): w = B^-1 v with every real entry, however small, and
+// the judgment of its entries as rounding residue of the solve; the
+// threshold of rounding residue the ranges share.
 #pragma once
 #include <cmath>
 #include <cstdint>
@@ -41,6 +42,9 @@ struct ResidueJudge {
   int32_t *list = nullptr;       // [m] the positions judged residue
   double *lifted = nullptr;      // [m] the values of a right-hand side lifted for its solve
   double *v_dense = nullptr;     // [m] by row: v scattered while a judgment measures rows
+  int32_t *fix_rows = nullptr;   // [m] the residual of a refining solve: its rows
+  double *fix_vals = nullptr;    // [m] and values
+  WorkVector fix{};              // the refining solve's result
   int32_t *row_beg = nullptr;    // [m + 1] B row-wise (at the first full judgment): row i
                                  // holds [row_beg[i], row_beg[i + 1])
   int32_t *row_pos = nullptr;    //         the basis position of each entry
@@ -60,6 +64,22 @@ struct ResidueJudge {
   ResidueJudge &operator=(const ResidueJudge &) = delete;
   ~ResidueJudge();
 };
+
+// The factor's solves drop magnitudes up to 1e-13 as the noise of the
+// simplex's vectors; the ranges need every real entry however small (data
+// of 1e-11 make entries of 1e-12 that end ranges), and leave the noise to
+// the residue judgment.  So they solve for lift v, with v's largest entry
+// lifted to 2^kRangeLiftExponent, which moves that drop 1e-25 below v's
+// size, and take the lift out again (both powers of two: exact).
+constexpr int kRangeLiftExponent = 40;
+// The power of two that lifts a vector whose largest magnitude is `largest`.
+double ranging_lift(double largest);
+// w = B^-1 v solved lifted (w cleared first), with the entries the solve
+// dropped taken back: while a row of B w = v misses by more than
+// kRangeResidueShare of its terms (a real entry dropped, for rounding keeps
+// every row far closer), its residual is solved and added.  Does not begin
+// the judgment.
+void residue_judge_solve(ResidueJudge *rj, const ColumnView &v, WorkVector *w);
 
 // Allocates the judge of lp's final basis; 0 or ZLV_ERR_NO_MEMORY.  The
 // norms and the row-wise copy of B are filled when first needed.
