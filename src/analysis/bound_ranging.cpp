@@ -61,7 +61,7 @@ double upper_end(double b, double D, double f) {
 // The steps over which nonbasic column j may move from where it is.
 StepRange column_steps(BoundWork &bw, int j) {
   ranging_solve_column_judged(bw.lp, j, &bw.w, &bw.judge);
-  StepRange t = ranging_ratio_test(bw.w, bw.sol->x_b, bw.lim, RatioForm::kBound, &bw.judge);
+  StepRange t = ranging_ratio_test(bw.w, bw.x_b, bw.lim, RatioForm::kBound, &bw.judge);
   if (t.up < 0.0) t.up = 0.0;
   if (t.lo > 0.0) t.lo = 0.0;
   return t;

@@ -197,12 +197,13 @@ StepRange ranging_ratio_test(const WorkVector &w, const double *x_b, const Basic
                              RatioForm form, ResidueJudge *rj);
 
 // The record the primal ranging functions share: the problem and its final
-// basis, the limits of the basic variables, a solve vector of dimension m and
-// the feasibility tolerance.
+// basis, the basic values solved afresh (x_b), the limits of the basic
+// variables, a solve vector of dimension m and the feasibility tolerance.
 struct PrimalRangeWork {
   Problem *lp = nullptr;
   const ProblemData *d = nullptr;
   const Solution *sol = nullptr;
+  double *x_b = nullptr;
   BasicLimits lim;
   ResidueJudge judge;
   WorkVector w{};
@@ -213,7 +214,11 @@ struct PrimalRangeWork {
   ~PrimalRangeWork();
 };
 
-// Fills the record for lp; 0 or ZLV_ERR_NO_MEMORY.
+// Fills the record for lp; 0 or ZLV_ERR_NO_MEMORY.  The basic values are
+// B^-1 (b - N x_N) of the problem's data, each judged: the simplex's own
+// carry its updates' rounding, and an entry that the rows hold without
+// (an artificial at -2.6e-23 below its bound 0 beside a right-hand side of
+// 3.7e-8) is 0, or a degenerate variable looks 1.5e8 steps from its bound.
 int primal_range_work_init(Environment *env, Problem *lp, PrimalRangeWork *rw);
 
 // w = B^-1 v with the final basis's factor (w cleared first), and the judge

@@ -216,7 +216,7 @@ int binv_times_column(Environment *env, Problem *lp, int j, double *x, const cha
     cv = ColumnView{1, &row, &one};
     factor = 1.0 / s.row(row);
   }
-  residue_judge_solve(&judge, cv, &w.v);
+  residue_judge_solve_refined(&judge, cv, &w.v);
   residue_judge_begin(&judge, &w.v, cv);
   for (int q = 0; q < w.v.count; ++q) {
     const int p = w.v.index[q];

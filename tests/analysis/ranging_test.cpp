@@ -417,9 +417,11 @@ TEST_F(RangingTest, MovesWithinTheRangesOfExactBinaryLpsKeepTheirObjective) {
 // exact ends of that basis (rational arithmetic), under every scaling: a
 // ranged row whose logical the primal left as its added slack (a
 // zero-width range), an entry of B^-1 below the solve's drop (an infinite
-// end), bounds finite for the caller but beyond 1e17 once scaled (an
-// infinite end, a lower bound not capped at the upper one, a bounded
-// column ranged as a free one).
+// end), an 'E' row's basic artificial whose rounding (-2.6e-23) left it
+// 1.5e8 steps from its bound where the basis holds it at 0 (a range past
+// the basis), bounds finite for the caller but beyond 1e17 once scaled (an
+// infinite end, a lower bound not capped at the upper one, a bounded column
+// ranged as a free one).
 TEST_F(RangingTest, EndsOfTheFinalBasisInEveryScaling) {
   enum Kind { kRhs, kLowerBound, kCost };
   struct Case {
@@ -457,6 +459,19 @@ TEST_F(RangingTest, EndsOfTheFinalBasisInEveryScaling) {
                            {0, 0, -3.00012, 0}},
                           "EGG", {-36099302000.0, 8.059649793, 4.9855994}),
        true, kLowerBound, 0, -2.516277581773714, 3936600000.0},
+      {"artificial at zero",
+       dense_model_sensed(1, {13613570800.000002, 388069.39700000006},
+                          {-0.057072547100000003, 0}, {kInf, kInf},
+                          {{5.88854674e-07, -596986071000},
+                           {-5027002.0800000001, -343864088000},
+                           {-1.4044568400000001e-09, 0},
+                           {0, 9.31535436e-07},
+                           {0.00095511624100000001, -1.6249568400000002e-10}},
+                          "ELLER",
+                          {-23582915440.833511, -46561888589.431976, 7.5206073788333026e-05,
+                           3.6798716895576577e-08, -252.43123812210766},
+                          {0, 0, 0, 0, 258.77983807250001}),
+       true, kRhs, 1, -46561888589.431976, -46561888589.431976},
       {"bounded, not free",
        dense_model_sensed(1, {11.7099, -13.5891, 794.49}, {-7658080000.0, 0, 0},
                           {kInf, 19, 4109820000.0},

@@ -16,11 +16,11 @@
 //
 // The factor's solves drop magnitudes up to 1e-13 as the noise of the
 // simplex's vectors.  A lift makes that drop small beside v, not beside
-// every entry of w: v of entries 8.9e-8 and 8.9e10 solved to an entry of
-// 3.7e-15 that the lifted solve dropped, and with it the end of a range.
-// What shows a dropped entry is again the rows: with it gone, its rows miss
-// by its terms; their residual, solved lifted by its own size, brings it
-// back (residue_judge_solve).
+// every entry of w (v of entries 8.9e-8 and 8.9e10 solved to an entry of
+// 3.7e-15 that a lift of 2^40 dropped).  What shows a dropped entry is
+// again the rows: with it gone, its rows miss by its terms; their residual,
+// solved lifted by its own size, brings it back
+// (residue_judge_solve_refined).
 //
 // The full judgment passes over the basic columns of the solve's pattern, so
 // it runs only for a vector with an entry that could be residue at all: one
@@ -64,9 +64,9 @@ void add_column(ResidueJudge *rj, int k, double sign) {
   }
 }
 
-// Whether row i holds to kRangeResidueShare of its terms.
+// Whether row i holds to the judge's share of its terms.
 bool row_holds(const ResidueJudge &rj, int i) {
-  return std::fabs(rj.residual[i]) <= kRangeResidueShare * rj.terms[i];
+  return std::fabs(rj.residual[i]) <= rj.share * rj.terms[i];
 }
 
 // One round of taking back: in every row that fails with the candidates
@@ -261,6 +261,10 @@ double ranging_lift(double largest) {
 void residue_judge_solve(ResidueJudge *rj, const ColumnView &v, WorkVector *w) {
   residue_judge_end(rj);
   lifted_solve(rj->lp, v, rj->lifted, w);
+}
+
+void residue_judge_solve_refined(ResidueJudge *rj, const ColumnView &v, WorkVector *w) {
+  residue_judge_solve(rj, v, w);
   for (int round = 0; round < kRefineRounds; ++round) {
     if (measure_residual(rj, v, *w) == 0) break;
     int count = 0;
@@ -279,7 +283,7 @@ void residue_judge_solve(ResidueJudge *rj, const ColumnView &v, WorkVector *w) {
 }
 
 bool judge_real_by_size(const ResidueJudge &rj, int k, double wk) {
-  return rj.col_max[k] * std::fabs(wk) > 2.0 * kRangeResidueShare * rj.size;
+  return rj.col_max[k] * std::fabs(wk) > 2.0 * rj.share * rj.size;
 }
 
 ResidueJudge::~ResidueJudge() {
