@@ -413,6 +413,32 @@ TEST_F(RangingTest, MovesWithinTheRangesOfExactBinaryLpsKeepTheirObjective) {
   EXPECT_EQ(errors.text, "");
 }
 
+// A column whose bounds lie 2.9e-11 apart sits at the bound the solve left
+// it at, its reduced cost of the wrong sign there (presolve put it so):
+// ranged as if at its other bound, the cost of a basic column got the range
+// [-1e20, 5.25], and moved by -1e10 the optimum moved the column to its
+// other bound and gained 7.8e7 over the prediction.  Every datum moved
+// within its range keeps the objective the basis predicts.
+TEST_F(RangingTest, NearFixedColumnIsRangedAtTheBoundItSitsAt) {
+  ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 1);
+  load_model(dense_model_sensed(-1, {4.5, -69, -1207959498, 3, -221104},
+                                {-511, -8, -11.000000000029104, -10, -kInf},
+                                {2049, 3, -11, kInf, kInf},
+                                {{0, 0, 0, 0, 5},
+                                 {-1, 8, -6, 0, -5},
+                                 {-5, 0, 0, 0, 0},
+                                 {0, -3, 0, -1, 0},
+                                 {9, 7, 0, 0, -7},
+                                 {0.00018310546875, 0, 49152, 0, 9}},
+                                "LGLGGG", {-10, 11, 2, 22, -40, -540689.99981689453}));
+  ASSERT_EQ(solve(true), 0);
+  ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+  double lo = 0.0, up = 0.0;
+  ASSERT_EQ(ZLVobjsa(env(), lp, 0, 0, &lo, &up), 0);
+  EXPECT_GT(lo, -kRangeInf);
+  EXPECT_GT(move_every_datum(env(), lp, {}), 0);
+}
+
 // Ranges of small LPs whose final basis once gave other ends, against the
 // exact ends of that basis (rational arithmetic), under every scaling: a
 // ranged row whose logical the primal left as its added slack (a
