@@ -18,11 +18,12 @@ struct Problem;
 // carries a row to far more than this share.
 constexpr double kRangeResidueShare = 1e-12;
 // The share for the basic values B^-1 (b - N x_N): a right-hand side made of
-// the data's own terms, whose rows a real value, however small beside them,
-// carries far beyond rounding (a slack of 762.65 in a row of terms 2.2e15,
-// 1.7e-13 of them, is real; an artificial of -2.6e-23 in a row of 3.7e-8,
-// 7e-16 of it, is not).
-constexpr double kBasicResidueShare = 1e-14;
+// the data's own terms, whose rows a real value carries beyond the few
+// spacings of doubles (2.2e-16) that rounding leaves (an artificial of
+// -2.6e-23 in a row of terms 3.7e-8, 7e-16 of them, is rounding; a slack of
+// 762.65 in a row of 2.2e15, 1.7e-13, is real; so is a value of 1e-14 of its
+// row, which a share of 1e-14 took for rounding and left a range no width).
+constexpr double kBasicResidueShare = 1e-15;
 // Whether v is rounding residue beside terms of total size `terms`.
 inline bool ranging_is_residue_of(double v, double terms, double share) {
   return !(std::fabs(v) > share * terms);
