@@ -308,7 +308,6 @@ bool ranges(const dense_lp::DenseLp &p, const std::vector<int> &cstat,
       r->obj_lo[j] = end_of(c, -tup, -1.0);
       r->obj_up[j] = end_of(c, -tlo, 1.0);
     }
-    (void)has_lb;
   }
   return true;
 }

@@ -616,8 +616,6 @@ int compare_with_exact(ZLVenv env, ZLVlp lp, const DenseLp &p, const std::string
     return 0;
   }
   const AllRanges got = all_ranges(env, lp);
-  std::vector<double> x(n);
-  EXPECT_EQ(ZLVgetx(env, lp, x.data(), 0, n - 1), 0);
   int compared = 0;
   auto check = [&](const char *name, int k, double v, const std::vector<double> &g,
                    const std::vector<double> &e, const std::vector<double> &d) {
@@ -641,7 +639,6 @@ int compare_with_exact(ZLVenv env, ZLVlp lp, const DenseLp &p, const std::string
       check("ub lower end", j, p.ub[j], got.ub_lo, exact.ub_lo, plain.ub_lo);
       check("ub upper end", j, p.ub[j], got.ub_up, exact.ub_up, plain.ub_up);
     }
-    (void)x;
   }
   return compared;
 }
