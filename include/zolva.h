@@ -39,7 +39,9 @@ typedef const char *(*ZLVnamefunc)(void *handle, int index);
 /* Numbers                                                                */
 /* ===================================================================== */
 
-#define ZLV_INFBOUND 1.0e20        /* bounds at or beyond this are infinite */
+#define ZLV_INFBOUND 1.0e20        /* the stored infinite bound: a column bound or range
+                                      value of magnitude 1e17 or more is infinite, stored as
+                                      -1e20 or 1e20 (network arcs: ub at or above 1e20) */
 #define ZLV_BIGREAL 1.0e75         /* infinity for objective values and limits */
 #define ZLV_NO_LIMIT 2100000000    /* "no limit" in counts and limits */
 

@@ -61,7 +61,7 @@ double upper_end(double b, double D, double f) {
 // The steps over which nonbasic column j may move from where it is.
 StepRange column_steps(BoundWork &bw, int j) {
   ranging_solve_column_judged(bw.lp, j, &bw.w, &bw.judge);
-  StepRange t = ranging_ratio_test(bw.w, bw.sol->x_b, bw.lim, RatioForm::kBound, &bw.judge);
+  StepRange t = ranging_ratio_test(bw.w, bw.x_b, bw.lim, RatioForm::kBound, &bw.judge);
   if (t.up < 0.0) t.up = 0.0;
   if (t.lo > 0.0) t.lo = 0.0;
   return t;
@@ -127,8 +127,10 @@ int column_ranges(Environment *env, BoundWork &bw, int j, const BoundOut &out, i
       return -ZLV_ERR_INVALID_STATUS_BASIS_SPECIFICATION;
   }
   // A lower bound never ranges past the upper bound, nor the upper past the lower.
-  if (lb_pair && ub < kBoundThreshold && out.lbupper[k] * f > ub) out.lbupper[k] = ub / f;
-  if (ub_pair && lb > -kBoundThreshold && out.ublower[k] * f < lb) out.ublower[k] = lb / f;
+  // Whether a bound is infinite is the caller's: the stored kinds say it (a
+  // scaled bound of 3.9e9 can be stored beyond 1e17).
+  if (lb_pair && d->ubkind[j] != kBoundInfinite && out.lbupper[k] * f > ub) out.lbupper[k] = ub / f;
+  if (ub_pair && d->lbkind[j] != kBoundInfinite && out.ublower[k] * f < lb) out.ublower[k] = lb / f;
   return 0;
 }
 

@@ -59,7 +59,9 @@ struct Finder {
 // The gate of steps before any work: which ends of the problem the finder
 // takes.  0 to run, else the status to report.
 int outcome_gate(const Problem *lp) {
-  if (!lp_has_solution(lp)) return ZLV_ERR_NO_SOLUTION_EXISTS_INFEASIBILITY_ANALYSIS;
+  // A change that dropped the solution's status leaves no solution to
+  // analyse, though the record of the last one stays for a warm start.
+  if (!lp_has_solution(lp) || lp->solstat == 0) return ZLV_ERR_NO_SOLUTION_EXISTS_INFEASIBILITY_ANALYSIS;
   if (!lp_has_simplex_solution(lp)) return ZLV_ERR_INFEASIBILITY_FINDER_REQUIRES_BASIC_SOLUTION;
   const bool dual = soln_is_dual(lp);
   switch (lp->solstat) {

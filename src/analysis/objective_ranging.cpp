@@ -154,9 +154,7 @@ double stored_dj(const ObjWork &ow, int j) {
 // cost asks for) at the bound of its reduced cost's sign.  The basis changes
 // when that sign turns: the column moves to its other bound.
 int bound_status(const ObjWork &ow, int j) {
-  const int cs = ow.sol->cstat[j];
-  if (cs == COL_FREE || j >= ow.d->ncols_rng || lp_bound_gap(ow.d, j) >= kFixedBoundGap) return cs;
-  return stored_dj(ow, j) >= 0.0 ? COL_AT_LOWER : COL_AT_UPPER;
+  return ow.sol->cstat[j];
 }
 
 // Narrows the steps of a basic column by candidate j with its alpha, unless
@@ -210,7 +208,7 @@ void finish_basic(const ObjWork &ow, int j, DualSteps s, double *lower, double *
 void finish_nonbasic(const ObjWork &ow, int j, double *lower, double *upper) {
   const ProblemData *d = ow.d;
   const double c = caller_cost(ow, j);
-  const bool lb_finite = d->lb[j] > -kBoundThreshold, ub_finite = d->ub[j] < kBoundThreshold;
+  const bool lb_finite = d->lbkind[j] != kBoundInfinite, ub_finite = d->ubkind[j] != kBoundInfinite;
   if (is_fixed(ow, j)) {
     *lower = -kRangeInfinity;
     *upper = kRangeInfinity;

@@ -22,8 +22,8 @@ namespace {
 // a slack only to its lower bound 0.
 bool bound_change_legal(const ProblemData *d, int j, int t) {
   if (j >= d->ncols_rng) return t == COL_AT_LOWER;
-  if (t == COL_AT_LOWER) return d->lb[j] > -kBoundThreshold;
-  if (t == COL_AT_UPPER) return d->ub[j] < kBoundThreshold;
+  if (t == COL_AT_LOWER) return d->lbkind[j] != kBoundInfinite;
+  if (t == COL_AT_UPPER) return d->ubkind[j] != kBoundInfinite;
   return true;
 }
 

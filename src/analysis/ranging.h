@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "analysis/ranging_residue.h"
+#include "simplex/common/basis_residue.h"
 #include "env/workvec.h"
 #include "problem/problem.h"
 
@@ -197,12 +197,13 @@ StepRange ranging_ratio_test(const WorkVector &w, const double *x_b, const Basic
                              RatioForm form, ResidueJudge *rj);
 
 // The record the primal ranging functions share: the problem and its final
-// basis, the limits of the basic variables, a solve vector of dimension m and
-// the feasibility tolerance.
+// basis, the basic values solved afresh (x_b), the limits of the basic
+// variables, a solve vector of dimension m and the feasibility tolerance.
 struct PrimalRangeWork {
   Problem *lp = nullptr;
   const ProblemData *d = nullptr;
   const Solution *sol = nullptr;
+  double *x_b = nullptr;
   BasicLimits lim;
   ResidueJudge judge;
   WorkVector w{};
@@ -213,18 +214,13 @@ struct PrimalRangeWork {
   ~PrimalRangeWork();
 };
 
-// Fills the record for lp; 0 or ZLV_ERR_NO_MEMORY.
+// Fills the record for lp; 0 or ZLV_ERR_NO_MEMORY.  The basic values are
+// B^-1 (b - N x_N) of the problem's data, each judged: the simplex's own
+// carry its updates' rounding, and an entry that the rows hold without
+// (an artificial at -2.6e-23 below its bound 0 beside a right-hand side of
+// 3.7e-8) is 0, or a degenerate variable looks 1.5e8 steps from its bound.
 int primal_range_work_init(Environment *env, Problem *lp, PrimalRangeWork *rw);
 
-// The factor's solves drop magnitudes up to 1e-13 as the noise of the
-// simplex's vectors; the ranges need every real entry however small (data
-// of 1e-11 make entries of 1e-12 that end ranges), and leave the noise to
-// the residue judgment.  So they solve for lift v, with v's largest entry
-// lifted to 2^kRangeLiftExponent, which moves that drop 1e-25 below v's
-// size, and take the lift out again (both powers of two: exact).
-constexpr int kRangeLiftExponent = 40;
-// The power of two that lifts a vector whose largest magnitude is `largest`.
-double ranging_lift(double largest);
 // w = B^-1 v with the final basis's factor (w cleared first), and the judge
 // begun on it.  v stays the caller's until the judge ends.
 void ranging_solve_judged(Problem *lp, const ColumnView &v, WorkVector *w, ResidueJudge *rj);

@@ -8,6 +8,7 @@
 #include "env/mem.h"
 #include "env/param.h"
 #include "env/run_options.h"
+#include "env/sparsebuf.h"
 #include "factor/lu.h"
 #include "problem/cache.h"
 #include "problem/solution.h"
@@ -29,22 +30,20 @@ bool status_accepted(const Problem *lp, RangingGate gate) {
   return gate == RangingGate::kPrimal && stat == ZLV_STAT_INFEASIBLE;
 }
 
-int lower_kind(double lo) {
-  if (lo == 0.0) return kBoundZero;
-  return lo <= -kBoundThreshold ? kBoundInfinite : kBoundFinite;
-}
-
-int upper_kind(double up) {
-  if (up == 0.0) return kBoundZero;
-  return up >= kBoundThreshold ? kBoundInfinite : kBoundFinite;
+// The kind of a limit: infinite as the stored kind of the bound it comes
+// from says (a finite bound of the caller's can lie beyond 1e17 once
+// scaled), else zero or finite by its value.
+int limit_kind(double v, bool infinite) {
+  if (infinite) return kBoundInfinite;
+  return v == 0.0 ? kBoundZero : kBoundFinite;
 }
 
 // The stored bounds of the basic variable j (structural, range, slack or
-// artificial column).
+// artificial column), infinite ones as -+kInfBound.
 void stored_limits(const ProblemData *d, int j, double *lo, double *up) {
   if (j < d->ncols_rng) {
-    *lo = d->lb[j];
-    *up = d->ub[j];
+    *lo = d->lbkind[j] == kBoundInfinite ? -kInfBound : d->lb[j];
+    *up = d->ubkind[j] == kBoundInfinite ? kInfBound : d->ub[j];
   } else if (j < d->ncols_slk) {
     *lo = 0.0;
     *up = kInfBound;
@@ -159,8 +158,8 @@ int basic_limits_build(const Problem *lp, BasicLimits *lim) {
     }
     lim->lo[k] = lo;
     lim->up[k] = up;
-    lim->lo_kind[k] = lower_kind(lo);
-    lim->up_kind[k] = upper_kind(up);
+    lim->lo_kind[k] = limit_kind(lo, lo == -kInfBound);
+    lim->up_kind[k] = limit_kind(up, up == kInfBound);
   }
   return 0;
 }
@@ -171,7 +170,66 @@ StepRange ranging_ratio_test(const WorkVector &w, const double *x_b, const Basic
                             [rj](int k) { return residue_judge_is_residue(rj, k); });
 }
 
-PrimalRangeWork::~PrimalRangeWork() { vec_free(&w); }
+PrimalRangeWork::~PrimalRangeWork() {
+  vec_free(&w);
+  mem_free(x_b);
+}
+
+namespace {
+
+// Value of nonbasic structural or range column j by its status (a
+// superbasic one's from the Solution's list).
+double nonbasic_value(const ProblemData *d, const Solution *sol, int j) {
+  const int cs = sol->cstat[j];
+  if (cs == COL_AT_UPPER) return d->ub[j];
+  if (cs == COL_AT_LOWER) return d->lbkind[j] == kBoundInfinite ? 0.0 : d->lb[j];
+  return 0.0;
+}
+
+// x_B = B^-1 (b - N x_N), its residue entries 0, into rw->x_b (the Solution's
+// values where the right-hand side is all zero).
+void fresh_basic_values(PrimalRangeWork *rw) {
+  const ProblemData *d = rw->d;
+  const Solution *sol = rw->sol;
+  const int m = d->nrows;
+  ResidueJudge &rj = rw->judge;
+  double *rest = rj.v_dense;  // zero between judgments
+  for (int i = 0; i < m; ++i) rest[i] = d->rhs[i];
+  ColumnView cv;
+  for (int j = 0; j < d->ncols_rng; ++j) {
+    if (sol->cstat[j] == COL_BASIC) continue;
+    const double x = nonbasic_value(d, sol, j);
+    if (x == 0.0) continue;
+    colview_get(rw->lp, j, &cv);
+    for (int e = 0; e < cv.count; ++e) rest[cv.rows[e]] -= x * cv.values[e];
+  }
+  const SparseBuffer &psb = sol->psb;
+  for (int k = 0; k < psb.length; ++k) {
+    colview_get(rw->lp, psb.indices[k], &cv);
+    for (int e = 0; e < cv.count; ++e) rest[cv.rows[e]] -= psb.values[k] * cv.values[e];
+  }
+  int count = 0;
+  for (int i = 0; i < m; ++i) {
+    if (rest[i] != 0.0) {
+      rj.fix_rows[count] = i;
+      rj.fix_vals[count++] = rest[i];
+    }
+    rest[i] = 0.0;
+  }
+  for (int k = 0; k < m; ++k) rw->x_b[k] = 0.0;
+  if (count == 0) return;
+  const ColumnView v{count, rj.fix_rows, rj.fix_vals};
+  ranging_solve_judged(rw->lp, v, &rw->w, &rj);
+  rj.share = kBasicResidueShare;
+  for (int q = 0; q < rw->w.count; ++q) {
+    const int k = rw->w.index[q];
+    if (!residue_judge_is_residue(&rj, k)) rw->x_b[k] = rw->w.values[k];
+  }
+  residue_judge_end(&rj);
+  rj.share = kRangeResidueShare;
+}
+
+}  // namespace
 
 int primal_range_work_init(Environment *env, Problem *lp, PrimalRangeWork *rw) {
   rw->lp = lp;
@@ -181,23 +239,15 @@ int primal_range_work_init(Environment *env, Problem *lp, PrimalRangeWork *rw) {
   int status = basic_limits_build(lp, &rw->lim);
   if (status == 0) status = residue_judge_init(lp, &rw->judge);
   if (status != 0) return status;
-  return vec_create(&rw->w, lp->data->nrows) != 0 ? ZLV_ERR_NO_MEMORY : 0;
+  const int m = lp->data->nrows;
+  rw->x_b = mem_alloc_n<double>(static_cast<size_t>(m > 0 ? m : 1));
+  if (!rw->x_b || vec_create(&rw->w, m) != 0) return ZLV_ERR_NO_MEMORY;
+  fresh_basic_values(rw);
+  return 0;
 }
 
-double ranging_lift(double largest) {
-  if (!(largest > 0.0)) return 1.0;
-  return std::ldexp(1.0, kRangeLiftExponent - static_cast<int>(std::logb(largest)));
-}
-
-void ranging_solve_judged(Problem *lp, const ColumnView &v, WorkVector *w, ResidueJudge *rj) {
-  double largest = 0.0;
-  for (int e = 0; e < v.count; ++e) largest = std::fmax(largest, std::fabs(v.values[e]));
-  const double lift = ranging_lift(largest);
-  for (int e = 0; e < v.count; ++e) rj->lifted[e] = lift * v.values[e];
-  const ColumnView lifted{v.count, v.rows, rj->lifted};
-  lu_ftran_sparse(lp->lu, &lifted, w);
-  const double drop = 1.0 / lift;
-  for (int q = 0; q < w->count; ++q) w->values[w->index[q]] *= drop;
+void ranging_solve_judged(Problem *, const ColumnView &v, WorkVector *w, ResidueJudge *rj) {
+  residue_judge_solve(rj, v, w);
   residue_judge_begin(rj, w, v);
 }
 

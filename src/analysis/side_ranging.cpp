@@ -84,7 +84,7 @@ StepRange row_sides(const SideWork &sw, int i) {
 SideRanges basic_row(const SideWork &sw, int i) {
   const int p = sw.position[i];
   const StepRange side = row_sides(sw, i);
-  double a = sw.d->rhs[i] - ranging_logical_coef(sw.d, sw.sol->head[p]) * sw.sol->x_b[p];
+  double a = sw.d->rhs[i] - ranging_logical_coef(sw.d, sw.sol->head[p]) * sw.x_b[p];
   if (sw.feasible) a = std::fmin(std::fmax(a, side.lo), side.up);
   SideRanges r;
   r.lower = a < side.lo - sw.tol ? StepRange{a, kStepNone} : StepRange{-kStepNone, a};
@@ -100,7 +100,7 @@ SideRanges nonbasic_row(SideWork &sw, int i) {
   const char sense = sw.d->sense[i];
   // For an 'L' row the step t moves the right-hand side by -t.
   ranging_solve_unit_judged(sw.lp, i, sense == 'L' ? -1.0 : 1.0, &sw.w, &sw.judge);
-  StepRange t = ranging_ratio_test(sw.w, sw.sol->x_b, sw.lim, RatioForm::kRhs, &sw.judge);
+  StepRange t = ranging_ratio_test(sw.w, sw.x_b, sw.lim, RatioForm::kRhs, &sw.judge);
   // A basic value beyond its limit by less than the tolerance gives a step
   // of the wrong sign: the held side may stay where it is.
   t.lo = std::fmin(t.lo, 0.0);

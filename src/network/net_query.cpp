@@ -4,6 +4,7 @@
 
 #include "env/error.h"
 #include "network/net_problem.h"
+#include "network/net_tree.h"
 
 namespace {
 
@@ -117,9 +118,13 @@ ZLV_EXPORT int ZLVNETgetub(ZLVenv env, ZLVnet net, double *ub, int begin, int en
 }
 
 ZLV_EXPORT int ZLVNETgetobj(ZLVenv env, ZLVnet net, double *obj, int begin, int end) {
-  const int sense = net_is_valid(net) ? net->sense : 1;
-  return arc_values(env, net, "ZLVNETgetobj", obj, begin, end,
-                    [sense](const NetArc &a) { return a.cost * sense; });
+  // The stored costs are the caller's times the sense, divided by the cost
+  // scale while phase 1 runs (a callback reads them then).
+  const int st = open_range(env, net, "ZLVNETgetobj", begin, end, false);
+  if (st == 0 && obj) {
+    for (int k = begin; k <= end; ++k) obj[k - begin] = net_arc_caller_cost(net, k) * net->sense;
+  }
+  return error_return(env, st);
 }
 
 ZLV_EXPORT int ZLVNETgetarcnodes(ZLVenv env, ZLVnet net, int *tail, int *head, int begin, int end) {

@@ -55,14 +55,20 @@ int get_x(Environment *env, NetProblem *net, double *x, int begin, int end) {
   return range_values(env, net, false, x, begin, end, net_arc_flow);
 }
 
+// Reduced costs and potentials in the caller's units: while phase 1 runs
+// (a callback reads them then) the costs they come from are divided by the
+// cost scale.
 int get_dj(Environment *env, NetProblem *net, double *dj, int begin, int end) {
-  return range_values(env, net, false, dj, begin, end, net_reduced_cost);
+  return range_values(env, net, false, dj, begin, end, [](const NetProblem *n, int j) {
+    return net_reduced_cost(n, j) * n->cost_scale;
+  });
 }
 
 int get_pi(Environment *env, NetProblem *net, double *pi, int begin, int end) {
   // Relative to the root's: a run may leave the root's potential off 0.
   return range_values(env, net, true, pi, begin, end, [](const NetProblem *n, int i) {
-    return n->root >= 0 ? n->potential[i] - n->potential[n->root] : n->potential[i];
+    const double p = n->root >= 0 ? n->potential[i] - n->potential[n->root] : n->potential[i];
+    return p * n->cost_scale;
   });
 }
 

@@ -594,6 +594,10 @@ void net_restore_costs(NetProblem *net) {
   mem_free(net->costs_aside);
 }
 
+double net_arc_caller_cost(const NetProblem *net, int j) {
+  return net->costs_aside ? net->costs_aside[j] : net->arcs[j].cost * net->cost_scale;
+}
+
 double net_arc_flow(const NetProblem *net, int j) {
   const NetArc &a = net->arcs[j];
   switch (a.status) {

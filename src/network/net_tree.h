@@ -101,6 +101,9 @@ bool net_set_costs_aside(NetProblem *net);
 // Puts the costs back as the caller gave them (times the sense), whether
 // they were scaled or set aside.
 void net_restore_costs(NetProblem *net);
+// The cost of arc j in the caller's units (times the sense), whatever a
+// phase-1 pass did to the stored costs (scaled down, or set aside).
+double net_arc_caller_cost(const NetProblem *net, int j);
 
 // Flow of arc j as the solution reports it (tree flow or its bound).
 double net_arc_flow(const NetProblem *net, int j);

@@ -33,6 +33,7 @@
 #include "problem/solution.h"
 #include "problem/start.h"
 #include "problem/valid.h"
+#include "simplex/common/basis_residue.h"
 #include "simplex/run_certificate.h"
 #include "simplex/simplex.h"
 #include "simplex/splx_const.h"
@@ -47,6 +48,8 @@ constexpr int kWeightFull = 3;
 constexpr double kFullWeightStart = 2.0;
 // Bounds from this magnitude on are infinite in a start given in part.
 constexpr double kPartialInfinite = 1e17;
+// Refining solves of a row of the basis inverse at most.
+constexpr int kRowRefineRounds = 2;
 
 // Handle checks of every function, then the merge when asked for.
 int enter(Environment *env, Problem **lp_p, bool merge) {
@@ -127,17 +130,70 @@ void scatter_basic(const Problem *lp, const WorkVector &w, double factor, double
   }
 }
 
-// Row i of B'^-1 for the unit value of position i (1 / D_k) into out.
-void inverse_row(Problem *lp, int i, PackedVector *out) {
+// Solves B'^T x = p in place, p lifted by a power of two and x brought
+// back, so that the factor's drop of tiny magnitudes counts against p's
+// size (see basis_residue.h).
+void lifted_btran(LuFactor *lu, PackedVector *p) {
+  double largest = 0.0;
+  for (int e = 0; e < p->length; ++e) largest = std::fmax(largest, std::fabs(p->values[e]));
+  const double lift = ranging_lift(largest);
+  for (int e = 0; e < p->length; ++e) p->values[e] *= lift;
+  lu_btran_sparse(lu, p, p);
+  for (int e = 0; e < p->length; ++e) p->values[e] /= lift;
+}
+
+// The residual of B'^T y = (unit at position i) over every basis position
+// into fix; whether a position misses by more than kRangeResidueShare of its
+// terms (an entry of y dropped by the solve).
+bool row_residual(Problem *lp, int i, double unit, const double *y, PackedVector *fix) {
+  const int m = lp->data->nrows;
+  const int *head = lp->solution->head;
+  bool missing = false;
+  fix->length = 0;
+  ColumnView cv;
+  for (int k = 0; k < m; ++k) {
+    colview_get(lp, head[k], &cv);
+    double r = k == i ? unit : 0.0;
+    double terms = std::fabs(r);
+    for (int e = 0; e < cv.count; ++e) {
+      const double t = cv.values[e] * y[cv.rows[e]];
+      r -= t;
+      terms += std::fabs(t);
+    }
+    if (r == 0.0) continue;
+    fix->index[fix->length] = k;
+    fix->values[fix->length++] = r;
+    missing = missing || std::fabs(r) > kRangeResidueShare * terms;
+  }
+  return missing;
+}
+
+// Row i of B'^-1 for the unit value of position i (1 / D_k), dense by row
+// into y (m entries): solved lifted, and while a position of B'^T y misses
+// its right-hand side by more than rounding, its residual solved and added.
+int inverse_row(Problem *lp, int i, double *y) {
   const Scaling s(lp);
+  const int m = lp->data->nrows;
+  Scratch w;
+  if (spvec_create(&w.p, m) != 0) return ZLV_ERR_NO_MEMORY;
+  const double unit = 1.0 / s.basic_factor(lp->solution->head[i]);
+  PackedVector *out = &w.p;
   out->length = 1;
   out->index[0] = i;
-  out->values[0] = 1.0 / s.basic_factor(lp->solution->head[i]);
-  lu_btran_sparse(lp->lu, out, out);
+  out->values[0] = unit;
+  lifted_btran(lp->lu, out);
+  std::memset(y, 0, sizeof(double) * static_cast<size_t>(m));
+  spvec_scatter(y, out);
+  for (int round = 0; round < kRowRefineRounds && row_residual(lp, i, unit, y, out); ++round) {
+    lifted_btran(lp->lu, out);
+    for (int e = 0; e < out->length; ++e) y[out->index[e]] += out->values[e];
+  }
+  return 0;
 }
 
 // Column j (or, for j < 0, the unit column of row -1 - j) times B^-1 into
-// x; its range checked and printed under name.
+// x; its range checked and printed under name.  Entries that the rows of
+// B w = v hold without are rounding residue of the solve and come out 0.
 int binv_times_column(Environment *env, Problem *lp, int j, double *x, const char *name) {
   const ProblemData *d = lp->data;
   const int m = d->nrows;
@@ -145,7 +201,8 @@ int binv_times_column(Environment *env, Problem *lp, int j, double *x, const cha
                             : index_check(env, name, -1 - j, m);
   if (status != 0) return status;
   Scratch w;
-  if (vec_create(&w.v, m) != 0) return ZLV_ERR_NO_MEMORY;
+  ResidueJudge judge;
+  if (vec_create(&w.v, m) != 0 || residue_judge_init(lp, &judge) != 0) return ZLV_ERR_NO_MEMORY;
   const Scaling s(lp);
   ColumnView cv;
   int row = 0;
@@ -159,7 +216,13 @@ int binv_times_column(Environment *env, Problem *lp, int j, double *x, const cha
     cv = ColumnView{1, &row, &one};
     factor = 1.0 / s.row(row);
   }
-  lu_ftran_sparse(lp->lu, &cv, &w.v);
+  residue_judge_solve_refined(&judge, cv, &w.v);
+  residue_judge_begin(&judge, &w.v, cv);
+  for (int q = 0; q < w.v.count; ++q) {
+    const int p = w.v.index[q];
+    if (w.v.values[p] != 0.0 && residue_judge_is_residue(&judge, p)) w.v.values[p] = 0.0;
+  }
+  residue_judge_end(&judge);
   scatter_basic(lp, w.v, factor, x);
   return 0;
 }
@@ -349,17 +412,11 @@ ZLV_EXPORT int ZLVbinvrow(ZLVenv env, ZLVlp lp, int i, double *y) {
   int status = enter_factored(env, &lp);
   if (status == 0) status = index_check(env, "ZLVbinvrow", i, lp->data->nrows);
   if (status == 0 && !y) status = ZLV_ERR_NULL_POINTER;
-  Scratch w;
-  const int m = status == 0 ? lp->data->nrows : 0;
-  if (status == 0 && spvec_create(&w.p, m) != 0) status = ZLV_ERR_NO_MEMORY;
+  if (status == 0) status = inverse_row(lp, i, y);
   if (status != 0) return error_return(env, status);
-  inverse_row(lp, i, &w.p);
+  const int m = lp->data->nrows;
   const Scaling s(lp);
-  std::memset(y, 0, sizeof(double) * static_cast<size_t>(m));
-  for (int k = 0; k < w.p.length; ++k) {
-    const int r = w.p.index[k];
-    y[r] = w.p.values[k] / s.row(r);
-  }
+  for (int r = 0; r < m; ++r) y[r] /= s.row(r);
   return 0;
 }
 
@@ -373,19 +430,16 @@ ZLV_EXPORT int ZLVbinvarow(ZLVenv env, ZLVlp lp, int i, double *z) {
   int status = enter_factored(env, &lp);
   if (status == 0) status = index_check(env, "ZLVbinvarow", i, lp->data->nrows);
   if (status == 0 && !z) status = ZLV_ERR_NULL_POINTER;
-  Scratch w;
   double *dense = nullptr;
   const int m = status == 0 ? lp->data->nrows : 0;
   if (status == 0) {
     dense = mem_calloc_n<double>(static_cast<size_t>(m > 0 ? m : 1));
-    if (!dense || spvec_create(&w.p, m) != 0) status = ZLV_ERR_NO_MEMORY;
+    status = dense ? inverse_row(lp, i, dense) : ZLV_ERR_NO_MEMORY;
   }
   if (status != 0) {
     mem_free(dense);
     return error_return(env, status);
   }
-  inverse_row(lp, i, &w.p);
-  spvec_scatter(dense, &w.p);
   const ProblemData *d = lp->data;
   const Solution *sol = lp->solution;
   const Scaling s(lp);

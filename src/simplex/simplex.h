@@ -119,6 +119,10 @@ int splx_free_held_columns(Environment *env, Problem *lp);
 // Forgets the held columns kept boxed (at the start and the end of a run
 // entry): the next run classifies the bounds afresh and holds them again.
 void splx_held_free_clear(Problem *lp);
+// Puts the range column of each ranged row whose added slack ended basic in
+// the slack's place (same point and duals), and refactors when one moved;
+// 0, ZLV_ERR_NO_MEMORY or the refactorization's status.
+int splx_range_logicals_in(Environment *env, Problem *lp);
 // Measures the final primal and dual infeasibilities; optimal (1) becomes 11
 // when one exceeds its tolerance.
 void splx_final_infeasibilities(Environment *env, Problem *lp);

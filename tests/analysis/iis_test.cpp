@@ -144,6 +144,7 @@ TEST_F(IisTest, OnlyAnInfeasiblePrimalSimplexEndIsAnalysed) {
     int (*solve)(ZLVenv, ZLVlp);  // null: not solved
     bool mip;
     int expected;
+    bool changed = false;  // a right-hand side changed after the solve
   };
   DenseLp feasible = two_rows();
   feasible.rhs[1] = 0.5;
@@ -153,6 +154,8 @@ TEST_F(IisTest, OnlyAnInfeasiblePrimalSimplexEndIsAnalysed) {
       {"dual simplex", two_rows(), ZLVdualopt, false,
        ZLV_ERR_INFEASIBILITY_FINDER_REQUIRES_PRIMAL_INFEASIBLE},
       {"mixed-integer", two_rows(), nullptr, true, ZLV_ERR_NOT_FOR_MIP},
+      {"changed after the solve", two_rows(), ZLVprimopt, false,
+       ZLV_ERR_NO_SOLUTION_EXISTS_INFEASIBILITY_ANALYSIS, true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -165,6 +168,12 @@ TEST_F(IisTest, OnlyAnInfeasiblePrimalSimplexEndIsAnalysed) {
     }
     if (c.mip) {
       ASSERT_EQ(ZLVcopyctype(env(), lp, "IC"), 0);
+    }
+    if (c.changed) {
+      const int row = 0;
+      const double rhs = c.model.rhs[0] - 0.5;
+      ASSERT_EQ(ZLVchgrhs(env(), lp, 1, &row, &rhs), 0);
+      ASSERT_EQ(ZLVgetstat(env(), lp), 0);
     }
     errors.text.clear();
     int nr = -7, nc = -7;

@@ -4,8 +4,10 @@
 // nonbasic columns, basic columns, free nonbasic columns and equality rows,
 // the two ways of objective ranging agreeing, infeasible and unbounded
 // solutions, and the argument and state errors.  ZOLVA_RANGE_MODELS=N
-// checks N random LPs and ZOLVA_RANGE_KNOWN_MODELS=N draws N LPs of each
-// known-optimum class (long runs by hand).
+// checks N random LPs, ZOLVA_RANGE_KNOWN_MODELS=N draws N LPs of each
+// known-optimum class and ZOLVA_RANGE_EXACT_MODELS=N compares the ranges of
+// N random LPs of each data class with the exact ranges of their final
+// basis (long runs by hand).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +23,10 @@
 #include "range_moves.h"
 #include "test_support.h"
 #include "zolva.h"
+
+#if ZOLVA_HAVE_GMP
+#include "range_exact.h"
+#endif
 
 namespace {
 
@@ -407,6 +413,121 @@ TEST_F(RangingTest, MovesWithinTheRangesOfExactBinaryLpsKeepTheirObjective) {
   EXPECT_EQ(errors.text, "");
 }
 
+// A column whose bounds lie 2.9e-11 apart sits at the bound the solve left
+// it at, its reduced cost of the wrong sign there (presolve put it so):
+// ranged as if at its other bound, the cost of a basic column got the range
+// [-1e20, 5.25], and moved by -1e10 the optimum moved the column to its
+// other bound and gained 7.8e7 over the prediction.  Every datum moved
+// within its range keeps the objective the basis predicts.
+TEST_F(RangingTest, NearFixedColumnIsRangedAtTheBoundItSitsAt) {
+  ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 1);
+  load_model(dense_model_sensed(-1, {4.5, -69, -1207959498, 3, -221104},
+                                {-511, -8, -11.000000000029104, -10, -kInf},
+                                {2049, 3, -11, kInf, kInf},
+                                {{0, 0, 0, 0, 5},
+                                 {-1, 8, -6, 0, -5},
+                                 {-5, 0, 0, 0, 0},
+                                 {0, -3, 0, -1, 0},
+                                 {9, 7, 0, 0, -7},
+                                 {0.00018310546875, 0, 49152, 0, 9}},
+                                "LGLGGG", {-10, 11, 2, 22, -40, -540689.99981689453}));
+  ASSERT_EQ(solve(true), 0);
+  ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+  double lo = 0.0, up = 0.0;
+  ASSERT_EQ(ZLVobjsa(env(), lp, 0, 0, &lo, &up), 0);
+  EXPECT_GT(lo, -kRangeInf);
+  EXPECT_GT(move_every_datum(env(), lp, {}), 0);
+}
+
+// Ranges of small LPs whose final basis once gave other ends, against the
+// exact ends of that basis (rational arithmetic), under every scaling: a
+// ranged row whose logical the primal left as its added slack (a
+// zero-width range), an entry of B^-1 below the solve's drop (an infinite
+// end), an 'E' row's basic artificial whose rounding (-2.6e-23) left it
+// 1.5e8 steps from its bound where the basis holds it at 0 (a range past
+// the basis), bounds finite for the caller but beyond 1e17 once scaled (an
+// infinite end, a lower bound not capped at the upper one, a bounded column
+// ranged as a free one).
+TEST_F(RangingTest, EndsOfTheFinalBasisInEveryScaling) {
+  enum Kind { kRhs, kLowerBound, kCost };
+  struct Case {
+    const char *name;
+    DenseLp model;
+    bool primal;
+    Kind kind;
+    int index;
+    double lo, up;
+  };
+  const Case cases[] = {
+      {"ranged row",
+       dense_model_sensed(1, {-36864.0, -7.0}, {0.001953125, 0.0}, {0.001953125, kInf},
+                          {{0, 524288.0}, {-40.0, 0}}, "RR", {622592.0, -0.08203125},
+                          {-49152.0, 0.00390625}),
+       true, kRhs, 1, -0.08203125, -0.078125},
+      {"tiny entry",
+       dense_model_sensed(1, {-0.00504636, -0.00138887, -0.477613, 5.27019}, {0, 0, -kInf, 0},
+                          {kInf, 19, kInf, kInf},
+                          {{-24427200.0, 356856000.0, 0, 8.95391983058e-08},
+                           {0, -4472850.0, 0, -88526000000.0},
+                           {-0.108338211746, 0, 0.0459217176959, 1.4167524814e-07}},
+                          "GLR", {6658127999.0, -84984126.11, -68.06822058}, {0, 0, 2.134002439}),
+       false, kCost, 0, -1437761601594482.5, 1.126781421141442},
+      {"upper bound beyond 1e17 scaled",
+       dense_model_sensed(-1, {-0.0825219, 0.016392}, {0, 0}, {kInf, 8070550000.0},
+                          {{0, 1.0}, {1.0, 0}, {1.47966473433e-07, -1196540000.0}}, "ERL",
+                          {4035275000.0, -10.0, -4.345531154e+18}, {0, 20, 0}),
+       false, kRhs, 0, 3631747500.29251, 8070550000.0},
+      {"lower bound capped",
+       dense_model_sensed(-1, {-11.519, 1.00131481, 0.00128121, 899.37},
+                          {0, 0, -kInf, -18246900000.0}, {3936600000.0, 13017200000.0, kInf, kInf},
+                          {{0, -5.45263345182e-11, 0, 1.97838},
+                           {0.397412434041, 0, -1.44671113405e-10, -4.96503504538e-10},
+                           {0, 0, -3.00012, 0}},
+                          "EGG", {-36099302000.0, 8.059649793, 4.9855994}),
+       true, kLowerBound, 0, -2.516277581773714, 3936600000.0},
+      {"artificial at zero",
+       dense_model_sensed(1, {13613570800.000002, 388069.39700000006},
+                          {-0.057072547100000003, 0}, {kInf, kInf},
+                          {{5.88854674e-07, -596986071000},
+                           {-5027002.0800000001, -343864088000},
+                           {-1.4044568400000001e-09, 0},
+                           {0, 9.31535436e-07},
+                           {0.00095511624100000001, -1.6249568400000002e-10}},
+                          "ELLER",
+                          {-23582915440.833511, -46561888589.431976, 7.5206073788333026e-05,
+                           3.6798716895576577e-08, -252.43123812210766},
+                          {0, 0, 0, 0, 258.77983807250001}),
+       true, kRhs, 1, -46561888589.431976, -46561888589.431976},
+      {"bounded, not free",
+       dense_model_sensed(1, {11.7099, -13.5891, 794.49}, {-7658080000.0, 0, 0},
+                          {kInf, 19, 4109820000.0},
+                          {{19992300.0, -6.19623363561e-08, 0}, {0, 0, -9822170.0},
+                           {0, 0, -260676000.0}},
+                          "REL", {-1.532557353e+17, -2.018367535e+16, -4.820991472e+17},
+                          {306205265400000.0, 0, 0}),
+       true, kCost, 0, 0.0, kRangeInf},
+  };
+  for (const Case &c : cases) {
+    for (int scaling : {-1, 0, 1}) {
+      SCOPED_TRACE(std::string(c.name) + ", scaling " + std::to_string(scaling));
+      ZLVsetintparam(env(), ZLV_PARAM_SCALING, scaling);
+      load_model(c.model);
+      ASSERT_EQ(solve(c.primal), 0);
+      ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+      double lo = 0.0, up = 0.0, other_lo = 0.0, other_up = 0.0;
+      if (c.kind == kRhs) {
+        ASSERT_EQ(ZLVrhssa(env(), lp, c.index, c.index, &lo, &up), 0);
+      } else if (c.kind == kLowerBound) {
+        ASSERT_EQ(ZLVboundsa(env(), lp, c.index, c.index, &lo, &up, &other_lo, &other_up), 0);
+      } else {
+        ASSERT_EQ(ZLVobjsa(env(), lp, c.index, c.index, &lo, &up), 0);
+      }
+      EXPECT_NEAR(lo, c.lo, 1e-9 * std::fabs(c.lo));
+      EXPECT_NEAR(up, c.up, 1e-9 * std::fabs(c.up));
+    }
+  }
+}
+
 // min -3y subject to 1e6 x + 1e-5 y = 1e6, x >= 0, 10 <= y <= 15: x is
 // basic, y at its upper bound.  y's cost may rise by its reduced cost 3 and
 // no more, however its column is scaled (scaled, its bounds were once taken
@@ -433,6 +554,132 @@ TEST_F(RangingTest, TinyEntriesEndRangesInEveryScaling) {
     EXPECT_NEAR(ubu[1], 1e11, 1e-3);
   }
 }
+
+#if ZOLVA_HAVE_GMP
+// A random LP of one data class: small integers, powers of two, or
+// mantissas spread over 1e-11 .. 1e11; rows of every sense around a point
+// inside the bounds, so that most are feasible.
+DenseLp random_class_lp(std::mt19937 &rng, int cls) {
+  std::uniform_int_distribution<int> size(2, 5), small(-9, 9), exponent(-20, 20);
+  std::uniform_int_distribution<int> decade(-11, 11), bound_decade(-5, 5);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  // Bounds and gaps spread over fewer decades than the entries, so that
+  // no row side comes near the infinite threshold 1e17.
+  auto draw = [&](bool bound) -> double {
+    if (cls == 0) return small(rng);
+    const double sign = unit(rng) < 0.5 ? -1.0 : 1.0;
+    if (cls == 1) return sign * std::ldexp(1.0, exponent(rng) / (bound ? 2 : 1));
+    // Nine digits of mantissa, exactly as a decimal datum would read.
+    const int e = bound ? bound_decade(rng) : decade(rng);
+    return sign * std::round((1.0 + 9.0 * unit(rng)) * 1e8) * 1e-8 * std::pow(10.0, e);
+  };
+  auto datum = [&]() { return draw(false); };
+  auto bound = [&]() { return draw(true); };
+  DenseLp p;
+  const int m = size(rng), n = size(rng);
+  p.objsen = unit(rng) < 0.5 ? 1 : -1;
+  p.rows.assign(m, std::vector<double>(n, 0.0));
+  for (auto &row : p.rows)
+    for (double &v : row) v = unit(rng) < 0.6 ? datum() : 0.0;
+  std::vector<double> x(n);
+  for (int j = 0; j < n; ++j) {
+    p.obj.push_back(unit(rng) < 0.8 ? datum() : 0.0);
+    const double a = std::fabs(bound()), b = std::fabs(bound());
+    switch (static_cast<int>(unit(rng) * 4)) {
+      case 0: p.lb.push_back(0.0), p.ub.push_back(kInf), x[j] = a; break;
+      case 1: p.lb.push_back(-a), p.ub.push_back(b), x[j] = 0.0; break;
+      case 2: p.lb.push_back(-kInf), p.ub.push_back(b), x[j] = b - a; break;
+      default: p.lb.push_back(-a), p.ub.push_back(kInf), x[j] = b - a; break;
+    }
+  }
+  for (int i = 0; i < m; ++i) {
+    double ax = 0.0;
+    for (int j = 0; j < n; ++j) ax += p.rows[i][j] * x[j];
+    const double gap = std::fabs(bound());
+    const char sense = "LGER"[static_cast<int>(unit(rng) * 4)];
+    p.sense.push_back(sense);
+    p.rhs.push_back(sense == 'L' ? ax + gap : sense == 'E' ? ax : ax - gap);
+    p.rngval.push_back(sense == 'R' ? gap + std::fabs(bound()) : 0.0);
+  }
+  return p;
+}
+
+// Every range of the solved lp against the exact range of its final basis
+// (range_exact.h); the count of ends compared.
+int compare_with_exact(ZLVenv env, ZLVlp lp, const DenseLp &p, const std::string &what) {
+  const int m = p.m(), n = p.n();
+  std::vector<int> cstat(n), rstat(m);
+  EXPECT_EQ(ZLVgetbase(env, lp, cstat.data(), rstat.data()), 0);
+  range_exact::Ranges exact, plain;
+  if (!range_exact::ranges<mpq_class>(p, cstat, rstat, &exact) ||
+      !range_exact::ranges<double>(p, cstat, rstat, &plain)) {
+    return 0;
+  }
+  const AllRanges got = all_ranges(env, lp);
+  int compared = 0;
+  auto check = [&](const char *name, int k, double v, const std::vector<double> &g,
+                   const std::vector<double> &e, const std::vector<double> &d) {
+    ++compared;
+    EXPECT_TRUE(range_exact::end_agrees(g[k], e[k], d[k], v))
+        << what << ": " << name << " " << k << " of value " << v << ": library " << g[k]
+        << ", exact " << e[k] << ", plain double " << d[k];
+  };
+  for (int i = 0; i < m; ++i) {
+    check("rhs lower end", i, p.rhs[i], got.rhs_lo, exact.rhs_lo, plain.rhs_lo);
+    check("rhs upper end", i, p.rhs[i], got.rhs_up, exact.rhs_up, plain.rhs_up);
+  }
+  for (int j = 0; j < n; ++j) {
+    check("cost lower end", j, p.obj[j], got.obj_lo, exact.obj_lo, plain.obj_lo);
+    check("cost upper end", j, p.obj[j], got.obj_up, exact.obj_up, plain.obj_up);
+    if (p.lb[j] > -kInf) {
+      check("lb lower end", j, p.lb[j], got.lb_lo, exact.lb_lo, plain.lb_lo);
+      check("lb upper end", j, p.lb[j], got.lb_up, exact.lb_up, plain.lb_up);
+    }
+    if (p.ub[j] < kInf) {
+      check("ub lower end", j, p.ub[j], got.ub_lo, exact.ub_lo, plain.ub_lo);
+      check("ub upper end", j, p.ub[j], got.ub_up, exact.ub_up, plain.ub_up);
+    }
+  }
+  return compared;
+}
+
+// Random LPs of integer, power-of-two and tiny/huge data, solved by both
+// simplex methods with presolve on and off under every scaling: every range
+// is the exact range of the final basis (to 1e-9, or as close as plain
+// double precision comes on that basis).  ZOLVA_RANGE_EXACT_MODELS=N draws
+// N LPs of each class.
+TEST_F(RangingTest, RangesAreTheExactRangesOfTheFinalBasis) {
+  const char *v = std::getenv("ZOLVA_RANGE_EXACT_MODELS");
+  const int count = v ? std::atoi(v) : 12;
+  std::mt19937 rng(189);
+  int compared = 0;
+  for (int cls = 0; cls < 3; ++cls) {
+    for (int t = 0; t < count; ++t) {
+      const DenseLp model = random_class_lp(rng, cls);
+      for (int scaling : {-1, 0, 1}) {
+        for (int presolve : {0, 1}) {
+          for (bool primal : {true, false}) {
+            const std::string what = "class " + std::to_string(cls) + " model " +
+                                     std::to_string(t) + " scaling " + std::to_string(scaling) +
+                                     " presolve " + std::to_string(presolve) +
+                                     (primal ? " primal" : " dual");
+            ZLVsetintparam(env(), ZLV_PARAM_SCALING, scaling);
+            ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve);
+            load_model(model);
+            if (solve(primal) != 0 || ZLVgetstat(env(), lp) != ZLV_STAT_OPTIMAL) continue;
+            compared += compare_with_exact(env(), lp, model, what);
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 100 * count);
+}
+#else
+TEST_F(RangingTest, RangesAreTheExactRangesOfTheFinalBasis) {
+  GTEST_SKIP() << "GMP (gmpxx) is absent: no exact ranges";
+}
+#endif
 
 // LPs built around a chosen optimal pair (known_optimum.h), of the classes
 // whose entries span 1e-6..1e6 or are scaled by up to 1e4 a row and a

@@ -327,6 +327,53 @@ TEST(NetSimplex, LimitsCallbackAndLog) {
   }
 }
 
+// A callback reads the costs as the caller gave them, also while phase 1
+// prices them scaled below its penalty (a cost of -3 read as -0.0234375),
+// under every pricing and either sense.
+TEST(NetSimplex, CallbackReadsTheCallersCosts) {
+  NetData d;
+  d.supply = {46, -20, -2, 84, -45, -25, 0, -17, -21};
+  d.tail = {0, 1, 3, 5, 3, 3, 0, 0, 3, 3, 4, 0, 0};
+  d.head = {2, 2, 4, 8, 5, 4, 1, 5, 7, 1, 8, 4, 8};
+  d.lb = {0, -3, 0, 0, -1, 2, 0, 0, 0, 0, 1, 4, 0};
+  d.ub = {1e20, 1e20, 1e20, 1e20, 1e20, 1e20, 1e20, 1e20, 1e20, 1e20, 4, 1e20, 1e20};
+  d.cost = {-3, -4, -9, -4, 4, -10, -3, -2, -12, 0, 5, 6, 6};
+  struct Seen {
+    const std::vector<double> *cost = nullptr;
+    int calls = 0, phase1_calls = 0, wrong = 0;
+  };
+  // The callback's data is the network; its handle the caller's.
+  auto read_costs = [](ZLVenv env, void *cbdata, int wherefrom, void *handle) {
+    Seen *seen = static_cast<Seen *>(handle);
+    std::vector<double> c(seen->cost->size());
+    EXPECT_EQ(ZLVNETgetobj(env, static_cast<ZLVnet>(cbdata), c.data(), 0,
+                           static_cast<int>(c.size()) - 1),
+              0);
+    int feasible = 1;
+    ZLVgetcallbackinfo(env, cbdata, wherefrom, ZLV_CB_INFO_PRIMAL_FEAS, &feasible);
+    ++seen->calls;
+    seen->phase1_calls += feasible ? 0 : 1;
+    seen->wrong += c == *seen->cost ? 0 : 1;
+    return 0;
+  };
+  for (int sense : {1, -1}) {
+    for (int pricing = 0; pricing <= 3; ++pricing) {
+      SCOPED_TRACE("sense " + std::to_string(sense) + ", pricing " + std::to_string(pricing));
+      NetFixture f;
+      ASSERT_EQ(ZLVsetintparam(f.env, ZLV_PARAM_NET_DISPLAY, 0), 0);
+      ASSERT_EQ(ZLVsetintparam(f.env, ZLV_PARAM_NET_PRICING, pricing), 0);
+      d.sense = sense;
+      load(f, d);
+      Seen seen;
+      seen.cost = &d.cost;
+      ASSERT_EQ(ZLVsetnetcallbackfunc(f.env, read_costs, &seen), 0);
+      ASSERT_EQ(ZLVNETprimopt(f.env, f.net), 0);
+      EXPECT_GT(seen.phase1_calls, 0);
+      EXPECT_EQ(seen.wrong, 0) << "of " << seen.calls << " calls";
+    }
+  }
+}
+
 TEST(NetSimplex, UnboundedCycleAndLoops) {
   // An uncapacitated negative loop is unbounded by itself; a capacity of
   // 6e9 that no tree arc limits counts as unbounded too.

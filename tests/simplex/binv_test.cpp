@@ -168,6 +168,85 @@ TEST_P(ScaledBinvTest, IdentitiesOfTheOptimalBasis) {
 INSTANTIATE_TEST_SUITE_P(Scaling, ScaledBinvTest, ::testing::Values(-1, 0, 1),
                          dense_lp::scaling_name);
 
+// The logical of a ranged row is its range column, -1 in B, whichever
+// method ends the run: (a) a range of 0 over a fixed column, where the
+// logical is the only basic variable; (b) a degenerate primal run that never
+// needs the range column in the basis.  The slack is the range value there.
+TEST_F(BinvTest, RangedRowLogicalIsItsRangeColumnInEveryMethod) {
+  const DenseLp fixed_range =
+      dense_model({{3}}, "R", {6}, {0}, {2}, {2}, {0});
+  const DenseLp degenerate = dense_model(
+      {{0, 524288.0}, {-40.0, 0}}, "RR", {622592.0, -0.08203125}, {-36864.0, -7.0},
+      {0.001953125, 0.0}, {0.001953125, kInf}, {-49152.0, 0.00390625});
+  struct Case {
+    const char *name;
+    const DenseLp &model;
+    int row;
+    double slack;
+  } cases[] = {{"range 0", fixed_range, 0, 0.0}, {"degenerate", degenerate, 1, 0.00390625}};
+  for (const Case &c : cases) {
+    for (int method : {1, 2}) {  // primal, dual
+      SCOPED_TRACE(std::string(c.name) + (method == 1 ? " primal" : " dual"));
+      ZLVsetintparam(env(), ZLV_PARAM_SCALING, -1);
+      load(c.model);
+      ASSERT_EQ(method == 1 ? ZLVprimopt(env(), lp) : ZLVdualopt(env(), lp), 0);
+      ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+      std::vector<int> cs(n()), rs(m());
+      ASSERT_EQ(ZLVgetbase(env(), lp, cs.data(), rs.data()), 0);
+      EXPECT_EQ(rs[c.row], 1);
+      std::vector<double> v(m());
+      int position = -1;
+      ASSERT_EQ(ZLVgetijrow(env(), lp, c.row, -1, &position), 0);
+      ASSERT_EQ(ZLVbinvcol(env(), lp, c.row, v.data()), 0);
+      EXPECT_EQ(v[position], -1.0);
+      double slack = -1.0;
+      ASSERT_EQ(ZLVgetslack(env(), lp, &slack, c.row, c.row), 0);
+      EXPECT_EQ(slack, c.slack);
+      check_basis_identities();
+    }
+  }
+}
+
+// Entries of B^-1 far below the factor's drop of 1e-13 are real when the
+// rows of B w = e_i do not hold without them: a power-of-two 5 x 5 basis
+// whose column 2 holds -5.3e-15 against a basis entry of -8.2e11 (without
+// it, B times the column missed e_2 by 4.4e-3).
+TEST_F(BinvTest, TinyRealEntriesOfTheInverseAreKept) {
+  ZLVsetintparam(env(), ZLV_PARAM_SCALING, -1);
+  std::vector<std::vector<double>> rows(5, std::vector<double>(5, 0.0));
+  const int beg[] = {0, 3, 6, 8, 11, 13};
+  const int ind[] = {0, 1, 3, 0, 2, 3, 2, 4, 0, 2, 3, 1, 4};
+  const double val[] = {-137438953472.0, -0.5, 3.0, 234881024.0, -268435456.0, 0.00341796875,
+                        -824633720832.0, 80.0, -10.0, -24.0, -1.7462298274040222e-10, -0.375, 2.0};
+  for (int j = 0; j < 5; ++j)
+    for (int k = beg[j]; k < beg[j + 1]; ++k) rows[ind[k]][j] = val[k];
+  load(dense_model(rows, "RLREL",
+                             {-21495808.0, -0.0001373291015625, -50331648.0, 0.000244140625,
+                              0.0015869140625},
+                             {1310720.0, -768.0, 131072.0, 0.000274658203125, 524288.0},
+                             std::vector<double>(5, 0.0), std::vector<double>(5, kInf),
+                             {3670016.0, 0.0, 4194304.0, 0.0, 0.0}));
+  ASSERT_EQ(ZLVdualopt(env(), lp), 0);
+  ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+  ASSERT_EQ(head(), (std::vector<int>{4, 1, 2, 0, 3}));
+  std::vector<double> v(m());
+  ASSERT_EQ(ZLVbinvcol(env(), lp, 2, v.data()), 0);
+  EXPECT_NEAR(v[2], -5.315352045427258e-15, 1e-9 * 5.3e-15);
+  // Every row of B w = e_i holds to rounding of its terms.
+  const Matrix b = dense_lp::basis(p, head());
+  for (int i = 0; i < m(); ++i) {
+    ASSERT_EQ(ZLVbinvcol(env(), lp, i, v.data()), 0);
+    for (int r = 0; r < m(); ++r) {
+      double miss = r == i ? -1.0 : 0.0, terms = r == i ? 1.0 : 0.0;
+      for (int k = 0; k < m(); ++k) {
+        miss += b[r][k] * v[k];
+        terms += std::fabs(b[r][k] * v[k]);
+      }
+      EXPECT_LE(std::fabs(miss), 1e-12 * terms) << "column " << i << ", row " << r;
+    }
+  }
+}
+
 TEST_F(BinvTest, IdentitiesOnANetlibModel) {
   const std::string file = shared_data_dir() + "/netlib/afiro.mps.gz";
   if (shared_data_dir().empty() || !std::ifstream(file))

@@ -191,6 +191,9 @@ void splx_finish_pass(SimplexRun &run) {
   const bool measured = g->fast_finish == 0 || !within;
   if (measured) splx_final_infeasibilities(env, lp);
   splx_restore_fixed(lp, g->fast_finish);
+  // The ranged rows' logicals as the statuses report them, before any
+  // value, check or start is read from the basis.
+  if (sol && sol->has_basis && splx_range_logicals_in(env, lp) != 0) lp->solstat = 0;
   // With the fixed columns' terms back in the rows, the residual sees the
   // right-hand side as given, not one rounded after folding them in.
   const bool optimal = lp->solstat == ZLV_STAT_OPTIMAL ||

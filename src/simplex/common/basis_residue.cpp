@@ -14,6 +14,14 @@
 // candidate with the largest term there is real after all, until every row
 // holds.
 //
+// The factor's solves drop magnitudes up to 1e-13 as the noise of the
+// simplex's vectors.  A lift makes that drop small beside v, not beside
+// every entry of w (v of entries 8.9e-8 and 8.9e10 solved to an entry of
+// 3.7e-15 that a lift of 2^40 dropped).  What shows a dropped entry is
+// again the rows: with it gone, its rows miss by its terms; their residual,
+// solved lifted by its own size, brings it back
+// (residue_judge_solve_refined).
+//
 // The full judgment passes over the basic columns of the solve's pattern, so
 // it runs only for a vector with an entry that could be residue at all: one
 // whose largest term |B_ik w_k| exceeds twice kRangeResidueShare of the sum
@@ -21,13 +29,18 @@
 // far less than that share of this sum.
 #include <cmath>
 
-#include "analysis/ranging_residue.h"
+#include "simplex/common/basis_residue.h"
 #include "env/mem.h"
+#include "factor/lu.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "zolva.h"
 
 namespace {
+
+// Rounds of refinement of a solve at most: one brings back what a solve
+// dropped, a second what the first dropped of its own residual.
+constexpr int kRefineRounds = 2;
 
 // The basic column at position k (structural, range, slack or artificial).
 ColumnView basic_column(const ResidueJudge &rj, int k) {
@@ -51,9 +64,9 @@ void add_column(ResidueJudge *rj, int k, double sign) {
   }
 }
 
-// Whether row i holds to kRangeResidueShare of its terms.
+// Whether row i holds to the judge's share of its terms.
 bool row_holds(const ResidueJudge &rj, int i) {
-  return std::fabs(rj.residual[i]) <= kRangeResidueShare * rj.terms[i];
+  return std::fabs(rj.residual[i]) <= rj.share * rj.terms[i];
 }
 
 // One round of taking back: in every row that fails with the candidates
@@ -170,10 +183,107 @@ void judge_all(ResidueJudge *rj) {
   }
 }
 
+// w = B^-1 v by the factor, v lifted by a power of two and w brought back.
+void lifted_solve(Problem *lp, const ColumnView &v, double *scratch, WorkVector *w) {
+  double largest = 0.0;
+  for (int e = 0; e < v.count; ++e) largest = std::fmax(largest, std::fabs(v.values[e]));
+  const double lift = ranging_lift(largest);
+  for (int e = 0; e < v.count; ++e) scratch[e] = lift * v.values[e];
+  const ColumnView lifted{v.count, v.rows, scratch};
+  lu_ftran_sparse(lp->lu, &lifted, w);
+  if (w->count < 0) vec_index_nonzeros(w);
+  const double drop = 1.0 / lift;
+  for (int q = 0; q < w->count; ++q) w->values[w->index[q]] *= drop;
+}
+
+// The residual v - B w and the terms of every row that v or w reaches; the
+// count of rows that miss by more than kRangeResidueShare of their terms.
+int measure_residual(ResidueJudge *rj, const ColumnView &v, const WorkVector &w) {
+  for (int e = 0; e < v.count; ++e) {
+    const int i = v.rows[e];
+    touch_row(rj, i);
+    rj->residual[i] += v.values[e];
+    rj->terms[i] += std::fabs(v.values[e]);
+  }
+  for (int q = 0; q < w.count; ++q) {
+    const int k = w.index[q];
+    const double wk = w.values[k];
+    if (wk == 0.0) continue;
+    const ColumnView cv = basic_column(*rj, k);
+    for (int e = 0; e < cv.count; ++e) {
+      const int i = cv.rows[e];
+      const double t = cv.values[e] * wk;
+      touch_row(rj, i);
+      rj->residual[i] -= t;
+      rj->terms[i] += std::fabs(t);
+    }
+  }
+  int missing = 0;
+  for (int t = 0; t < rj->row_count; ++t) missing += row_holds(*rj, rj->rows[t]) ? 0 : 1;
+  return missing;
+}
+
+// Clears the rows measured.
+void clear_rows(ResidueJudge *rj) {
+  for (int t = 0; t < rj->row_count; ++t) {
+    const int i = rj->rows[t];
+    rj->touched[i] = 0;
+    rj->terms[i] = 0.0;
+    rj->residual[i] = 0.0;
+  }
+  rj->row_count = 0;
+}
+
+// Adds the refining solve's result to w, listing its new positions (the
+// residue marks serve as the list's marks and are cleared again).
+void add_fix(ResidueJudge *rj, WorkVector *w) {
+  const WorkVector &f = rj->fix;
+  for (int q = 0; q < w->count; ++q) rj->residue[w->index[q]] = 1;
+  for (int q = 0; q < f.count; ++q) {
+    const int k = f.index[q];
+    if (f.values[k] == 0.0) continue;
+    if (!rj->residue[k]) {
+      rj->residue[k] = 1;
+      w->index[w->count++] = k;
+    }
+    w->values[k] += f.values[k];
+  }
+  for (int q = 0; q < w->count; ++q) rj->residue[w->index[q]] = 0;
+}
+
 }  // namespace
 
+double ranging_lift(double largest) {
+  if (!(largest > 0.0)) return 1.0;
+  return std::ldexp(1.0, kRangeLiftExponent - static_cast<int>(std::logb(largest)));
+}
+
+void residue_judge_solve(ResidueJudge *rj, const ColumnView &v, WorkVector *w) {
+  residue_judge_end(rj);
+  lifted_solve(rj->lp, v, rj->lifted, w);
+}
+
+void residue_judge_solve_refined(ResidueJudge *rj, const ColumnView &v, WorkVector *w) {
+  residue_judge_solve(rj, v, w);
+  for (int round = 0; round < kRefineRounds; ++round) {
+    if (measure_residual(rj, v, *w) == 0) break;
+    int count = 0;
+    for (int t = 0; t < rj->row_count; ++t) {
+      const int i = rj->rows[t];
+      if (rj->residual[i] == 0.0) continue;
+      rj->fix_rows[count] = i;
+      rj->fix_vals[count++] = rj->residual[i];
+    }
+    clear_rows(rj);
+    lifted_solve(rj->lp, ColumnView{count, rj->fix_rows, rj->fix_vals}, rj->lifted, &rj->fix);
+    add_fix(rj, w);
+    vec_clear(&rj->fix);
+  }
+  clear_rows(rj);
+}
+
 bool judge_real_by_size(const ResidueJudge &rj, int k, double wk) {
-  return rj.col_max[k] * std::fabs(wk) > 2.0 * kRangeResidueShare * rj.size;
+  return rj.col_max[k] * std::fabs(wk) > 2.0 * rj.share * rj.size;
 }
 
 ResidueJudge::~ResidueJudge() {
@@ -192,6 +302,9 @@ ResidueJudge::~ResidueJudge() {
   mem_free(row_beg);
   mem_free(row_pos);
   mem_free(row_val);
+  mem_free(fix_rows);
+  mem_free(fix_vals);
+  vec_free(&fix);
 }
 
 void residue_judge_norms(ResidueJudge *rj) {
@@ -228,7 +341,10 @@ int residue_judge_init(Problem *lp, ResidueJudge *rj) {
   rj->list = mem_alloc_n<int32_t>(mm);
   rj->lifted = mem_alloc_n<double>(mm);
   rj->v_dense = mem_calloc_n<double>(mm);
-  const bool all = rj->col_max && rj->row_max && rj->terms && rj->residual && rj->largest &&
+  rj->fix_rows = mem_alloc_n<int32_t>(mm);
+  rj->fix_vals = mem_alloc_n<double>(mm);
+  if (vec_create(&rj->fix, m) != 0) return ZLV_ERR_NO_MEMORY;
+  const bool all = rj->fix_rows && rj->fix_vals && rj->col_max && rj->row_max && rj->terms && rj->residual && rj->largest &&
                    rj->owner && rj->rows && rj->touched && rj->residue && rj->list &&
                    rj->lifted && rj->v_dense;
   return all ? 0 : ZLV_ERR_NO_MEMORY;

@@ -1,0 +1,338 @@
+// The sensitivity ranges of a solved LP's final basis computed from the
+// basis alone, in rational arithmetic (GMP: every double the library is
+// given is a rational number) and, by the same formulas, in plain double
+// precision with partial pivoting.  The exact ranges are the truth of that
+// basis; the double ones show how far plain arithmetic strays on it, which
+// is the allowance a library range gets beside the exact one.
+//
+// The basis in the API's form: structural columns with their bounds, and per
+// row i a logical column, +1 in row i for 'L' and 'E' rows, -1 for 'G' and
+// 'R' rows, with the bounds [0, inf) ('L', 'G'), [0, 0] ('E') and the range
+// interval of an 'R' row.  A nonbasic variable sits at the bound its status
+// names (0 free).  With the objective in minimization form c' = objsen c,
+// the ranges are those of the textbook ratio tests:
+//  - rhssa(i): x_B + t B^-1 e_i within the basic bounds;
+//  - boundsa(j), j nonbasic: x_B - t B^-1 a_j within them, a lower bound
+//    never past the upper one nor the upper past the lower;
+//  - objsa(j): nonbasic, c_j - d_j on the side its bound keeps; basic at
+//    position p, d_k - t (B^-1 a_k)_p keeping the sign of each nonbasic
+//    candidate's bound (fixed columns take no part).
+// Every end is clamped to the current value (a range holds its datum) and
+// ends beyond 1e19 are infinite (1e20).
+#pragma once
+#include <gmpxx.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "dense_lp.h"
+
+namespace range_exact {
+
+constexpr double kInfinite = 1e20;
+constexpr double kUnbounded = 1e19;
+// A library end may miss the exact one by this many times what plain double
+// precision misses on the same basis (its error is of that order, not that
+// size).
+constexpr double kPlainShare = 10.0;
+
+// The ranges of every row and column, in the caller's units.
+struct Ranges {
+  std::vector<double> rhs_lo, rhs_up, lb_lo, lb_up, ub_lo, ub_up, obj_lo, obj_up;
+};
+
+inline double to_double(double v) { return v; }
+inline double to_double(const mpq_class &v) { return v.get_d(); }
+inline bool is_zero(double v) { return v == 0.0; }
+inline bool is_zero(const mpq_class &v) { return sgn(v) == 0; }
+inline double magnitude(double v) { return std::fabs(v); }
+inline double magnitude(const mpq_class &v) { return std::fabs(v.get_d()); }
+
+// The LP and its basis over number type T.
+template <class T>
+struct Basis {
+  int m = 0, n = 0;
+  std::vector<std::vector<T>> a;     // m x (n + m): structural columns, then logicals
+  std::vector<T> lo, up;             // bounds of the n + m variables
+  std::vector<bool> lo_inf, up_inf;  // infinite bounds
+  std::vector<T> cost;               // minimization form; logicals 0
+  std::vector<T> b;
+  std::vector<int> status;  // n + m: 0 lower, 1 basic, 2 upper, 3 free
+  std::vector<int> head;    // m basic variables
+  std::vector<std::vector<T>> inv;  // B^-1, row by row
+  std::vector<T> xb, d, value;      // basic values, reduced costs, values of all variables
+  bool regular = false;
+};
+
+// B^-1 by Gauss-Jordan elimination; partial pivoting for doubles, the first
+// nonzero for rationals.  False when B is singular.
+template <class T>
+bool invert(std::vector<std::vector<T>> a, std::vector<std::vector<T>> *out) {
+  const int m = static_cast<int>(a.size());
+  std::vector<std::vector<T>> e(m, std::vector<T>(m, T(0)));
+  for (int i = 0; i < m; ++i) e[i][i] = T(1);
+  for (int c = 0; c < m; ++c) {
+    int p = -1;
+    for (int r = c; r < m; ++r) {
+      if (is_zero(a[r][c])) continue;
+      if (p < 0 || (std::is_same<T, double>::value && magnitude(a[r][c]) > magnitude(a[p][c]))) p = r;
+      if (!std::is_same<T, double>::value) break;
+    }
+    if (p < 0) return false;
+    std::swap(a[c], a[p]);
+    std::swap(e[c], e[p]);
+    const T piv = a[c][c];
+    for (int k = 0; k < m; ++k) {
+      a[c][k] /= piv;
+      e[c][k] /= piv;
+    }
+    for (int r = 0; r < m; ++r) {
+      if (r == c || is_zero(a[r][c])) continue;
+      const T f = a[r][c];
+      for (int k = 0; k < m; ++k) {
+        a[r][k] -= f * a[c][k];
+        e[r][k] -= f * e[c][k];
+      }
+    }
+  }
+  *out = e;
+  return true;
+}
+
+// The basis of p given the statuses of ZLVgetbase.
+template <class T>
+Basis<T> make_basis(const dense_lp::DenseLp &p, const std::vector<int> &cstat,
+                    const std::vector<int> &rstat) {
+  Basis<T> s;
+  s.m = p.m();
+  s.n = p.n();
+  const int m = s.m, n = s.n, N = n + m;
+  s.a.assign(m, std::vector<T>(N, T(0)));
+  s.lo.assign(N, T(0));
+  s.up.assign(N, T(0));
+  s.lo_inf.assign(N, false);
+  s.up_inf.assign(N, false);
+  s.cost.assign(N, T(0));
+  s.status.assign(N, 0);
+  for (int j = 0; j < n; ++j) {
+    for (int i = 0; i < m; ++i) s.a[i][j] = T(p.rows[i][j]);
+    s.lo_inf[j] = p.lb[j] <= -kInfinite;
+    s.up_inf[j] = p.ub[j] >= kInfinite;
+    if (!s.lo_inf[j]) s.lo[j] = T(p.lb[j]);
+    if (!s.up_inf[j]) s.up[j] = T(p.ub[j]);
+    s.cost[j] = T(p.objsen * p.obj[j]);
+    s.status[j] = cstat[j];
+  }
+  for (int i = 0; i < m; ++i) {
+    const int k = n + i;
+    const char sense = p.sense[i];
+    s.a[i][k] = T(sense == 'G' || sense == 'R' ? -1 : 1);
+    if (sense == 'L' || sense == 'G') s.up_inf[k] = true;
+    if (sense == 'R') {
+      const double r = p.rngval[i];
+      s.lo[k] = T(r < 0 ? r : 0.0);
+      s.up[k] = T(r < 0 ? 0.0 : r);
+    }
+    s.status[k] = rstat[i];
+  }
+  s.b.resize(m);
+  for (int i = 0; i < m; ++i) s.b[i] = T(p.rhs[i]);
+  for (int k = 0; k < N; ++k)
+    if (s.status[k] == 1) s.head.push_back(k);
+  if (static_cast<int>(s.head.size()) != m) return s;
+  std::vector<std::vector<T>> bm(m, std::vector<T>(m));
+  for (int i = 0; i < m; ++i)
+    for (int q = 0; q < m; ++q) bm[i][q] = s.a[i][s.head[q]];
+  if (!invert(bm, &s.inv)) return s;
+  s.regular = true;
+  // Nonbasic values, then x_B = B^-1 (b - N x_N).
+  s.value.assign(N, T(0));
+  std::vector<T> rest = s.b;
+  for (int k = 0; k < N; ++k) {
+    if (s.status[k] == 1) continue;
+    if (s.status[k] == 0 && !s.lo_inf[k]) s.value[k] = s.lo[k];
+    if (s.status[k] == 2 && !s.up_inf[k]) s.value[k] = s.up[k];
+    for (int i = 0; i < m; ++i) rest[i] -= s.a[i][k] * s.value[k];
+  }
+  s.xb.assign(m, T(0));
+  for (int q = 0; q < m; ++q) {
+    for (int i = 0; i < m; ++i) s.xb[q] += s.inv[q][i] * rest[i];
+    s.value[s.head[q]] = s.xb[q];
+  }
+  // y = B^-T c_B, d = c - A^T y.
+  std::vector<T> y(m, T(0));
+  for (int i = 0; i < m; ++i)
+    for (int q = 0; q < m; ++q) y[i] += s.cost[s.head[q]] * s.inv[q][i];
+  s.d.assign(N, T(0));
+  for (int k = 0; k < N; ++k) {
+    if (s.status[k] == 1) continue;
+    s.d[k] = s.cost[k];
+    for (int i = 0; i < m; ++i) s.d[k] -= y[i] * s.a[i][k];
+  }
+  return s;
+}
+
+// The step interval [lo, up] of x_B + t w within the basic bounds (+-inf when
+// nothing limits a side), clamped to hold 0.
+template <class T>
+void primal_steps(const Basis<T> &s, const std::vector<T> &w, double *lo, double *up) {
+  const double inf = std::numeric_limits<double>::infinity();
+  *lo = -inf;
+  *up = inf;
+  bool lo_set = false, up_set = false;
+  T tlo(0), tup(0);
+  for (int q = 0; q < s.m; ++q) {
+    if (is_zero(w[q])) continue;
+    const int k = s.head[q];
+    const bool pos = w[q] > T(0);
+    // Rising t moves x toward up when w > 0, toward lo when w < 0.
+    if (pos ? !s.up_inf[k] : !s.lo_inf[k]) {
+      const T t = ((pos ? s.up[k] : s.lo[k]) - s.xb[q]) / w[q];
+      if (!up_set || t < tup) tup = t, up_set = true;
+    }
+    if (pos ? !s.lo_inf[k] : !s.up_inf[k]) {
+      const T t = ((pos ? s.lo[k] : s.up[k]) - s.xb[q]) / w[q];
+      if (!lo_set || t > tlo) tlo = t, lo_set = true;
+    }
+  }
+  if (up_set) *up = std::fmax(0.0, to_double(tup));
+  if (lo_set) *lo = std::fmin(0.0, to_double(tlo));
+}
+
+// An end v + t in the caller's units: infinite for a step without limit or
+// beyond kUnbounded.
+inline double end_of(double v, double t, double sign) {
+  if (std::isinf(t) || std::fabs(t) > kUnbounded) return sign * kInfinite;
+  return v + t;
+}
+
+template <class T>
+std::vector<T> column_of(const Basis<T> &s, int k, double sign) {
+  std::vector<T> w(s.m, T(0));
+  for (int q = 0; q < s.m; ++q)
+    for (int i = 0; i < s.m; ++i) w[q] += s.inv[q][i] * s.a[i][k];
+  if (sign < 0)
+    for (auto &v : w) v = -v;
+  return w;
+}
+
+// Every range of the basis; false for a singular basis or a free nonbasic
+// column (no ratio test of this form describes it).
+template <class T>
+bool ranges(const dense_lp::DenseLp &p, const std::vector<int> &cstat,
+            const std::vector<int> &rstat, Ranges *r) {
+  const Basis<T> s = make_basis<T>(p, cstat, rstat);
+  if (!s.regular) return false;
+  const int m = s.m, n = s.n;
+  for (int j = 0; j < n; ++j)
+    if (s.status[j] == 3) return false;
+  *r = Ranges{};
+  for (auto *v : {&r->rhs_lo, &r->rhs_up}) v->assign(m, 0.0);
+  for (auto *v : {&r->lb_lo, &r->lb_up, &r->ub_lo, &r->ub_up, &r->obj_lo, &r->obj_up}) v->assign(n, 0.0);
+  double lo = 0.0, up = 0.0;
+  for (int i = 0; i < m; ++i) {
+    std::vector<T> w(m, T(0));
+    for (int q = 0; q < m; ++q) w[q] = s.inv[q][i];
+    primal_steps(s, w, &lo, &up);
+    r->rhs_lo[i] = end_of(p.rhs[i], lo, -1.0);
+    r->rhs_up[i] = end_of(p.rhs[i], up, 1.0);
+  }
+  for (int j = 0; j < n; ++j) {
+    const double x = to_double(s.value[j]);
+    const bool has_lb = p.lb[j] > -kInfinite, has_ub = p.ub[j] < kInfinite;
+    if (s.status[j] == 1) {
+      r->lb_lo[j] = -kInfinite;
+      r->lb_up[j] = x;
+      r->ub_lo[j] = x;
+      r->ub_up[j] = kInfinite;
+    } else {
+      primal_steps(s, column_of(s, j, -1.0), &lo, &up);
+      if (s.status[j] == 0) {
+        r->lb_lo[j] = end_of(p.lb[j], lo, -1.0);
+        r->lb_up[j] = end_of(p.lb[j], up, 1.0);
+        if (has_ub) r->lb_up[j] = std::fmin(r->lb_up[j], p.ub[j]);
+        r->ub_lo[j] = p.lb[j];
+        r->ub_up[j] = kInfinite;
+      } else {
+        r->ub_lo[j] = end_of(p.ub[j], lo, -1.0);
+        r->ub_up[j] = end_of(p.ub[j], up, 1.0);
+        if (has_lb) r->ub_lo[j] = std::fmax(r->ub_lo[j], p.lb[j]);
+        r->lb_lo[j] = -kInfinite;
+        r->lb_up[j] = p.ub[j];
+      }
+    }
+    // Objective, minimization form: the change t of c'_j, then the caller's.
+    const double inf = std::numeric_limits<double>::infinity();
+    double tlo = -inf, tup = inf;
+    if (s.status[j] != 1) {
+      if (p.lb[j] == p.ub[j]) {
+        r->obj_lo[j] = -kInfinite;
+        r->obj_up[j] = kInfinite;
+        continue;
+      }
+      const double dj = to_double(s.d[j]);
+      if (s.status[j] == 0)
+        tlo = std::fmin(0.0, -dj);
+      else
+        tup = std::fmax(0.0, -dj);
+    } else {
+      int pos = 0;
+      while (s.head[pos] != j) ++pos;
+      bool lo_set = false, up_set = false;
+      T qlo(0), qup(0);
+      for (int k = 0; k < n + m; ++k) {
+        if (s.status[k] == 1 || (!s.lo_inf[k] && !s.up_inf[k] && s.lo[k] == s.up[k])) continue;
+        T alpha(0);
+        for (int i = 0; i < m; ++i) alpha += s.inv[pos][i] * s.a[i][k];
+        if (is_zero(alpha)) continue;
+        // d_k - t alpha keeps d_k's side: >= 0 at a lower bound, <= 0 at an upper one.
+        const T t = s.d[k] / alpha;
+        const bool at_lower = s.status[k] == 0;
+        if ((alpha > T(0)) == at_lower) {
+          if (!up_set || t < qup) qup = t, up_set = true;
+        } else {
+          if (!lo_set || t > qlo) qlo = t, lo_set = true;
+        }
+      }
+      if (up_set) tup = std::fmax(0.0, to_double(qup));
+      if (lo_set) tlo = std::fmin(0.0, to_double(qlo));
+    }
+    const double c = p.obj[j];
+    if (p.objsen == 1) {
+      r->obj_lo[j] = end_of(c, tlo, -1.0);
+      r->obj_up[j] = end_of(c, tup, 1.0);
+    } else {
+      r->obj_lo[j] = end_of(c, -tup, -1.0);
+      r->obj_up[j] = end_of(c, -tlo, 1.0);
+    }
+  }
+  return true;
+}
+
+// An end as the comparison reads it: from kUnbounded on, the infinity of
+// its side (ends that far count as unbounded).
+inline double normal_end(double e) {
+  return std::fabs(e) >= kUnbounded ? std::copysign(kInfinite, e) : e;
+}
+
+// Whether the library's end `got` is the exact end `exact` to 1e-9 of the
+// sizes involved (the value v the range is of, the end), or within the
+// order of what plain double precision (`plain`) misses on the same basis.
+inline bool end_agrees(double got, double exact, double plain, double v) {
+  got = normal_end(got);
+  exact = normal_end(exact);
+  plain = normal_end(plain);
+  const bool inf_got = std::fabs(got) >= kInfinite, inf_exact = std::fabs(exact) >= kInfinite;
+  if (inf_got || inf_exact) {
+    if (inf_got == inf_exact) return got == exact;
+    return std::fabs(plain) >= kInfinite ? got == plain : std::fabs(got - plain) <= 1e-9 * std::fabs(plain);
+  }
+  const double size = std::fmax(std::fabs(exact), std::fabs(v));
+  const double allowance = std::fabs(plain) >= kInfinite ? 0.0 : kPlainShare * std::fabs(plain - exact);
+  return std::fabs(got - exact) <= 1e-9 * size + allowance;
+}
+
+}  // namespace range_exact
