@@ -735,6 +735,7 @@ void expect_decided(ZLVenv env, const ko::Model &p, const std::string &what,
 // by the dual and the primal simplex; and the unbounded models of the class
 // by the primal simplex, which must prove them by its ray.
 TEST_P(KnownOptimum, SimplexDecidesLoneTinyEntriesAndUnboundedLps) {
+  if (GetParam() == ko::Coefficients::kMixedRoom) GTEST_SKIP() << "mixed_room is a class of QPs";
   const unsigned seed = static_cast<unsigned>(env_int("ZOLVA_KNOWN_OPT_SEED", kSeed));
   const int first = env_int("ZOLVA_KNOWN_OPT_FIRST", 0);
   const int count = model_count("ZOLVA_KNOWN_OPT_LPS", kLpModels);
@@ -878,6 +879,7 @@ TEST(KnownOptimumRuns, PrimalEndingsOnWideAndUnboundedLps) {
 // through the re-solve from the method's own start).
 constexpr int kNearFixedSimplexUndecided = 2;
 TEST_P(KnownOptimum, NearFixedLpsGetTheirKnownAnswerByEveryMethod) {
+  if (GetParam() == ko::Coefficients::kMixedRoom) GTEST_SKIP() << "mixed_room is a class of QPs";
   if (!ko::exact_data(GetParam())) GTEST_SKIP() << "near-fixed columns need exact data";
   if (GetParam() == ko::Coefficients::kHugeRoom) GTEST_SKIP() << "a false verdict is open";
   near_fixed = true;
