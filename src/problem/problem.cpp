@@ -233,12 +233,29 @@ bool collect_runs(int count, const int *beg, const int *cnt, int64_t nzspace, En
   return true;
 }
 
+// Whether the non-empty runs lie in [0, nzspace) in their order, each
+// after the one before: the usual layout, told without scratch memory.
+bool runs_in_order(int count, const int *beg, const int *cnt, int64_t nzspace, int64_t *end) {
+  for (int k = 0; k < count; ++k) {
+    const int64_t b = beg[k], e = b + cnt[k];
+    if (cnt[k] < 0 || b < 0 || e > nzspace) return false;
+    if (cnt[k] == 0) continue;
+    if (b < *end) return false;
+    *end = e;
+  }
+  return true;
+}
+
 // The columns (the first ncols of beg/cnt) and the free rows of a layout
 // over a nonzero space inside it, none sharing a position with another:
 // what every routine that reads, packs or spreads the entries relies on.
 // ZLV_ERR_BAD_ARGUMENT otherwise, ZLV_ERR_NO_MEMORY without scratch memory.
 int check_layout(int ncols, const int *beg, const int *cnt, int nfree, const int *freebeg,
                  const int *freecnt, int nzspace) {
+  int64_t end = 0;
+  if (runs_in_order(ncols, beg, cnt, nzspace, &end) &&
+      (nfree <= 0 || runs_in_order(nfree, freebeg, freecnt, nzspace, &end)))
+    return 0;
   const size_t total = static_cast<size_t>(std::max(ncols, 0)) + std::max(nfree, 0);
   if (total == 0) return 0;
   EntryRun *runs = mem_alloc_n<EntryRun>(total);
