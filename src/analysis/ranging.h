@@ -223,7 +223,9 @@ int primal_range_work_init(Environment *env, Problem *lp, PrimalRangeWork *rw);
 // lifted to 2^kRangeLiftExponent, which moves that drop 1e-25 below v's
 // size, and take the lift out again (both powers of two: exact).
 constexpr int kRangeLiftExponent = 40;
-// The power of two that lifts a vector whose largest magnitude is `largest`.
+// The power of two that lifts a vector whose largest magnitude is `largest`;
+// 1 for a largest of 0, NaN or infinity (an infinite entry, which a load
+// takes with the data check off).
 double ranging_lift(double largest);
 // w = B^-1 v with the final basis's factor (w cleared first), and the judge
 // begun on it.  v stays the caller's until the judge ends.

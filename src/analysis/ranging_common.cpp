@@ -185,7 +185,9 @@ int primal_range_work_init(Environment *env, Problem *lp, PrimalRangeWork *rw) {
 }
 
 double ranging_lift(double largest) {
-  if (!(largest > 0.0)) return 1.0;
+  // An infinite entry (which a load takes with the data check off) leaves
+  // nothing to lift to.
+  if (!(largest > 0.0) || !std::isfinite(largest)) return 1.0;
   return std::ldexp(1.0, kRangeLiftExponent - static_cast<int>(std::logb(largest)));
 }
 
