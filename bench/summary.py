@@ -193,7 +193,7 @@ def readme_table(runs, order, commit, clock):
                     if m not in solved:
                         by_peer[m].append(peer)
         if by_peer:
-            missed.append("%s %s: %s" % (bset, solver, ", ".join(
+            missed.append("%s, %s: %s" % (SET_NAMES.get(bset, bset), solver, ", ".join(
                 "%s (%s)" % (m, ", ".join(sorted(p))) for m, p in sorted(by_peer.items()))))
     lines += ["", "Models a peer solved and ours did not: " +
               ("; ".join(missed) if missed else "none") + "."]
