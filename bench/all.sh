@@ -15,14 +15,30 @@
 # profile per set to $BENCH_OUT/profile-<set>.png (bench/summary.py; the
 # pictures need Debian's python3-matplotlib and are skipped with a note
 # without it); the environment of the scripts (ZOLVA_DATA, BENCH_BUILD,
-# PEER_TIMEOUT, BENCH_CLOCK, ...) passes through.  A benchmark, not a test:
+# PEER_TIMEOUT, ...) passes through, BENCH_CLOCK with cpu as its default
+# (user plus system seconds, steadier on a shared machine).
+#
+# A run of every set also writes the table of the README's "Where it
+# stands" (between its two marks, naming the commit measured and the
+# clock), so that the table is always that of a run; BENCH_README=FILE
+# writes it into FILE instead (also after a run of some sets),
+# BENCH_README=none nowhere.  A benchmark, not a test:
 # nothing asserts on time, but the exit status is 1 when a solver of ours
 # gave a wrong answer.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
 sets=("$@")
-[ ${#sets[@]} -gt 0 ] || sets=(netlib miplib mincost barrier scale)
+readme="${BENCH_README:-}"
+if [ ${#sets[@]} -eq 0 ]; then
+  sets=(netlib miplib mincost barrier scale)
+  readme="${readme:-README.md}"
+fi
+[ "$readme" = none ] && readme=
+export BENCH_CLOCK="${BENCH_CLOCK:-cpu}"
+# The commit measured: the tree's, marked "+changes" when it differs from it.
+commit=$(git rev-parse --short HEAD 2>/dev/null || echo unknown)
+git diff --quiet HEAD -- src include examples CMakeLists.txt 2>/dev/null || commit+="+changes"
 out="${BENCH_OUT:-${BENCH_BUILD:-build-bench}/all}"
 mkdir -p "$out"
 records="$(cd "$out" && pwd)/records.tsv"
@@ -46,5 +62,6 @@ if ! python3 -c 'import matplotlib' 2>/dev/null && [ -x /usr/bin/python3 ] &&
    /usr/bin/python3 -c 'import matplotlib' 2>/dev/null; then
   py=/usr/bin/python3
 fi
-"$py" bench/summary.py "$records" "$out" | tee "$out/summary.txt"
+"$py" bench/summary.py "$records" "$out" ${readme:+--readme "$readme"} \
+  --commit "$commit, $(date -u +'%-d %B %Y')" --clock "$BENCH_CLOCK" | tee "$out/summary.txt"
 exit "${PIPESTATUS[0]}"

@@ -6,8 +6,9 @@
 # status, the incumbent's relative error to the known value, the best bound,
 # the nodes and the seconds; then our time over the fastest peer's.  Peers:
 # `cbc` (Debian coinor-cbc, its defaults, `-sec LIMIT -solve`), installed
-# with apt-get when missing (bench/setup.sh), and `highs` when a binary of
-# that name is on the path (its defaults, `--time_limit LIMIT`).  A
+# with apt-get when missing (bench/setup.sh), and HiGHS (the `highs` program
+# or the npm package, bench/setup.sh's bench_highs; its defaults,
+# `--time_limit LIMIT`).  A
 # benchmark, not a test: nothing asserts on time.  Cbc's limit counts its
 # processor seconds, zlvsolve's the wall clock: on a machine busy with other
 # work Cbc runs past the limit (a run is killed at twice it and half a
@@ -81,7 +82,10 @@ bench_setup miplib.sh zlvsolve
 solver="$build/examples/zlvsolve"
 # A run is killed after twice its limit and half a minute more.
 peer_timeout=$(awk -v t="$limit" 'BEGIN { print 2 * t + 30 }')
-clock=wall
+# The table shows the wall clock; the records of bench/all.sh take the
+# clock of BENCH_CLOCK (wall or cpu; default wall).
+clock="${BENCH_CLOCK:-wall}"
+case "$clock" in wall | cpu) ;; *) echo "miplib.sh: BENCH_CLOCK is wall or cpu" >&2; exit 1 ;; esac
 
 bench_mip_peers miplib.sh
 solvers=(zolva)
@@ -151,19 +155,22 @@ parse_highs() {
 }
 
 # Solver $1 on the MPS file $2 within the limit; sets state, obj, bound,
-# nodes, wall.
+# nodes, wall and cpu (user plus system seconds).
 run_solver() {
-  local TIMEFORMAT='%3R' w
+  local TIMEFORMAT='%3R %3U %3S' name=$1 w u s
   case "$1" in
     zolva) set -- "$solver" -q -t "$limit" ${threads:+-j "$threads"} "$2" ;;
     cbc) set -- cbc "$2" -sec "$limit" -solve -quit ;;
-    highs) set -- highs --time_limit "$limit" --model_file "$2" ;;
+    highs) bench_highs_model "$2"
+           set -- "${highs_cmd[@]}" --time_limit "$limit" --model_file "$highs_file" ;;
   esac
-  local name=${1##*/}
   { time timeout "$peer_timeout" "$@" >"$tmp/out" 2>&1 </dev/null; } 2>"$tmp/time"
   rc=$?
-  wall=$(tail -1 "$tmp/time")
-  case "$name" in zlvsolve) parse_zolva ;; cbc) parse_cbc ;; highs) parse_highs ;; esac
+  read -r w u s < <(tail -1 "$tmp/time")
+  bench_highs_time
+  wall=$w
+  cpu=$(awk -v u="$u" -v s="$s" 'BEGIN { printf "%.3f", u + s }')
+  case "$name" in zolva) parse_zolva ;; cbc) parse_cbc ;; highs) parse_highs ;; esac
   [ "$rc" = 124 ] && state=hung
   obj=${obj:--}
   bound=${bound:--}
@@ -212,7 +219,7 @@ solve_model() {
     local result=fail
     [ $ok = 1 ] && result=ok
     [ $wrong = 1 ] && result=wrong
-    bench_record "$s" "$m" $result "$wall"
+    bench_record "$s" "$m" $result "$([ "$clock" = cpu ] && echo "$cpu" || echo "$wall")"
     secs+=("$wall")
   done
   if [ ${#secs[@]} -gt 1 ]; then

@@ -6,8 +6,9 @@
 # primal simplex (-m 1) with its time ratio to the dual; then for each peer
 # its seconds, iterations and the ratio of our dual's time to its time.
 # Peers: `clp` (its dual simplex, `clp FILE -dualsimplex`, presolve on),
-# `glpsol` (`--dual`) and, when a `highs` binary is on the path, `highs`
-# (its default choice, the dual simplex for an LP, presolve on).  Missing
+# `glpsol` (`--dual`) and HiGHS (the `highs` program or the npm package,
+# bench/setup.sh's bench_highs; its default choice, the dual simplex for an
+# LP, presolve on).  Missing
 # clp and glpsol are installed with apt-get (bench/setup.sh); the script
 # says when it runs without them.  A benchmark, not a test: nothing asserts
 # on time.
@@ -38,8 +39,7 @@ cd "$(dirname "$0")/.."
 bench_setup netlib.sh zlvsolve
 bench_peers netlib.sh
 solver="$build/examples/zlvsolve"
-have_highs=0
-[ "${NO_PEERS:-0}" != 1 ] && command -v highs >/dev/null && have_highs=1
+bench_highs netlib.sh
 repeat="${BENCH_REPEAT:-3}"
 clock="${BENCH_CLOCK:-wall}"
 case "$clock" in wall | cpu) ;; *) echo "netlib.sh: BENCH_CLOCK is wall or cpu" >&2; exit 1 ;; esac
@@ -124,7 +124,8 @@ for m in "${models[@]}"; do
     rec+=" 0 - -"
   fi
   if [ $have_highs = 1 ]; then
-    timed highs --model_file "$mps"
+    bench_highs_model "$mps"
+    timed "${highs_cmd[@]}" --model_file "$highs_file"
     ok=0
     grep -qiE '^Model +status *: *Optimal' "$tmp/out" && ok=1
     peer_columns highs $ok "$(sed -n 's/^Simplex *iterations *: *\([0-9]*\).*/\1/p' "$tmp/out" | tail -1)"
@@ -133,7 +134,7 @@ for m in "${models[@]}"; do
   fi
   echo "$line"
   echo "$rec ${relerr} ${p_relerr} ${iters:--}" >>"$rows_file"
-  rm -f "$mps"
+  rm -f "$mps" "${mps%.mps}.highs.lp"
 done
 
 # Geometric means (both clocks) of our dual against each peer and of our

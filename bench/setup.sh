@@ -122,6 +122,7 @@ timed() {
     # The time report is the last line (the command's own output went to out).
     read -r w u s < <(tail -1 "$tmp/time")
     if [ "$rc" = 124 ]; then wall=-; cpu=-; return; fi
+    bench_highs_time
     wall=$(awk -v a="$wall" -v b="$w" 'BEGIN { print (a == "-" || b < a) ? b : a }')
     cpu=$(awk -v a="$cpu" -v b="$u" -v c="$s" 'BEGIN { t = b + c; printf "%.3f", (a == "-" || t < a) ? t : a }')
     awk -v w="$w" 'BEGIN { exit !(w >= 1) }' && break
@@ -141,8 +142,7 @@ bench_table_start() {
 }
 
 # The open MIP solvers bench/miplib.sh compares with: `cbc` (Debian
-# coinor-cbc), installed with apt-get when missing, and `highs` when a binary
-# of that name is on the path.  Sets have_cbc and have_highs (1 when the
+# coinor-cbc), installed with apt-get when missing, and HiGHS (bench_highs).  Sets have_cbc and have_highs (1 when the
 # solver can run) and says which ones the script runs without.
 bench_mip_peers() {
   local name=$1
@@ -156,8 +156,64 @@ bench_mip_peers() {
   if command -v cbc >/dev/null; then have_cbc=1; else
     echo "$name: cbc not installed (apt-get install coinor-cbc): running without it" >&2
   fi
-  command -v highs >/dev/null && have_highs=1
-  return 0
+  bench_highs "$name"
+}
+
+# HiGHS, the peer of the LP and MIP sets: the `highs` program when one is on
+# the path, else the npm package `highs` run by node through bench/highs.cjs
+# (installed with `npm install --prefix $HIGHS_NPM highs`, HIGHS_NPM default
+# $build/highs, when node and npm are there, unless BENCH_INSTALL=0).  Sets
+# have_highs (1 when HiGHS can run) and highs_cmd (the command, to which the
+# scripts add --model_file and --time_limit); says when the script runs
+# without it.  The package reads LP files only: bench_highs_model makes one.
+bench_highs() {
+  local name=$1
+  have_highs=0
+  highs_cmd=()
+  [ "${NO_PEERS:-0}" = 1 ] && return 0
+  if command -v highs >/dev/null; then
+    have_highs=1
+    highs_cmd=(highs)
+    return 0
+  fi
+  export HIGHS_NPM="${HIGHS_NPM:-$build/highs}"
+  if [ ! -d "$HIGHS_NPM/node_modules/highs" ] && [ "${BENCH_INSTALL:-1}" != 0 ] &&
+     command -v npm >/dev/null; then
+    echo "$name: installing the npm package highs in $HIGHS_NPM" >&2
+    mkdir -p "$HIGHS_NPM"
+    npm install --prefix "$HIGHS_NPM" --no-audit --no-fund highs >"$tmp/npm.log" 2>&1 ||
+      echo "$name: npm install highs failed" >&2
+  fi
+  if command -v node >/dev/null && [ -d "$HIGHS_NPM/node_modules/highs" ] &&
+     cmake --build "$build" --target zlvconvert >"$tmp/build.log" 2>&1; then
+    have_highs=1
+    highs_cmd=(node bench/highs.cjs)
+  else
+    echo "$name: highs not found (a highs program, or node and npm for the npm package): running without it" >&2
+  fi
+}
+
+# For a run of bench/highs.cjs, sets w (elapsed), u (user) and s (system
+# seconds) of the run just timed to the times of the solve call it reported
+# in $tmp/out (the process's own start, node's and the WebAssembly module's,
+# which the highs program does not have, left out); nothing for other
+# solvers.
+bench_highs_time() {
+  local line
+  line=$(sed -n 's/^Solve seconds *: *cpu \([0-9.]*\) wall \([0-9.]*\)$/\1 \2/p' "$tmp/out")
+  [ -n "$line" ] || return 0
+  read -r u w <<<"$line"
+  s=0
+}
+
+# The model file to give HiGHS for the MPS file $1, in highs_file: $1 itself
+# for the highs program, an LP file with generated names beside it (written
+# by zlvconvert, outside the timed run) for the npm package.
+bench_highs_model() {
+  highs_file=$1
+  [ "${highs_cmd[0]:-}" = node ] || return 0
+  highs_file="${1%.mps}.highs.lp"
+  "$build/examples/zlvconvert" "$1" "$highs_file" RLP >/dev/null 2>&1 || highs_file=$1
 }
 
 # One solver's result on one model for bench/all.sh's summary: with

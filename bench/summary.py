@@ -17,7 +17,13 @@ models it solved within a factor tau of the fastest solver's time on that
 model, tau from 1 up.  The pictures need matplotlib (Debian's
 python3-matplotlib); without it they are skipped with a note.
 
-    bench/summary.py RECORDS [PROFILE_FOLDER]
+With --readme FILE it also writes the table of the README's "Where it
+stands" between FILE's two marks (BEGIN_MARK and END_MARK below): per set
+and solver of ours, its models solved and wrong answers and, for each peer
+of its kind, the peer's and the time ratio over the models both solved;
+--commit names the tree measured, --clock (cpu or wall) the clock.
+
+    bench/summary.py RECORDS [PROFILE_FOLDER] [--readme FILE --commit C --clock cpu]
 """
 import math
 import os
@@ -123,7 +129,91 @@ def draw_profiles(runs, folder):
     return written
 
 
-def main(path, profile_folder=None):
+# The README's table: the peers in the order of its columns, each with the
+# name it is shown by; a "+x" peer (crossover) shares its plain name's column.
+PEER_COLUMNS = [("clp", "`clp`"), ("glpsol", "`glpsol`"), ("highs", "HiGHS"),
+                ("cbc", "`cbc`"), ("lemon", "LEMON")]
+SET_NAMES = {"netlib": "netlib LPs", "barrier": "netlib LPs (barrier)",
+             "barrier-qp": "Maros-Meszaros QPs", "miplib": "MIPLIB 3",
+             "mincost": "min-cost flow"}
+BEGIN_MARK = "<!-- bench/all.sh table begins: written by bench/summary.py, do not edit -->"
+END_MARK = "<!-- bench/all.sh table ends -->"
+
+
+def counts(res):
+    """Models solved (result ok, with a time) and wrong answers of one run."""
+    solved = {m: t for m, (r, t) in res.items() if r == "ok" and t is not None}
+    return solved, sum(1 for r, _ in res.values() if r == "wrong")
+
+
+def readme_table(runs, order, commit, clock):
+    """Markdown lines of the table of our solvers against every peer: per set
+    and solver of ours, its models solved and wrong answers, and for each
+    peer of its kind the peer's solved and wrong and the ratio of our shifted
+    geometric mean time to the peer's over the models both solved."""
+    peers = [col for col in PEER_COLUMNS
+             if any(p.split("+")[0] == col[0] for (_, p) in order if p in PEERS)]
+    lines = ["Run of `bench/all.sh` on commit %s, %s clock (per peer: models it "
+             "solved / wrong answers, and our time over its time on the models "
+             "both solved; below 1 is faster):" % (commit, "CPU" if clock == "cpu" else "wall"),
+             "",
+             "| Set | Ours | Solved / wrong | " + " | ".join(name for _, name in peers) + " |",
+             "|---" * (3 + len(peers)) + "|"]
+    for bset, solver in order:
+        if solver in PEERS:
+            continue
+        shift = SHIFT.get(bset, 1.0)
+        res = runs[(bset, solver)]
+        solved, wrong = counts(res)
+        cells = []
+        for peer, _ in peers:
+            name = peer + "+x" if kind(solver) else peer
+            pres = runs.get((bset, name))
+            if pres is None:
+                cells.append("")
+                continue
+            psolved, pwrong = counts(pres)
+            both = [m for m in solved if m in psolved]
+            ratio = "-"
+            if both:
+                ratio = "%.2f (%d)" % (sgm([solved[m] for m in both], shift) /
+                                       sgm([psolved[m] for m in both], shift), len(both))
+            cells.append("%d / %d, %s" % (len(psolved), pwrong, ratio))
+        lines.append("| %s, %d | %s | %d / %d | %s |" % (
+            SET_NAMES.get(bset, bset), len(res), solver, len(solved), wrong, " | ".join(cells)))
+    missed = []
+    for bset, solver in order:
+        if solver in PEERS:
+            continue
+        solved, _ = counts(runs[(bset, solver)])
+        by_peer = defaultdict(list)
+        for (pset, peer), pres in runs.items():
+            if pset == bset and peer in PEERS and kind(peer) == kind(solver):
+                for m in counts(pres)[0]:
+                    if m not in solved:
+                        by_peer[m].append(peer)
+        if by_peer:
+            missed.append("%s, %s: %s" % (SET_NAMES.get(bset, bset), solver, ", ".join(
+                "%s (%s)" % (m, ", ".join(sorted(p))) for m, p in sorted(by_peer.items()))))
+    lines += ["", "Models a peer solved and ours did not: " +
+              ("; ".join(missed) if missed else "none") + "."]
+    return lines
+
+
+def write_readme(readme, lines):
+    """Puts the lines between the README's two marks; False without them."""
+    with open(readme, encoding="utf-8") as f:
+        text = f.read()
+    start, end = text.find(BEGIN_MARK), text.find(END_MARK)
+    if start < 0 or end < start:
+        return False
+    text = text[:start + len(BEGIN_MARK)] + "\n" + "\n".join(lines) + "\n" + text[end:]
+    with open(readme, "w", encoding="utf-8") as f:
+        f.write(text)
+    return True
+
+
+def main(path, profile_folder=None, readme=None, commit="", clock="cpu"):
     runs, order = read_records(path)
     head = "%-10s %-10s %6s %6s %5s %5s %9s  %s" % ("set", "solver", "models", "solved",
                                                     "wrong", "doubt", "sgm s",
@@ -162,9 +252,21 @@ def main(path, profile_folder=None):
           ", ".join("%s %g s" % kv for kv in SHIFT.items()))
     if profile_folder:
         draw_profiles(runs, profile_folder)
+    if readme:
+        if write_readme(readme, readme_table(runs, order, commit or "?", clock)):
+            print("\ntable written to %s" % readme)
+        else:
+            print("\n%s: the marks of the table are missing, left alone" % readme)
     return 1 if wrong_ours else 0
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1] if len(sys.argv) > 1 else "build-bench/all/records.tsv",
-                  sys.argv[2] if len(sys.argv) > 2 else None))
+    args = sys.argv[1:]
+    opts = {}
+    for flag in ("--readme", "--commit", "--clock"):
+        if flag in args:
+            i = args.index(flag)
+            opts[flag[2:]] = args[i + 1]
+            del args[i:i + 2]
+    sys.exit(main(args[0] if args else "build-bench/all/records.tsv",
+                  args[1] if len(args) > 1 else None, **opts))

@@ -1515,13 +1515,17 @@ ZLV_EXPORT ZLVlp ZLVcreateprob(ZLVenv env, int *status_p, const char *name);
    optimizers, presolve, ZLVbasicpresolve, ZLVstrongbranch, ZLVfindiis, the
    writers, ZLVcloneprob, ZLVdelrows) refuse what the load refuses there
    (ZLV_ERR_ILLEGAL_SENSE, ZLV_ERR_NO_RANGE_VALUES, ZLV_ERR_BAD_ARGUMENT for a column
-   outside the nonzero space, ZLV_ERR_INDEX_RANGE, ZLV_ERR_DUPLICATE_ENTRY), and the
+   outside the nonzero space or sharing positions with another,
+   ZLV_ERR_INDEX_RANGE, ZLV_ERR_DUPLICATE_ENTRY), and the
    calls that read single columns (ZLVgetcols, ZLVgetrows, ZLVgetcoef, ZLVchgcoef,
    ZLVchgcoeflist) a column outside the nonzero space or with a row index out of
    range; they take each row's sense and range value as the arrays hold them,
    rebuilding the internal range columns where those changed (the solution
    is then dropped, as by ZLVchgsense), or fail with ZLV_ERR_NO_SPACE when the
-   range columns do not fit colspace and nzspace. */
+   range columns do not fit colspace and nzspace.  No optimizer changes the
+   arrays (the simplex runs on such a problem unscaled), and the calls
+   that add or move entries refuse columns that share positions with each
+   other (ZLV_ERR_BAD_ARGUMENT), as the calls that work from the whole model do. */
 ZLV_EXPORT ZLVlp ZLVloadprob(ZLVenv env, const char *probname, int numcols, int numrows,
                              int numrims, int objsen, double *obj, double *rhs, char *sense,
                              int *matbeg, int *matcnt, int *matind, double *matval, double *lb,
@@ -2323,14 +2327,14 @@ ZLV_EXPORT int ZLVEdelsetsos(ZLVenv env, ZLVlp lp, int *delstat);
    priorities (or NULL) and directions 1 up, -1 down, other no preference
    (or NULL); cnt 0 removes the order.  ZLV_ERR_NOT_MIP not a MIP, ZLV_ERR_BAD_ARGUMENT,
    ZLV_ERR_NULL_POINTER; with data checking ZLV_ERR_COL_INDEX_RANGE, ZLV_ERR_NEGATIVE_PRIORITY,
-   ZLV_ERR_ILLEGAL_DIRECTION. */
+   ZLV_ERR_ILLEGAL_DIRECTION; on failure the order stays as it was. */
 ZLV_EXPORT int ZLVcopyorder(ZLVenv env, ZLVlp lp, int cnt, const int *indices,
                             const int *priority, const int *direction);
 /* Replaces the MIP start of a MIP: cnt column indices (repeats allowed)
    with their values; a value of 1e19 or more in magnitude leaves its column
    unset.  cnt 0 removes the start.  ZLV_ERR_NOT_MIP not a MIP, ZLV_ERR_BAD_ARGUMENT,
    ZLV_ERR_NULL_POINTER, ZLV_ERR_COL_INDEX_RANGE for an index out of range (always checked); on
-   failure no start remains. */
+   failure the start stays as it was. */
 ZLV_EXPORT int ZLVcopymipstart(ZLVenv env, ZLVlp lp, int cnt, const int *indices,
                                const double *values);
 /* Appends rcnt rows to the user cuts (rows valid for every integer

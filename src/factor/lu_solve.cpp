@@ -742,7 +742,7 @@ inline Work<1> own_work(LuFactor *lu) { return Work<1>{{lu->work2}, lu->mark, &l
 
 void lu_ftran(LuFactor *lu, double *a, double *result) {
   const int m = lu->dim, css = lu->col_singleton_steps;
-  if (result && result != a) {
+  if (result && result != a && m > 0) {
     std::memcpy(result, a, sizeof(double) * m);
     a = result;
   }
@@ -894,7 +894,8 @@ void lu_btran(LuFactor *lu, double *c, double *result) {
   } sink{result};
   // c has been read completely (it may be the result); the Lᵀ stage writes
   // the nonzero rows only (and every row of the column-singleton steps).
-  std::memset(result, 0, sizeof(double) * m);
+  // A factor of no rows may be handed no arrays.
+  if (m > 0) std::memset(result, 0, sizeof(double) * m);
   const Work<1> ws{{w}, lu->mark, &lu->heap};
   btran_l_dense(lu, ws, sink);
   if (lift != 1.0) {
@@ -1012,7 +1013,7 @@ void lu_btran_pricing(LuFactor *lu, double *acc, double x, int j) {
 void lu_solve_ratio(LuFactor *lu, int j, const PackedVector *in, PackedVector *row_out,
                     double *dense_out, int32_t *index_out, int32_t *count_out) {
   const int m = lu->dim;
-  std::memset(dense_out, 0, sizeof(double) * m);
+  if (m > 0) std::memset(dense_out, 0, sizeof(double) * m);
   const Work<2> ws{{lu->work2, lu->work3}, lu->mark, &lu->heap};
   int32_t *list = lu->iwork;
   int min_pos = lu->col_to_step[j];

@@ -41,7 +41,8 @@ constexpr int kBasStatusUnknownRow = 2006;     // a row name is not in the probl
 // status per column and row into cstat and rstat.  With senses given, SC, BR
 // and SR records are allowed; the column and row values (library allocated)
 // then come back through *x and *rx when at least one superbasic record was
-// read, else both are null.  0 or a status, negated when already printed.
+// read or every basic variable was given its value, else both are null.  0
+// or a status, negated when already printed.
 int bas_file_read(Environment *env, const char *filename, int ncols, int nrows, char **colname,
                   char **rowname, int *cstat, int *rstat, double **x, double **rx,
                   const char *sense, int mode);

@@ -463,7 +463,10 @@ int bas_file_read(Environment *env, const char *filename, int ncols, int nrows, 
   st = prepare(r);
   if (!st) st = read_body(r);
   file_close(filename, &r.file);
-  if (!st && r.superbasics > 0 && x && rx) {
+  // Values come back with a superbasis, and with a basis whose every basic
+  // variable was given its value (as the start-record writer gives them).
+  const bool values = r.superbasics > 0 || (r.basic_values > 0 && r.basic_values == r.nrows);
+  if (!st && values && x && rx) {
     *x = r.x;
     *rx = r.rx;
     r.x = r.rx = nullptr;

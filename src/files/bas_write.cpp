@@ -4,8 +4,9 @@
 //     basic columns, each paired with the next row whose logical is nonbasic;
 //     a superbasis also carries the basic and superbasic values;
 //   - from the start record (bas_write_start): its statuses, and when it has
-//     primal values, every value (so a read turns each nonbasic variable into
-//     a superbasic one at its recorded value).
+//     primal values, those of the basic and the superbasic variables (a
+//     value record turns a nonbasic variable superbasic when read, so the
+//     variables at a bound get none).
 // Both are also the simplex's snapshot writers, which keep overwriting one
 // restart file.  Everything is checked before the file is opened, and an
 // existing regular file is replaced only by a complete new one (written
@@ -277,10 +278,14 @@ void write_start_records(const BasWriter &w, const StartRecord *s, const double 
   for (int j = 0; j < d->ncols; ++j)
     if (s->colstat[j] == COL_AT_UPPER) put_ul_record(w, j);
   if (!x) return;
-  for (int i = 0; i < d->nrows; ++i)
-    put_value_record(w, s->rowstat[i] == COL_BASIC ? "BR" : "SR", w.row(i), slack[i]);
+  // A value record of a nonbasic variable makes it superbasic: only the
+  // superbasic ones get one, the others keep the status their records gave.
+  for (int i = 0; i < d->nrows; ++i) {
+    if (s->rowstat[i] == COL_BASIC) put_value_record(w, "BR", w.row(i), slack[i]);
+    else if (s->rowstat[i] == COL_FREE) put_value_record(w, "SR", w.row(i), slack[i]);
+  }
   for (int j = 0; j < d->ncols; ++j)
-    if (s->colstat[j] != COL_BASIC) put_value_record(w, "SC", w.col(j), x[j]);
+    if (s->colstat[j] == COL_FREE) put_value_record(w, "SC", w.col(j), x[j]);
 }
 
 }  // namespace

@@ -104,8 +104,9 @@ void lpfile_rowstore_free(LpRowStore *s);
 // Room for one more row (0, ZLV_ERR_NO_MEMORY or ZLV_ERR_SIZE_LIMITS_TOO_LARGE) / one more entry.
 int lpfile_rowstore_room_row(LpRowStore *s);
 int lpfile_rowstore_add(LpRowStore *s, int col, double value);
-// Gives the store's rows to a new cut set (names dropped); the store is
-// emptied.  0 or ZLV_ERR_NO_MEMORY.
+// Gives the store's rows to a new cut set (names dropped), a column named
+// twice in a row merged into one entry; the store is emptied.  0 or
+// ZLV_ERR_NO_MEMORY.
 int lpfile_rowstore_to_cutset(LpRowStore *s, CutSet **set);
 
 // ---- Quadratic objective terms: one list per column, in ascending order

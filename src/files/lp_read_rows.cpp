@@ -123,7 +123,9 @@ struct RowLine {
 };
 
 int RowLine::store(double coef, int col) {
-  if (coef == 0.0) return 0;  // the column exists; nothing is stored
+  // In a constraint row or the objective the column exists and nothing is
+  // stored; a cut row keeps the term, which may be its only one.
+  if (coef == 0.0 && ps->store == &rd->rows) return 0;
   const int st = lpfile_rowstore_add(ps->store, col, coef);
   if (st) {
     rd->status = st;
@@ -560,11 +562,20 @@ int lpfile_read_objective(LpReader *rd) {
 }
 
 int lpfile_read_rows(LpReader *rd, int code) {
-  if (!rd->line[0]) {
-    code = lpfile_next_line(rd, LP_BOUNDS, 0);
-    if (code != LP_DATA) return code;
+  // The rows go to the store of the last header before them: a section
+  // may be empty ("Subject To" right before "Lazy Constraints").
+  int header = code;
+  while (!rd->line[0]) {
+    code = lpfile_next_line(rd, LP_SUBJECT_TO, 0);
+    if (is_row_header(code)) {
+      header = code;
+    } else if (code != LP_DATA) {
+      return code;
+    } else {
+      break;
+    }
   }
-  RowParse ps = fresh_row(store_of(rd, code), 0);
+  RowParse ps = fresh_row(store_of(rd, header), 0);
   int row_cols = nametab_count(rd->cols);
   for (;;) {
     if (rd->line[0]) {

@@ -18,6 +18,7 @@
 #include "env/mem.h"
 #include "env/nametab.h"
 #include "files/lp_read.h"
+#include "files/model_services.h"
 #include "zolva.h"
 
 namespace {
@@ -268,7 +269,7 @@ int sos_word(LpReader *rd, const char *s, int *p, int n, bool first) {
       }))
     return -1;
   a->member[a->nmembers] = col;
-  a->weight[a->nmembers] = 0.0;
+  a->weight[a->nmembers] = kSosWeightMissing;
   ++a->nmembers;
   a->beg[a->nsets] = a->nmembers;
   return 0;

@@ -5,6 +5,7 @@
 // an optional exponent (E or e, an optional sign, digits); either digit run
 // may be empty, a lone sign means 1 with that sign and an empty text 0.  A
 // name starts with a name-start character and runs to the next delimiter.
+#include <algorithm>
 #include <cstring>
 
 #include "env/channel.h"
@@ -213,8 +214,45 @@ int lpfile_rowstore_add(LpRowStore *s, int col, double value) {
   return 0;
 }
 
+namespace {
+
+// A column named twice in a row becomes one entry of the summed
+// coefficients, as in a constraint row; the entry stays when the sum is 0
+// (a cut row keeps every column it names).
+int merge_row_repeats(LpRowStore *s) {
+  int top = -1;
+  for (int k = 0; k < s->nnz; ++k) top = std::max(top, s->ind[k]);
+  if (top < 0) return 0;
+  int *pos = mem_alloc_n<int>(static_cast<size_t>(top) + 1);
+  if (!pos) return ZLV_ERR_NO_MEMORY;
+  std::fill(pos, pos + top + 1, -1);
+  int next = 0;
+  for (int i = 0; i < s->nrows; ++i) {
+    const int begin = s->beg[i], end = s->beg[i + 1], start = next;
+    s->beg[i] = start;
+    for (int k = begin; k < end; ++k) {
+      const int j = s->ind[k];
+      if (pos[j] >= start) {
+        s->val[pos[j]] += s->val[k];
+        continue;
+      }
+      pos[j] = next;
+      s->ind[next] = j;
+      s->val[next++] = s->val[k];
+    }
+  }
+  s->beg[s->nrows] = next;
+  s->nnz = next;
+  mem_free(pos);
+  return 0;
+}
+
+}  // namespace
+
 int lpfile_rowstore_to_cutset(LpRowStore *s, CutSet **set) {
-  int st = cutset_create(set);
+  int st = merge_row_repeats(s);
+  if (st) return st;
+  st = cutset_create(set);
   if (st) return st;
   CutSet *c = *set;
   c->rows = s->nrows;

@@ -32,8 +32,6 @@ constexpr int kLpDigits = 15;
 constexpr int kLpMostDigits = 17;
 constexpr int kLpPlainMaxExp = 14;
 constexpr int kLpPlainMinExp = -6;
-// A magnitude closer to 1 than this is written without a coefficient.
-constexpr double kLpUnitTol = 1e-13;
 // Both readers refuse exponents above 37; a value below 1e38 whose rounding
 // reaches 1e+38 is written with its truncated digits instead.
 constexpr int kLpMaxReadExponent = 37;
@@ -253,9 +251,9 @@ int lpfile_format_term(char *buffer, double coef, const char *name, int *first, 
     buffer[len++] = '+';
   }
   *first = 1;
-  // Written unless strictly within the tolerance of 1 (so a NaN is written).
-  const double mag = std::fabs(coef);
-  if (!(mag > 1.0 - kLpUnitTol && mag < 1.0 + kLpUnitTol)) {
+  // Written unless exactly 1 in magnitude (so a NaN is written): a value
+  // near 1 left bare would read back as 1.
+  if (std::fabs(coef) != 1.0) {
     buffer[len++] = ' ';
     len += lpfile_format_number(buffer + len, coef, status);
   }

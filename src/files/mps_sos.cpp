@@ -89,8 +89,9 @@ int read_member(MpsState *st, SosSection *sec) {
   }
   if (st->nsos == sec->first_set) return line_error(env, ZLV_ERR_MISSING_SOS_TYPE, rd->line_number);
   mps_get_short_field(env, pos, rd->field[0], rd->classes, rd->line_number, &rd->truncations);
-  double w = 0.0;
-  const int s = mps_parse_number(env, rd->field[0], rd->classes, rd->line_number, &w);
+  double w = kSosWeightMissing;
+  const int s = rd->field[0][0] ? mps_parse_number(env, rd->field[0], rd->classes, rd->line_number, &w)
+                                : 0;
   return s ? s : mps_add_sos_member(st, j, w);
 }
 

@@ -8,6 +8,7 @@
 #include "env/env.h"
 #include "env/error.h"
 #include "env/mem.h"
+#include "env/run_options.h"
 #include "files/model_services.h"
 #include "mip/mip.h"
 #include "problem/cache.h"
@@ -96,8 +97,13 @@ int cutset_add(Environment *env, Problem *lp, CutSet **set_p, const RowsIn &in) 
 // sets do: a change drops what was derived from the old sets in the same
 // way (the search state with its cut store and pool, the presolve record
 // and its reduced problem, the node LP and the MIP status), so that the
-// next search starts from the sets as they are.
-void cut_sets_changed(Environment *env, Problem *lp) { lp_invalidate(env, lp, CHG_SOS); }
+// next search starts from the sets as they are.  A relaxed or fixed view
+// keeps its derived problem, whose rows and bounds the sets are no part of:
+// only the search's results go.
+void cut_sets_changed(Environment *env, Problem *lp) {
+  const bool view = lp->probtype == ZLV_PROB_RELAXED_MIP || lp->probtype == ZLV_PROB_FIXED_MIP;
+  lp_invalidate(env, lp, view ? CHG_MIPOPT : CHG_SOS);
+}
 
 int add_entry(ZLVenv env, ZLVlp lp, bool lazy, const RowsIn &in) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
@@ -171,6 +177,11 @@ int cutset_from_rows(Environment *, const CutRows *rows, CutSet **set) {
 }
 
 int mip_install_cutsets(Environment *env, Problem *lp, CutSet *usercuts, CutSet *lazycons) {
+  // The sets go in as the file or the source problem holds them: what the
+  // data check refuses in a row (a column named twice) was taken while the
+  // check was off, and a copy keeps it.
+  RunScope exact(env);
+  exact.general()->data_check = 0;
   const CutSet *sets[2] = {usercuts, lazycons};
   for (int s = 0; s < 2; ++s) {
     const CutSet *c = sets[s];

@@ -1,7 +1,8 @@
 // Keeping the SOS sets, the priority order and the MIP start in step with
 // deleted and renumbered structural columns.  Every change is a map from old to new
 // column index (-1: the column is gone): entries of deleted columns go, the
-// others are renumbered, and a set left with fewer than two members goes.
+// others are renumbered, and a set that lost a member and is left with fewer
+// than two goes (a set given with one member keeps it while it stays).
 #include "mip/mip_data.h"
 #include "mip/mip_services.h"
 #include "problem/problem.h"
@@ -53,7 +54,7 @@ void sos_remap(SosSets **sos_p, Map map) {
       sos->index[to] = j;
       sos->weight[to++] = sos->weight[k];
     }
-    if (to - start < 2) {
+    if (to - start < 2 && to - start < e - b) {
       to = start;
       continue;
     }

@@ -53,10 +53,17 @@ ZLV_EXPORT int ZLVcopymipstart(ZLVenv env, ZLVlp lp, int cnt, const int *indices
   int st = lp_flush_cache(env, lp);
   MipData *mip = st ? nullptr : mip_need_data(env, lp, &st);
   if (st) return error_return(env, st);
-  mipstart_free(&mip->start);
-  if (cnt == 0) return 0;
+  if (cnt == 0) {
+    mipstart_free(&mip->start);
+    return 0;
+  }
+  // The new start is made whole before the old one goes: a refused call
+  // leaves the start as it was.
+  MipStart *fresh = nullptr;
   st = check_start(env, lp, cnt, indices, values);
-  if (!st) st = mipstart_make(&mip->start, cnt, indices, values);
-  if (st) mipstart_free(&mip->start);
-  return error_return(env, st);
+  if (!st) st = mipstart_make(&fresh, cnt, indices, values);
+  if (st) return error_return(env, st);
+  mipstart_free(&mip->start);
+  mip->start = fresh;
+  return 0;
 }

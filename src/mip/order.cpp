@@ -203,13 +203,23 @@ ZLV_EXPORT int ZLVcopyorder(ZLVenv env, ZLVlp lp, int cnt, const int *indices, c
   int st = lp_flush_cache(env, lp);
   MipData *mip = st ? nullptr : mip_need_data(env, lp, &st);
   if (st) return error_return(env, st);
-  mip_free_order(&mip->order);
-  if (cnt == 0) return 0;
+  if (cnt == 0) {
+    mip_free_order(&mip->order);
+    return 0;
+  }
+  // The new order is made whole before the old one goes: a refused call
+  // leaves the order as it was.
+  PriorityOrder *fresh = nullptr;
   st = check_order(env, lp, cnt, indices, priority, direction);
-  if (!st) st = mip_create_order(&mip->order);
-  if (!st) st = order_copy(mip->order, cnt, indices, priority, direction);
-  if (st) mip_free_order(&mip->order);
-  return error_return(env, st);
+  if (!st) st = mip_create_order(&fresh);
+  if (!st) st = order_copy(fresh, cnt, indices, priority, direction);
+  if (st) {
+    mip_free_order(&fresh);
+    return error_return(env, st);
+  }
+  mip_free_order(&mip->order);
+  mip->order = fresh;
+  return 0;
 }
 
 int generate_priority_order(Environment *env, Problem *lp, int rule, int *count, int **index,

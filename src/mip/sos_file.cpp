@@ -1,6 +1,7 @@
 // SOS files: ZLVsosread reads the set and member lines with the SOS section
 // reader of the MPS reader into arrays it hands to the caller; ZLVsoswrite
 // writes a problem's sets.  The default weights of sets read without any.
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr double kZeroWeight = 1e-13;  // weights this small count as none
 constexpr int kDefaultWeightWarnings = 5;
 
 // A name table of the caller's column names for the section reader.
@@ -104,8 +104,12 @@ void sos_default_weights(Environment *env, int nsos, const int *sosbeg, double *
   for (int s = 0; s < nsos; ++s) {
     bool weighted = false;
     for (int k = sosbeg[s]; k < sosbeg[s + 1]; ++k)
-      if (std::abs(soswt[k]) > kZeroWeight) weighted = true;
-    if (weighted) continue;
+      if (!std::isnan(soswt[k])) weighted = true;
+    if (weighted) {
+      for (int k = sosbeg[s]; k < sosbeg[s + 1]; ++k)
+        if (std::isnan(soswt[k])) soswt[k] = 0.0;
+      continue;
+    }
     for (int k = sosbeg[s]; k < sosbeg[s + 1]; ++k) soswt[k] = k - sosbeg[s] + 1;
     if (++defaulted <= kDefaultWeightWarnings)
       ZLVmsg(env->warning_channel, "Default weights 1, 2,... generated for set number %d.\n",

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "env/error.h"
 #include "env/files.h"
@@ -65,13 +64,12 @@ void write_net(NetProblem *net, ZLVchannel ch) {
   // then names the network after its file.
   if (net->name && !netfile_name_flaw(net->name)) ZLVmsg(ch, " %.255s", net->name);
   ZLVmsgstr(ch, "\nSUPPLY\n");
-  // A node that no arc touches appears only here, with its supply even when
-  // that is 0, so that it is not lost.
-  std::vector<char> touched(static_cast<size_t>(net->node_count), 0);
-  for (int a = 0; a < net->arc_count; ++a) touched[net->arcs[a].tail] = touched[net->arcs[a].head] = 1;
+  // Every node, in its order, with its supply even when that is 0: the
+  // reader numbers the nodes as they first appear, so a node left for ARCS
+  // to name would come back in another place (and one no arc touches not
+  // at all).
   for (int i = 0; i < net->node_count; ++i) {
-    const double s = net->nodes[i].supply;
-    if (s != 0.0 || !touched[i]) ZLVmsg(ch, "%.255s : %s\n", node_name(net, i), netfile_number(s).c_str());
+    ZLVmsg(ch, "%.255s : %s\n", node_name(net, i), netfile_number(net->nodes[i].supply).c_str());
   }
   ZLVmsgstr(ch, "ARCS\n");
   for (int a = 0; a < net->arc_count; ++a) {

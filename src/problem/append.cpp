@@ -196,10 +196,10 @@ int respread_columns(ProblemData *d, const int *add, int spare, int64_t *new_beg
 
 // Adds one entry at the end of column j (whose spare positions were made).
 void push_entry(ProblemData *d, int j, int row, double value) {
-  const int p = d->colend[j];
+  const int p = d->matbeg[j] + d->matcnt[j];
   d->matind[p] = row;
   d->matval[p] = value;
-  ++d->colend[j];
+  d->colend[j] = p + 1;
   ++d->matcnt[j];
 }
 

@@ -93,6 +93,12 @@ int lp_follow_caller_rows(Environment *env, Problem *lp) {
 }
 
 int lp_take_caller_arrays(Environment *env, Problem *lp) {
-  const int st = lp_check_caller_model(env, lp);
-  return st != 0 ? st : lp_follow_caller_rows(env, lp);
+  int st = lp_check_caller_model(env, lp);
+  if (st == 0) st = lp_follow_caller_rows(env, lp);
+  if (st == 0 && lp_is_caller_memory(lp)) {
+    // The columns end where the caller's counts say now.
+    ProblemData *d = lp->data;
+    for (int j = 0; d->colend && j < d->ncols_rng; ++j) d->colend[j] = d->matbeg[j] + d->matcnt[j];
+  }
+  return st;
 }

@@ -518,6 +518,7 @@ ZLV_EXPORT int ZLVchgtofreerow(ZLVenv env, ZLVlp lp, int cnt, const int *rowind,
     ZLVmsg(env->warning_channel, "Warning:  No rows being freed.\n");
     return 0;
   }
+  if (st == 0) st = lp_check_caller_layout(lp);
   if (st == 0) st = to_free_rows(env, lp, cnt, rowind, rowmap);
   return error_return(env, st);
 }
@@ -532,12 +533,14 @@ ZLV_EXPORT int ZLVchgfromfreerow(ZLVenv env, ZLVlp lp, int cnt, const int *freer
     for (int i = 0; i < d->nrows + d->nfreerows; ++i) rowmap[i] = i;
     return 0;
   }
+  if (st == 0) st = lp_check_caller_layout(lp);
   if (st == 0) st = from_free_rows(env, lp, cnt, freerowind, sense, rhs, rowmap);
   return error_return(env, st);
 }
 
 ZLV_EXPORT int ZLVchgfreecoef(ZLVenv env, ZLVlp lp, int k, int j, double newvalue) {
   int st = enter(env, lp);
+  if (st == 0) st = lp_check_caller_layout(lp);
   if (st == 0) st = change_free_coef(env, lp, k, j, newvalue);
   return error_return(env, st);
 }

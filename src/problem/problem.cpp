@@ -205,9 +205,72 @@ int check_column(int b, int c, const int *matind, int numrows, int nzspace) {
   return 0;
 }
 
+// One run of entries of the nonzero space: a column or a free row.
+struct EntryRun {
+  int64_t begin, end;
+};
+
+// Whether runs, none of them empty, share a position; sorts them by begin
+// when they are not in order already (the usual layout costs one pass).
+bool runs_overlap(EntryRun *runs, size_t count) {
+  auto by_begin = [](const EntryRun &a, const EntryRun &b) { return a.begin < b.begin; };
+  if (!std::is_sorted(runs, runs + count, by_begin)) std::sort(runs, runs + count, by_begin);
+  for (size_t r = 1; r < count; ++r) {
+    if (runs[r].begin < runs[r - 1].end) return true;
+  }
+  return false;
+}
+
+// Appends the non-empty runs beg[k] .. beg[k] + cnt[k] - 1 (k < count); false
+// for a negative count or a run outside [0, nzspace).
+bool collect_runs(int count, const int *beg, const int *cnt, int64_t nzspace, EntryRun *runs,
+                  size_t *used) {
+  for (int k = 0; k < count; ++k) {
+    const int64_t b = beg[k], e = b + cnt[k];
+    if (b < 0 || cnt[k] < 0 || e > nzspace) return false;
+    if (cnt[k] > 0) runs[(*used)++] = EntryRun{b, e};
+  }
+  return true;
+}
+
+// Whether the non-empty runs lie in [0, nzspace) in their order, each
+// after the one before: the usual layout, told without scratch memory.
+bool runs_in_order(int count, const int *beg, const int *cnt, int64_t nzspace, int64_t *end) {
+  for (int k = 0; k < count; ++k) {
+    const int64_t b = beg[k], e = b + cnt[k];
+    if (cnt[k] < 0 || b < 0 || e > nzspace) return false;
+    if (cnt[k] == 0) continue;
+    if (b < *end) return false;
+    *end = e;
+  }
+  return true;
+}
+
+// The columns (the first ncols of beg/cnt) and the free rows of a layout
+// over a nonzero space inside it, none sharing a position with another:
+// what every routine that reads, packs or spreads the entries relies on.
+// ZLV_ERR_BAD_ARGUMENT otherwise, ZLV_ERR_NO_MEMORY without scratch memory.
+int check_layout(int ncols, const int *beg, const int *cnt, int nfree, const int *freebeg,
+                 const int *freecnt, int nzspace) {
+  int64_t end = 0;
+  if (runs_in_order(ncols, beg, cnt, nzspace, &end) &&
+      (nfree <= 0 || runs_in_order(nfree, freebeg, freecnt, nzspace, &end)))
+    return 0;
+  const size_t total = static_cast<size_t>(std::max(ncols, 0)) + std::max(nfree, 0);
+  if (total == 0) return 0;
+  EntryRun *runs = mem_alloc_n<EntryRun>(total);
+  if (!runs) return ZLV_ERR_NO_MEMORY;
+  size_t used = 0;
+  bool ok = collect_runs(ncols, beg, cnt, nzspace, runs, &used);
+  if (ok && nfree > 0) ok = collect_runs(nfree, freebeg, freecnt, nzspace, runs, &used);
+  if (ok) ok = !runs_overlap(runs, used);
+  mem_free(runs);
+  return ok ? 0 : ZLV_ERR_BAD_ARGUMENT;
+}
+
 // The caller's model that a load installs as it stands: senses the solver
-// knows, columns inside the nonzero space, row indices in range and no row
-// twice in a column.  Counts and spaces that lp_install refuses itself are
+// knows, columns inside the nonzero space and apart, row indices in range
+// and no row twice in a column.  Counts and spaces that lp_install refuses itself are
 // left to it.  Senses are reported with their position (negated code).
 int load_checks(Environment *env, int numcols, int numrows, const char *sense,
                 const int *matbeg, const int *matcnt, const int *matind, int colspace,
@@ -221,6 +284,8 @@ int load_checks(Environment *env, int numcols, int numrows, const char *sense,
     st = check_column(matbeg[j], matcnt[j], matind, numrows, nzspace);
     if (st != 0) return st;
   }
+  st = check_layout(numcols, matbeg, matcnt, 0, nullptr, nullptr, nzspace);
+  if (st != 0) return st;
   return lp_matrix_repeats(numcols, matbeg, matcnt, 0, matind);
 }
 
@@ -231,9 +296,20 @@ int lp_check_caller_model(Environment *env, const Problem *lp) {
   const ProblemData *d = lp->data;
   int st = load_checks(env, d->ncols, d->nrows, d->sense, d->matbeg, d->matcnt, d->matind,
                        d->colspace, d->rowspace, d->nzspace);
+  if (!st && d->nfreerows > 0) {
+    st = check_layout(d->ncols, d->matbeg, d->matcnt, d->nfreerows, d->rimbeg, d->rimcnt,
+                      d->nzspace);
+  }
   for (int i = 0; !st && !d->rngval && i < d->nrows; ++i)
     if (d->sense[i] == 'R') st = ZLV_ERR_NO_RANGE_VALUES;
   return st;
+}
+
+int lp_check_caller_layout(const Problem *lp) {
+  if (!lp_is_caller_memory(lp)) return 0;
+  const ProblemData *d = lp->data;
+  return check_layout(d->ncols_rng, d->matbeg, d->matcnt, d->nfreerows, d->rimbeg, d->rimcnt,
+                      d->nzspace);
 }
 
 int lp_check_caller_arrays(Environment *env, const Problem *lp) {

@@ -247,7 +247,8 @@ double lp_unscaled_bound(const Problem *lp, const double *bound, int j);
 // What a load over the caller's arrays refuses, tested on the arrays of
 // a problem so loaded as they stand now (the caller may have changed them
 // since): a sense other than L, G, E and R, a column outside the nonzero
-// space, a row index out of range or twice in a column, an 'R' row without
+// space or sharing positions with another (or with a free row), a row
+// index out of range or twice in a column, an 'R' row without
 // range values, a NULL entry of a name array (which the load takes with
 // the data check off) and a repeated row or column name.  0 for every
 // other problem; else a status, negated when printed.
@@ -256,6 +257,13 @@ int lp_check_caller_arrays(Environment *env, const Problem *lp);
 // model but not its names (an optimizer, presolve, a copy without names)
 // could not even read safely.
 int lp_check_caller_model(Environment *env, const Problem *lp);
+// The layout of a problem over the caller's arrays as they stand now: its
+// columns (the internal range columns among them) and free rows inside the
+// nonzero space, none sharing a position with another.  What a call that
+// packs, spreads or adds entries must know first; ZLV_ERR_BAD_ARGUMENT otherwise
+// (ZLV_ERR_NO_MEMORY without scratch memory), 0 for every other problem.
+// Nothing is printed.
+int lp_check_caller_layout(const Problem *lp);
 // The columns first .. last of a problem over the caller's arrays inside
 // the nonzero space (ZLV_ERR_BAD_ARGUMENT) with their row indices in range
 // (ZLV_ERR_INDEX_RANGE): what a query reading those columns alone needs.  0 for

@@ -383,6 +383,12 @@ int lp_ensure_space(Environment *env, Problem *lp, int new_cols, int new_rows, i
   ProblemData *d = lp->data;
   const bool caller = lp_is_caller_memory(lp);
   if (new_cols < 0 || new_rows < 0 || new_ranged < 0 || new_nz < 0) return ZLV_ERR_BAD_ARGUMENT;
+  // The caller may have moved its columns since the last call: packing and
+  // spreading them needs them inside the nonzero space and apart.
+  if (caller) {
+    const int st = lp_check_caller_layout(lp);
+    if (st != 0) return st;
+  }
 
   // Nonzeros: the columns' run, the new entries and the free rows' block.
   int64_t fixed = static_cast<int64_t>(new_ranged) + new_nz;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/ranging.h"
 #include "dense_lp.h"
 #include "known_optimum.h"
 #include "problem/valid.h"
@@ -876,6 +877,18 @@ TEST_F(RangingTest, RangesOfTinyEntriesHoldTheirOwnValue) {
     }
   }
   EXPECT_EQ(errors.text, "");
+}
+
+// The lift of a vector puts its largest entry at 2^kRangeLiftExponent; a
+// vector of no finite largest entry is left as it is (an infinite entry
+// made the lift 0, through an int of no defined value).
+TEST(RangingLiftTest, LiftsTheLargestEntryAndLeavesTheRest) {
+  EXPECT_EQ(ranging_lift(1.0), std::ldexp(1.0, kRangeLiftExponent));
+  EXPECT_EQ(ranging_lift(0.75), std::ldexp(1.0, kRangeLiftExponent + 1));
+  for (const double largest : {0.0, HUGE_VAL, std::nan("")}) {
+    SCOPED_TRACE(largest);
+    EXPECT_EQ(ranging_lift(largest), 1.0);
+  }
 }
 
 TEST_F(RangingTest, Errors) {

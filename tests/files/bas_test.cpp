@@ -244,26 +244,39 @@ TEST_F(BasWriteTest, DefaultNamesAreAnnouncedAndWritten) {
   EXPECT_EQ(read_file(file), "NAME          anon\n XL x1        c1      \n UL x3\nENDATA\n");
 }
 
-// The start form with values turns every nonbasic variable into a superbasic
-// one; reading it back and writing again gives the same file, 'G' rows
-// included (their slacks keep their sign through the reader).
+// The start form with values gives the values of the basic and superbasic
+// variables; one at a bound gets none, since a value record would make it
+// superbasic (every nonbasic row came back superbasic, named in its X pair
+// and in an SR record).  Reading the file back gives the statuses written,
+// and writing again the same file, 'G' rows included (their slacks keep
+// their sign through the reader).
 TEST_F(BasWriteTest, StartWithValuesRoundTrips) {
-  lp = tiny.load(env(), "start");
-  const int cs[] = {1, 1, 0};
-  const int rs[] = {1, 0, 0, 1};
-  const double xv[] = {1, 3, 0};
-  const double sv[] = {0.5, -1.5, 0.25, -2};  // caller slacks: rhs - activity
-  ASSERT_EQ(ZLVcopystart(env(), lp, cs, rs, xv, sv, nullptr, nullptr), 0);
-  const std::string first = path("first.bas");
-  ASSERT_EQ(ZLVmbasewrite(env(), lp, first.c_str()), 0);
-  EXPECT_NE(read_file(first).find(" SR r2       "), std::string::npos);
+  const struct {
+    const char *what;
+    std::vector<int> cs, rs;
+  } cases[] = {{"at bounds", {1, 1, 0}, {1, 2, 0, 1}},  // a 'G' row nonbasic is at upper
+               {"superbasic", {1, 1, 3}, {1, 3, 2, 1}}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    lp = tiny.load(env(), "start");
+    const double xv[] = {1, 3, 0.5};
+    const double sv[] = {0.5, -1.5, 0.25, -2};  // caller slacks: rhs - activity
+    ASSERT_EQ(ZLVcopystart(env(), lp, c.cs.data(), c.rs.data(), xv, sv, nullptr, nullptr), 0);
+    const std::string first = path("first.bas");
+    ASSERT_EQ(ZLVmbasewrite(env(), lp, first.c_str()), 0);
 
-  ZLVlp again = tiny.load(env(), "start");
-  ASSERT_EQ(ZLVreadcopybase(env(), again, first.c_str()), 0);
-  const std::string second = path("second.bas");
-  ASSERT_EQ(ZLVmbasewrite(env(), again, second.c_str()), 0);
-  EXPECT_EQ(read_file(second), read_file(first));
-  ZLVfreeprob(env(), &again);
+    ZLVlp again = tiny.load(env(), "start");
+    ASSERT_EQ(ZLVreadcopybase(env(), again, first.c_str()), 0) << errors.text;
+    std::vector<int> cs(3), rs(4);
+    ASSERT_EQ(ZLVgetbase(env(), again, cs.data(), rs.data()), 0);
+    EXPECT_EQ(cs, c.cs);
+    EXPECT_EQ(rs, c.rs);
+    const std::string second = path("second.bas");
+    ASSERT_EQ(ZLVmbasewrite(env(), again, second.c_str()), 0);
+    EXPECT_EQ(read_file(second), read_file(first));
+    ZLVfreeprob(env(), &again);
+    ZLVfreeprob(env(), &lp);
+  }
 }
 
 // A start whose basic count is off is refused before the file is touched:

@@ -600,6 +600,93 @@ TEST_F(LpModelTest, CutSetsKeepTheirRowsWithoutNames) {
   EXPECT_EQ(m.nrows, 2);
 }
 
+// Cut sections are cut rows wherever they stand: right after the objective
+// (the writer leaves "Subject To" out of a problem without rows) or after
+// an empty "Subject To".  A cut row keeps a term of coefficient 0, its only
+// one perhaps, and merges a column named twice, as a constraint row does.
+TEST_F(LpModelTest, CutSectionsWithoutConstraintRows) {
+  const struct {
+    const char *text;
+    int user_rows, lazy_rows;
+  } cases[] = {
+      {"Minimize\n x + y\nUser Cuts\n u: x <= 3\nEnd\n", 1, 0},
+      {"Minimize\n x + y\nLazy Constraints\n l: x <= 3\nEnd\n", 0, 1},
+      {"Minimize\n x + y\nSubject To\nLazy Constraints\n l: x <= 3\nEnd\n", 0, 1},
+      {"Minimize\n x + y\nSubject To\nUser Cuts\nLazy Constraints\n l: x <= 3\nEnd\n", 0, 1},
+      {"Minimize\n x + y\nLazy Constraints\n l: 0 x <= 0\nUser Cuts\n u: 0.5 x + 3 x + y >= 0\n"
+       "End\n",
+       1, 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    file_model_free(&m);
+    m = FileModel{};
+    const std::string file = write_file("cut_sections.lp", c.text);
+    ASSERT_EQ(lp_format_read(env(), nullptr, file.c_str(), &req, 1, &m), 0) << errors.text;
+    EXPECT_EQ(m.nrows, 0);
+    EXPECT_EQ(m.usercuts ? m.usercuts->rows : 0, c.user_rows);
+    EXPECT_EQ(m.lazycons ? m.lazycons->rows : 0, c.lazy_rows);
+  }
+  // The last case: the lazy row keeps its 0 term, the cut has x once (3.5).
+  ASSERT_NE(m.lazycons, nullptr);
+  ASSERT_EQ(m.lazycons->nonzeros, 1);
+  EXPECT_EQ(m.lazycons->val[0], 0);
+  ASSERT_NE(m.usercuts, nullptr);
+  ASSERT_EQ(m.usercuts->nonzeros, 2);
+  EXPECT_EQ(m.usercuts->ind[0], col("x"));
+  EXPECT_EQ(m.usercuts->val[0], 3.5);
+  EXPECT_EQ(m.usercuts->val[1], 1);
+}
+
+// The same through the file API, with the data check on: a problem without
+// rows keeps its cut rows as cut rows, a cut of coefficient 0 reads back,
+// and a lazy row naming a column twice is merged, not refused.
+TEST_F(LpModelTest, CutsReadBackAsWrittenWithTheDataCheckOn) {
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_DATA_CHECK, 1), 0);
+  for (const bool lazy : {false, true}) {
+    SCOPED_TRACE(lazy ? "lazy" : "user cut");
+    int st = 0;
+    ZLVlp lp = ZLVcreateprob(env(), &st, "p"), back = ZLVcreateprob(env(), &st, "back");
+    const double obj[] = {1, 1}, lb[] = {0, 0}, ub[] = {10, 10}, rhs = 0, val = 0;
+    const char sense = 'L';
+    const int beg = 0, ind = 0;
+    ASSERT_EQ(ZLVnewcols(env(), lp, 2, obj, lb, ub, nullptr, nullptr), 0);
+    ASSERT_EQ(lazy ? ZLVaddlazyconstraints(env(), lp, 1, 1, &rhs, &sense, &beg, &ind, &val)
+                   : ZLVaddusercuts(env(), lp, 1, 1, &rhs, &sense, &beg, &ind, &val),
+              0);
+    const std::string path = test_tmp_dir() + "/cut_without_rows.lp";
+    ASSERT_EQ(ZLVwriteprob(env(), lp, path.c_str(), "LP"), 0) << errors.text;
+    ASSERT_EQ(ZLVreadcopyprob(env(), back, path.c_str(), "LP"), 0) << errors.text;
+    EXPECT_EQ(ZLVgetnumrows(env(), back), 0);
+    int rows = 0, nz = 0;
+    double *cut_val = nullptr;
+    EXPECT_EQ(lazy ? ZLVEgetlazyconstraints(env(), back, &rows, &nz, nullptr, nullptr, nullptr,
+                                            nullptr, &cut_val)
+                   : ZLVEgetusercuts(env(), back, &rows, &nz, nullptr, nullptr, nullptr, nullptr,
+                                     &cut_val),
+              0);
+    EXPECT_EQ(rows, 1);
+    ASSERT_EQ(nz, 1);
+    EXPECT_EQ(cut_val[0], 0);
+    ZLVfreeprob(env(), &lp);
+    ZLVfreeprob(env(), &back);
+  }
+  int st = 0;
+  ZLVlp lp = ZLVcreateprob(env(), &st, "repeat");
+  const std::string file = write_file(
+      "lazy_repeat.lp",
+      "Minimize\n obj: x1\nSubject To\n c2: x1 >= 1\nLazy Constraints\n l1: 0.5 x1 + 3 x1 >= 0\nEnd\n");
+  ASSERT_EQ(ZLVreadcopyprob(env(), lp, file.c_str(), "LP"), 0) << errors.text;
+  int rows = 0, nz = 0;
+  double *cut_val = nullptr;
+  ASSERT_EQ(ZLVEgetlazyconstraints(env(), lp, &rows, &nz, nullptr, nullptr, nullptr, nullptr,
+                                   &cut_val),
+            0);
+  ASSERT_EQ(nz, 1);
+  EXPECT_EQ(cut_val[0], 3.5);
+  ZLVfreeprob(env(), &lp);
+}
+
 // Interactive input: a line that fails is undone and asked for again.
 TEST_F(LpModelTest, InteractiveInputAsksAgainForAFailedLine) {
   MessageCollector prompts;

@@ -189,4 +189,34 @@ TEST_F(MipFileTest, TypesAndSetsSurviveEveryFormat) {
   }
 }
 
+// A weight given is read as written, however small: only a set whose lines
+// give no weight at all gets the weights 1, 2, ... (SosSectionGivesSets...).
+// A set of one member of weight 0, say, came back with weight 1.
+TEST_F(MipFileTest, SetWeightsNearZeroReadBackAsWritten) {
+  double obj[] = {1, 1}, rhs[] = {15}, lb[] = {0, 0}, ub[] = {10, 10}, val[] = {1, 1};
+  char sense[] = {'L'};
+  int beg[] = {0, 1}, cnt[] = {1, 1}, ind[] = {0, 0};
+  ASSERT_EQ(ZLVcopylp(env(), lp, 2, 1, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub, nullptr),
+            0);
+  ASSERT_EQ(ZLVcopyctype(env(), lp, "IC"), 0);
+  for (const double weight : {0.0, 4.9406564584124654e-324, 1e-300, -1e-300}) {
+    const char type = '1';
+    const int sosbeg = 0, member = 1;
+    ASSERT_EQ(ZLVcopysos(env(), lp, 1, 1, &type, nullptr, &sosbeg, &member, &weight), 0);
+    for (const char *ext : {"mps", "lp", "sav"}) {
+      SCOPED_TRACE(std::string(ext) + " " + std::to_string(weight));
+      const std::string path = test_tmp_dir() + "/near_zero_weight." + ext;
+      ASSERT_EQ(ZLVwriteprob(env(), lp, path.c_str(), nullptr), 0) << errors.text;
+      int st = 0;
+      ZLVlp back = ZLVcreateprob(env(), &st, "back");
+      ASSERT_EQ(ZLVreadcopyprob(env(), back, path.c_str(), nullptr), 0) << errors.text;
+      SosView got;
+      mip_sos_view(reinterpret_cast<const Problem *>(back), &got);
+      ASSERT_EQ(got.members, 1);
+      EXPECT_EQ(got.weight[0], weight);
+      ZLVfreeprob(env(), &back);
+    }
+  }
+}
+
 }  // namespace

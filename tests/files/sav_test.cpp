@@ -624,7 +624,7 @@ TEST_F(SavRoundTrip, ScaledOrNotTheDataComeBackBitForBit) {
 // into the file in their order: Q set entry by entry on an LP turned QP
 // (column 2, which stays empty, begins before the columns around it) and
 // the matrix of a problem loaded over arrays that hold its columns in any
-// order, free rows among them.
+// order, free rows among them, and a lazy row naming a column twice.
 TEST_F(SavRoundTrip, StoredOutOfOrderReadsBackUnderTheDataCheck) {
   ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_DATA_CHECK, 1), 0);
   const std::string file = path("order.sav");
@@ -669,6 +669,26 @@ TEST_F(SavRoundTrip, StoredOutOfOrderReadsBackUnderTheDataCheck) {
   EXPECT_EQ(std::vector<double>(a.matval + a.rimbeg[0], a.matval + a.rimbeg[0] + 2),
             (std::vector<double>{7, 8}));
   ZLVfreeprob(env(), &loaded);
+
+  // A lazy row that names a column twice, taken while the check was off:
+  // the copy read from the file keeps it (it was refused).
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_DATA_CHECK, 0), 0);
+  const double lazy_rhs = 4, lazy_val[] = {-2.5, 1e19};
+  const int lazy_beg = 0, lazy_ind[] = {1, 1};
+  ASSERT_EQ(ZLVaddlazyconstraints(env(), lp, 1, 2, &lazy_rhs, "E", &lazy_beg, lazy_ind, lazy_val),
+            0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_DATA_CHECK, 1), 0);
+  auto lazy_entries = [&](ZLVlp p) {
+    int rows = 0, nz = 0;
+    double *v = nullptr;
+    EXPECT_EQ(ZLVEgetlazyconstraints(env(), p, &rows, &nz, nullptr, nullptr, nullptr, nullptr, &v),
+              0);
+    return v ? std::vector<double>(v, v + nz) : std::vector<double>{};
+  };
+  ASSERT_EQ(ZLVsavwrite(env(), lp, file.c_str()), 0);
+  ZLVlp back = read_back(file);
+  EXPECT_EQ(lazy_entries(back), (std::vector<double>{-2.5, 1e19}));
+  ZLVfreeprob(env(), &back);
 }
 
 TEST_F(SavRoundTrip, NamesStringsAndEmptyProblems) {

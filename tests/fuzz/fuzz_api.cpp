@@ -665,14 +665,37 @@ struct Run {
   // as documented, so they are used on library-owned problems only.
   bool owned() const { return caller.beg.empty(); }
 
-  // An optimizer or analysis call of solver_calls.h.
+  // The arrays of a loaded problem as the caller sees them.
+  CallerArraysImage caller_arrays() const {
+    return CallerArraysImage::of(s.n(), s.m(), caller.obj.data(), caller.rhs.data(),
+                                 caller.sense.data(), caller.beg.data(), caller.cnt.data(),
+                                 caller.ind.data(), caller.val.data(), caller.lb.data(),
+                                 caller.ub.data(), caller.rng.data());
+  }
+
+  // An optimizer or analysis call of solver_calls.h: it leaves the problem
+  // as the queries read it and, of a loaded problem, the caller's arrays as
+  // the caller wrote them (no scaled values left in them).
   void solver() {
     const int which = in.below(kSolverCallCount);
     const ProblemImage before = ProblemImage::of(env, lp);
+    CallerArraysImage arrays;
+    if (!owned()) arrays = caller_arrays();
     std::string name;
     const int st = solver_call(env, lp, which, &name);
     if (trace) std::fprintf(stderr, "  %s: %d\n", name.c_str(), st);
-    check_unchanged(env, lp, before, name.c_str(), st == 0 && which == kCallMipopt);
+    const bool clamped = st == 0 && which == kCallMipopt;
+    check_unchanged(env, lp, before, name.c_str(), clamped);
+    if (owned()) return;
+    if (clamped) {
+      const ProblemImage c = before.with_binaries_clamped();
+      arrays.lb = c.lb;
+      arrays.ub = c.ub;
+    }
+    if (caller_arrays() != arrays) {
+      std::fprintf(stderr, "%s changed the caller's arrays\n", name.c_str());
+      finding("a call changed the caller's loaded arrays");
+    }
   }
 
   void step() {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,32 @@ void net_fuzz_sav(ZLVenv env, ZLVnet net, const std::string &file) {
   std::remove(file.c_str());
 }
 
+// The network written in the other text form (format "NET" or "MIN"), if
+// that writer takes it, reads back node by node and arc by arc, the bounds
+// beyond 1e20 as the DIMACS file holds them.
+void net_fuzz_other_form(ZLVenv env, ZLVnet net, const std::string &base, const char *format) {
+  const std::string file = base + "_other." + format;
+  std::remove(file.c_str());
+  if (ZLVNETwriteprob(env, net, file.c_str(), format) != 0) {
+    check(!std::ifstream(file).good(), "refused network written all the same");
+    return;
+  }
+  ZLVnet back = ZLVNETcreateprob(env, nullptr, "other");
+  check(ZLVNETreadcopyprob(env, back, file.c_str()) == 0, "network written in the other form does not read");
+  auto capped = [](NetProblem *n) {
+    std::vector<double> v = net_fuzz_values(n);
+    for (int a = 0; a < n->arc_count; ++a) {
+      double &lb = v[1 + n->node_count + 5 * a + 2], &ub = v[1 + n->node_count + 5 * a + 3];
+      lb = std::max(lb, -1e20);
+      ub = std::min(ub, 1e20);
+    }
+    return v;
+  };
+  check(capped(net) == capped(back), "network written in the other form differs by index");
+  ZLVNETfreeprob(env, &back);
+  std::remove(file.c_str());
+}
+
 int net_fuzz_one(const char *prefix, const char *ext, const uint8_t *data, size_t size) {
   ZLVenv env = fuzz_env();
   std::string text(prefix);
@@ -96,13 +123,11 @@ int net_fuzz_one(const char *prefix, const char *ext, const uint8_t *data, size_
   if (ZLVNETreadcopyprob(env, net, in.c_str()) == 0) {
     check(ZLVNETwriteprob(env, net, out.c_str(), nullptr) == 0, "written network not written");
     check(ZLVNETreadcopyprob(env, back, out.c_str()) == 0, "written network does not read");
-    if (ext[1] == 'm') {
-      check(net_fuzz_values(net) == net_fuzz_values(back), "DIMACS round trip differs");
-    } else {
-      check(back->node_count == net->node_count && back->arc_count == net->arc_count,
-            "NET round trip differs");
+    // Either text form keeps the nodes and arcs in their order.
+    check(net_fuzz_values(net) == net_fuzz_values(back), "round trip differs by index");
+    if (ext[1] == 'n')
       check(net_fuzz_named(net) == net_fuzz_named(back), "NET round trip differs in a value");
-    }
+    net_fuzz_other_form(env, net, base, ext[1] == 'n' ? "MIN" : "NET");
     net_fuzz_sav(env, net, base + "_copy.sav");
   } else {
     check(net->node_count == 0 && net->arc_count == 0, "failed read left a network");

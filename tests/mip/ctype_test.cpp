@@ -192,6 +192,33 @@ TEST_F(CtypeTest, RelaxedMipIsAnLpViewOfTheMip) {
   EXPECT_EQ(ub[1], 5.0);  // the MIP's own bounds are untouched
 }
 
+// Cut rows added to or freed from a relaxed view belong to the MIP: the
+// view keeps its derived LP (it was freed, leaving a problem of no columns
+// that every call refused as no problem).
+TEST_F(CtypeTest, CutsOnARelaxedViewKeepTheView) {
+  ASSERT_EQ(ZLVcopyctype(env(), lp, "CBIS"), 0);
+  const double rhs = 3, val = 1;
+  const char sense = 'L';
+  const int beg = 0, ind = 0;
+  const struct {
+    const char *what;
+    int (*call)(ZLVenv, ZLVlp, int, int, const double *, const char *, const int *,
+                const int *, const double *);
+  } adders[] = {{"user cuts", ZLVaddusercuts}, {"lazy constraints", ZLVaddlazyconstraints}};
+  for (const auto &a : adders) {
+    SCOPED_TRACE(a.what);
+    ASSERT_EQ(ZLVchgprobtype(env(), lp, ZLV_PROB_RELAXED_MIP), 0);
+    EXPECT_EQ(a.call(env(), lp, 1, 1, &rhs, &sense, &beg, &ind, &val), 0);
+    EXPECT_EQ(type(), ZLV_PROB_RELAXED_MIP);
+    EXPECT_EQ(ZLVgetnumcols(env(), lp), 4);
+    EXPECT_NEAR(solve_to_optimum(env(), lp), -3.0, 1e-9);
+    EXPECT_EQ(ZLVfreeusercuts(env(), lp), 0);
+    EXPECT_EQ(ZLVfreelazyconstraints(env(), lp), 0);
+    EXPECT_EQ(ZLVgetnumcols(env(), lp), 4);
+    ASSERT_EQ(ZLVchgprobtype(env(), lp, ZLV_PROB_MIP), 0);
+  }
+}
+
 // Back to an LP every MIP datum goes; a semi-continuous column keeps lower
 // bound 0, the continuous relaxation of its domain.
 TEST_F(CtypeTest, MipToLpDropsTypesAndSets) {

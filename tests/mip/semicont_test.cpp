@@ -3,6 +3,8 @@
 // priority order and MIP start extended to the indicators, and the undo.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -108,6 +110,36 @@ TEST_F(SemicontTest, ColumnIsRewrittenWithIndicatorAndRowsThenRestored) {
   EXPECT_EQ(bounds(true), (std::vector<double>{4, 5}));
   EXPECT_EQ(ZLVgetnumrows(env(), lp), 1);
   EXPECT_EQ(P()->mip->semicont, nullptr);
+}
+
+// The undo deletes the indicator columns only: a set of one member, which
+// loses none of its members, stays through a search, whatever its end, and
+// through presolve.
+TEST_F(SemicontTest, SetOfOneMemberSurvivesTheRewrite) {
+  const char type = '2';
+  const int beg = 0, member = 0;
+  const double weight = -2.5;
+  const struct {
+    const char *what;
+    std::function<int()> call;
+  } calls[] = {
+      {"mipopt", [&] { return ZLVmipopt(env(), lp); }},
+      {"presolve", [&] { return ZLVpresolve(env(), lp, 'd'); }},
+      {"infeasible mipopt", [&] {
+         const int row = 0;
+         const double below = -1;  // x0 + x1 <= -1 with x >= 0
+         EXPECT_EQ(ZLVchgrhs(env(), lp, 1, &row, &below), 0);
+         return ZLVmipopt(env(), lp);
+       }},
+  };
+  for (const auto &c : calls) {
+    SCOPED_TRACE(c.what);
+    load(2, 5);
+    ASSERT_EQ(ZLVcopysos(env(), lp, 1, 1, &type, nullptr, &beg, &member, &weight), 0);
+    c.call();
+    EXPECT_EQ(ZLVgetnumsos(env(), lp), 1);
+    EXPECT_EQ(types(), "IS");
+  }
 }
 
 TEST_F(SemicontTest, SemiIntegerBecomesIntegerAndProblemsWithoutAreUntouched) {

@@ -203,6 +203,17 @@ TEST_F(SosTest, DeletedColumnsLeaveSetsAndOrder) {
   EXPECT_EQ(std::string(o->direction, 3), "UDN");
 }
 
+// A set goes when a deletion leaves it fewer than two members; a set given
+// with one member that loses none stays.
+TEST_F(SosTest, DeletionDropsOnlySetsItShrinks) {
+  ASSERT_EQ(copy({"12", {}, {0, 2}, {0, 1, 3}, {1, 2, 5}}, 3), 0);
+  ASSERT_EQ(ZLVdelcols(env(), lp, 1, 1), 0);
+  const Sets s = stored();
+  EXPECT_EQ(s.type, "2");
+  EXPECT_EQ(s.begin, (std::vector<int>{0, 1}));
+  EXPECT_EQ(s.index, (std::vector<int>{2}));
+}
+
 TEST_F(SosTest, OrderCopyAndItsChecks) {
   const int idx[] = {0, 2, 2};
   const int dir[] = {1, -1, 7};
@@ -213,15 +224,23 @@ TEST_F(SosTest, OrderCopyAndItsChecks) {
   EXPECT_EQ(o->priority, nullptr);
   EXPECT_EQ(std::string(o->direction, 3), "UDN");
 
+  // A refused order leaves the order as it was.
+  auto kept = [&] {
+    const PriorityOrder *k = problem()->mip->order;
+    return k && k->count == 3 && std::string(k->direction, 3) == "UDN";
+  };
   ZLVsetintparam(env(), ZLV_PARAM_DATA_CHECK, 1);
   EXPECT_EQ(ZLVcopyorder(env(), lp, 3, idx, nullptr, dir), ZLV_ERR_ILLEGAL_DIRECTION);
-  EXPECT_EQ(problem()->mip->order, nullptr);
+  EXPECT_TRUE(kept());
   const int neg[] = {1, -2, 0};
   EXPECT_EQ(ZLVcopyorder(env(), lp, 3, idx, neg, nullptr), ZLV_ERR_NEGATIVE_PRIORITY);
+  EXPECT_TRUE(kept());
   ZLVsetintparam(env(), ZLV_PARAM_DATA_CHECK, 0);
   const int out[] = {5};
   EXPECT_EQ(ZLVcopyorder(env(), lp, 1, out, nullptr, nullptr), ZLV_ERR_COL_INDEX_RANGE);
+  EXPECT_TRUE(kept());
   EXPECT_EQ(ZLVcopyorder(env(), lp, -1, idx, nullptr, nullptr), ZLV_ERR_BAD_ARGUMENT);
+  EXPECT_TRUE(kept());
   ASSERT_EQ(ZLVcopyorder(env(), lp, 1, idx, nullptr, nullptr), 0);
   ASSERT_EQ(ZLVcopyorder(env(), lp, 0, nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(problem()->mip->order, nullptr);

@@ -190,6 +190,12 @@ TEST_F(NetFileTest, WrittenNetworksReadBackExactly) {
       ZLVnet back = ZLVNETcreateprob(env, nullptr, "back");
       ASSERT_EQ(ZLVNETreadcopyprob(env, back, path(leaf).c_str()), 0);
       EXPECT_EQ(net_description(back), net_description(net));
+      // Node by node in the same order (node 1, of supply 0, came back last
+      // from a NET file, whose arcs named it first).
+      std::vector<double> was(4), now(4);
+      ASSERT_EQ(ZLVNETgetsupply(env, net, was.data(), 0, 3), 0);
+      ASSERT_EQ(ZLVNETgetsupply(env, back, now.data(), 0, 3), 0);
+      EXPECT_EQ(now, was);
       ZLVNETfreeprob(env, &back);
     }
   }
@@ -289,22 +295,24 @@ TEST_F(NetFileTest, WritersRefuseWhatTheirReadersDoNotTakeBack) {
 }
 
 TEST_F(NetFileTest, NetLayout) {
-  // One arc with default bounds still gets its bounds line; zero costs and
-  // supplies are left out.
+  // One arc with default bounds still gets its bounds line; zero costs are
+  // left out, while every node is listed with its supply, in order (the
+  // reader numbers the nodes as they come).
   const int tail[] = {0}, head[] = {1};
   ASSERT_EQ(ZLVNETcopynet(env, net, 1, 2, nullptr, nullptr, 1, tail, head, nullptr, nullptr,
                           nullptr, nullptr),
             0);
   ASSERT_EQ(ZLVNETwriteprob(env, net, path("one.net").c_str(), nullptr), 0);
   EXPECT_EQ(read_file(path("one.net")),
-            "MINIMIZE NETWORK net\nSUPPLY\nARCS\na1 : n1 -> n2\nOBJECTIVE\nBOUNDS\n"
+            "MINIMIZE NETWORK net\nSUPPLY\nn1 : 0\nn2 : 0\nARCS\na1 : n1 -> n2\nOBJECTIVE\nBOUNDS\n"
             "0 <= a1\nENDNETWORK\n");
   // Default names were made only for the writing.
   EXPECT_EQ(net->node_names->count, 0);
   load_diamond();
   ASSERT_EQ(ZLVNETwriteprob(env, net, path("diamond.net").c_str(), "NET"), 0);
   const std::string text = read_file(path("diamond.net"));
-  EXPECT_NE(text.find("SUPPLY\nn1 : 4\nn4 : -4\nARCS\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("SUPPLY\nn1 : 4\nn2 : 0\nn3 : 0\nn4 : -4\nARCS\n"), std::string::npos)
+      << text;
   EXPECT_NE(text.find("OBJECTIVE\na1 : 1\na2 : 4\na3 : 1\na5 : 2\nBOUNDS\n"), std::string::npos);
   EXPECT_NE(text.find("BOUNDS\n0 <= a1 <= 3\n1 <= a2 <= 5\n0 <= a3 <= 2\n0 <= a4 <= 1\n"
                       "0 <= a5 <= 9\nENDNETWORK\n"),

@@ -51,6 +51,19 @@ TEST_F(CallerArraysTest, ColumnPastTheNonzeroSpaceIsRefusedByEveryReader) {
       {"getcoef", [&] { return ZLVgetcoef(env(), lp, 0, 2, &coef); }},
       {"chgcoef", [&] { return ZLVchgcoef(env(), lp, 0, 2, 7); }},
       {"chgcoeflist", [&] { return ZLVchgcoeflist(env(), lp, 1, &row, &col, &coef); }},
+      {"addrows",
+       [&] {
+         const double r = 1, v = 1;
+         const char s = 'L';
+         const int b = 0, j = 0;
+         return ZLVaddrows(env(), lp, 0, 1, 1, &r, &s, &b, &j, &v, nullptr, nullptr);
+       }},
+      {"addcols",
+       [&] {
+         const double c = 1, v = 1;
+         const int b = 0, i = 0;
+         return ZLVaddcols(env(), lp, 1, 1, &c, &b, &i, &v, nullptr, nullptr, nullptr);
+       }},
       {"delrows", [&] { return ZLVdelrows(env(), lp, 0, 0); }},
       {"cloneprob",
        [&] {
@@ -75,6 +88,113 @@ TEST_F(CallerArraysTest, ColumnPastTheNonzeroSpaceIsRefusedByEveryReader) {
   EXPECT_TRUE(ProblemImage::of(env(), lp) == image);
   EXPECT_DOUBLE_EQ(solve_to_optimum(env(), lp), -8);
   ZLVfreeprob(env(), &lp);
+}
+
+// Columns that the caller made share positions (column 0 grown over column
+// 1's entry): a call that adds entries would spread the columns out past
+// the nonzero space, and a call that reads the whole model would read one
+// entry as two; each refuses the layout and changes nothing.  The load
+// refuses it the same way.
+TEST_F(CallerArraysTest, ColumnsSharingPositionsAreRefused) {
+  // minimize -x0 - x1 - x2 - x3 - x4 subject to 2 x1 + 3 x2 <= 4,
+  // x0 + 4 x3 + 5 x4 = 0, 0 <= x <= 10: optimum -2.  Nonzero space 6,
+  // positions 0-4 in use.
+  double obj[6] = {-1, -1, -1, -1, -1, 0}, lb[6] = {}, ub[6] = {10, 10, 10, 10, 10, 10};
+  double rhs[2] = {4, 0}, val[6] = {1, 2, 3, 4, 5, 6};
+  char sense[2] = {'L', 'E'};
+  int beg[6] = {0, 1, 2, 3, 4, 5}, cnt[6] = {1, 1, 1, 1, 1, 0}, ind[6] = {1, 0, 0, 1, 1, 0};
+  ZLVlp lp = ZLVloadlp(env(), "loaded", 6, 2, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub,
+                       nullptr, 8, 2, 6);
+  ASSERT_NE(lp, nullptr);
+  const ProblemImage image = ProblemImage::of(env(), lp);
+  cnt[0] = 2;  // column 0 now holds positions 0 and 1, column 1's entry among them
+  int row = 0, col = 3, status = 0;
+  double coef = 5;
+  const struct {
+    const char *what;
+    std::function<int()> call;
+  } calls[] = {
+      {"chgcoef of a new entry", [&] { return ZLVchgcoef(env(), lp, 0, 3, 5); }},
+      {"chgcoeflist of a new entry",
+       [&] { return ZLVchgcoeflist(env(), lp, 1, &row, &col, &coef); }},
+      {"addrows",
+       [&] {
+         const double r = 1, v = 1;
+         const char s = 'L';
+         const int b = 0, j = 5;
+         return ZLVaddrows(env(), lp, 0, 1, 1, &r, &s, &b, &j, &v, nullptr, nullptr);
+       }},
+      {"addcols",
+       [&] {
+         const double c = 1, v = 1;
+         const int b = 0, i = 0;
+         return ZLVaddcols(env(), lp, 1, 1, &c, &b, &i, &v, nullptr, nullptr, nullptr);
+       }},
+      {"lpopt", [&] { return ZLVlpopt(env(), lp); }},
+      {"cloneprob",
+       [&] {
+         ZLVlp clone = ZLVcloneprob(env(), lp, &status);
+         ZLVfreeprob(env(), &clone);
+         return status;
+       }},
+      {"load",
+       [&] {
+         ZLVlp other = ZLVloadlp(env(), "other", 6, 2, 1, obj, rhs, sense, beg, cnt, ind, val,
+                                 lb, ub, nullptr, 8, 2, 6);
+         const bool made = other != nullptr;
+         ZLVfreeprob(env(), &other);
+         return made ? 0 : ZLV_ERR_BAD_ARGUMENT;
+       }},
+  };
+  for (const auto &c : calls) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.call(), ZLV_ERR_BAD_ARGUMENT) << quiet.text;
+  }
+  cnt[0] = 1;
+  EXPECT_TRUE(ProblemImage::of(env(), lp) == image);
+  EXPECT_DOUBLE_EQ(solve_to_optimum(env(), lp), -2);
+  ZLVfreeprob(env(), &lp);
+}
+
+// The optimizers solve the problem the arrays hold without changing them
+// (no scaled values left in the caller's arrays), and an edit the caller
+// makes after a solve is read in the caller's units.  The entries 4096 and
+// 0.001 beside 1 are what the simplex would scale.
+TEST_F(CallerArraysTest, OptimizersLeaveTheArraysAsWritten) {
+  static const struct {
+    const char *what;
+    int (*call)(ZLVenv, ZLVlp);
+  } kOptimizers[] = {
+      {"lpopt", ZLVlpopt},
+      {"primopt", ZLVprimopt},
+      {"dualopt", ZLVdualopt},
+      {"baropt", ZLVbaropt},
+      {"hybbaropt", [](ZLVenv e, ZLVlp l) { return ZLVhybbaropt(e, l, 'p'); }},
+  };
+  for (const auto &o : kOptimizers) {
+    SCOPED_TRACE(o.what);
+    double obj[6] = {-1, -2, 1e6}, rhs[4] = {4, 3e-3}, val[12] = {1, 1e-3, 1, 2e-3, 4096, 1};
+    double lb[6] = {0, 0, 0}, ub[6] = {10, 10, 1e-6}, rng[4] = {2, -1e-3};
+    char sense[4] = {'L', 'L'};
+    int beg[6] = {0, 2, 4}, cnt[6] = {2, 2, 2}, ind[12] = {0, 1, 0, 1, 0, 1};
+    ZLVlp lp = ZLVloadlp(env(), "loaded", 3, 2, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub,
+                         rng, 6, 4, 12);
+    ASSERT_NE(lp, nullptr);
+    auto arrays = [&] {
+      return CallerArraysImage::of(3, 2, obj, rhs, sense, beg, cnt, ind, val, lb, ub, rng);
+    };
+    const CallerArraysImage loaded = arrays();
+    EXPECT_EQ(o.call(env(), lp), 0) << quiet.text;
+    EXPECT_TRUE(arrays() == loaded);
+    val[4] = 1;     // entry (0, 2)
+    val[1] = 3e-3;  // entry (1, 0)
+    double a = 0, b = 0;
+    EXPECT_EQ(ZLVgetcoef(env(), lp, 0, 2, &a), 0);
+    EXPECT_EQ(ZLVgetcoef(env(), lp, 1, 0, &b), 0);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 3e-3);
+    ZLVfreeprob(env(), &lp);
+  }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // problems, as an embedding application makes them: every call that the
 // library refuses (a nonzero status), and every optimizer and analysis
 // call whatever it returns (solver_calls.h), must leave the problem's data
-// as it was, checked through the queries (ProblemImage) after each call.
+// as it was, checked through the queries (ProblemImage) after each call,
+// and of a problem loaded over the caller's arrays (every fourth) those
+// arrays as the caller wrote them (CallerArraysImage).
 //
 // The values the calls pass include NaN, infinities and magnitudes such
 // as 1e300 (a right-hand side, a bound, a coefficient), so that integer
@@ -92,6 +94,56 @@ struct Driver {
 
   Driver(ZLVenv e, unsigned seed) : env(e), dice(seed) {}
 
+  // Every fourth model is loaded over these arrays (ZLVloadlp), with room
+  // to spare; no refused, optimizer or analysis call may change what the
+  // caller wrote in them.
+  int models = 0;
+  bool loaded = false;
+  struct {
+    std::vector<double> obj, rhs, rng, lb, ub, val;
+    std::vector<int> beg, cnt, ind;
+    std::string sense;
+  } arrays;
+  CallerArraysImage caller_arrays() {
+    return CallerArraysImage::of(n(), m(), arrays.obj.data(), arrays.rhs.data(),
+                                 arrays.sense.data(), arrays.beg.data(), arrays.cnt.data(),
+                                 arrays.ind.data(), arrays.val.data(), arrays.lb.data(),
+                                 arrays.ub.data(), arrays.rng.data());
+  }
+  void load_over_arrays(int nc, int nr, int objsen, const std::vector<double> &obj,
+                        const std::vector<double> &rhs, const std::string &sense,
+                        const std::vector<int> &beg, const std::vector<int> &cnt,
+                        const std::vector<int> &ind, const std::vector<double> &val,
+                        const std::vector<double> &lb, const std::vector<double> &ub,
+                        const std::vector<double> &rng) {
+    constexpr int kSpare = 4;
+    auto spread = [](auto v, size_t size) {
+      v.resize(size);
+      return v;
+    };
+    arrays.obj = spread(obj, nc + kSpare);
+    arrays.lb = spread(lb, nc + kSpare);
+    arrays.ub = spread(ub, nc + kSpare);
+    arrays.beg = spread(beg, nc + kSpare);
+    arrays.cnt = spread(cnt, nc + kSpare);
+    arrays.rhs = spread(rhs, nr + kSpare);
+    arrays.rng = spread(rng, nr + kSpare);
+    arrays.sense = sense + std::string(kSpare, 'L');
+    const size_t nzspace = ind.size() + 4 * kSpare + 8;
+    arrays.ind = spread(ind, nzspace);
+    arrays.val = spread(val, nzspace);
+    ZLVfreeprob(env, &lp);
+    lp = ZLVloadlp(env, "loaded", nc, nr, objsen, arrays.obj.data(), arrays.rhs.data(),
+                   arrays.sense.data(), arrays.beg.data(), arrays.cnt.data(), arrays.ind.data(),
+                   arrays.val.data(), arrays.lb.data(), arrays.ub.data(), arrays.rng.data(),
+                   nc + kSpare, nr + kSpare, static_cast<int>(nzspace));
+    loaded = lp != nullptr;
+    if (!loaded) {
+      int st = 0;
+      lp = ZLVcreateprob(env, &st, "driven");
+    }
+  }
+
   // A new problem: 2 to 5 columns, 1 to 4 rows (2 on the focus) of small
   // integers, any senses and ranges, named or not, sometimes a MIP or a QP.
   void new_model() {
@@ -133,10 +185,16 @@ struct Driver {
     }
     for (int k = 0; named && k < nc + nr; ++k)
       (k < nc ? cn : rn).push_back(const_cast<char *>(text[k].c_str()));
-    ZLVcopylpwnames(env, lp, nc, nr, dice.chance(70) ? 1 : -1, obj.data(), rhs.data(), sense.data(),
-                    beg.data(), cnt.data(), ind.empty() ? nullptr : ind.data(),
-                    val.empty() ? nullptr : val.data(), lb.data(), ub.data(), rng.data(),
-                    named ? cn.data() : nullptr, named ? rn.data() : nullptr);
+    const int objsen = dice.chance(70) ? 1 : -1;
+    loaded = false;
+    if (models++ % 4 == 3) {
+      load_over_arrays(nc, nr, objsen, obj, rhs, sense, beg, cnt, ind, val, lb, ub, rng);
+    } else {
+      ZLVcopylpwnames(env, lp, nc, nr, objsen, obj.data(), rhs.data(), sense.data(), beg.data(),
+                      cnt.data(), ind.empty() ? nullptr : ind.data(),
+                      val.empty() ? nullptr : val.data(), lb.data(), ub.data(), rng.data(),
+                      named ? cn.data() : nullptr, named ? rn.data() : nullptr);
+    }
     if (dice.chance(40)) {
       std::string types;
       for (int j = 0; j < nc; ++j) types += dice.of("CCIBSN");
@@ -185,6 +243,9 @@ struct Driver {
     Lists l;
     int pick = dice.below(46);
     if (!q_setters && (pick == 37 || pick == 38)) pick = 41;
+    // The cache adders defer columns that a loaded problem's arrays may
+    // have no room for: they are left to library-owned problems.
+    if (loaded && (pick == 23 || pick == 24)) pick = 21;
     solver = (pick >= 14 && pick <= 20) || pick == 26 || pick >= 42;
     // On the focus a solve comes after a starting basis half of the time.
     if (focus && (pick == 14 || pick == 15 || pick == 16 || pick == 26) && dice.chance(50)) {
@@ -476,6 +537,8 @@ void drive(unsigned seed, int calls, bool focus) {
   for (int k = 0; k < calls; ++k) {
     if (k % kCallsPerModel == 0) d.new_model();
     const ProblemImage before = ProblemImage::of(fx.env, d.lp);
+    CallerArraysImage arrays;
+    if (d.loaded) arrays = d.caller_arrays();
     const int st = d.call();
     if (trace) std::fprintf(stderr, "%d: %s -> %d\n", k, d.what.str().c_str(), st);
     if (st == 0 && !d.solver) continue;
@@ -484,6 +547,11 @@ void drive(unsigned seed, int calls, bool focus) {
     ASSERT_TRUE(after == expected) << "seed " << seed << ", call " << k << ": " << d.what.str()
                                  << " returned " << st << " and changed the problem\nnow "
                                  << after.text() << "\nwas " << before.text();
+    // A loaded problem's arrays as the caller wrote them (a successful
+    // ZLVmipopt of a loaded problem, which has no column types, clamps none).
+    ASSERT_TRUE(!d.loaded || d.caller_arrays() == arrays)
+        << "seed " << seed << ", call " << k << ": " << d.what.str() << " returned " << st
+        << " and changed the caller's arrays";
     quiet.text.clear();
   }
   ZLVfreeprob(fx.env, &d.lp);

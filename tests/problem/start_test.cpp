@@ -29,9 +29,15 @@ struct Model {
   double matval[6] = {1.0, 2000.0, 3.0, 0.001, 5.0, 4.0};
   double lb[3] = {0.0, 0.0, 0.0};
   double ub[3] = {kInf, kInf, kInf};
+  // A problem the library owns: scaling works in its arrays (a problem
+  // loaded over the caller's is never scaled).
   ZLVlp load(ZLVenv env, int objsen = 1, int nrows = 3) {
-    return ZLVloadlp(env, "start", 3, nrows, objsen, obj, rhs, sense, matbeg, matcnt, matind,
-                     matval, lb, ub, nullptr, 3, 3, 6);
+    int st = 0;
+    ZLVlp lp = ZLVcreateprob(env, &st, "start");
+    if (lp && ZLVcopylp(env, lp, 3, nrows, objsen, obj, rhs, sense, matbeg, matcnt, matind,
+                        matval, lb, ub, nullptr) != 0)
+      ZLVfreeprob(env, &lp);
+    return lp;
   }
 };
 

@@ -166,6 +166,47 @@ TEST_F(MipoptTest, IntegerBoundsThatCrossOrNoIntHolds) {
   ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 1);
 }
 
+// Models the random call sequences built, each once a step of undefined
+// behaviour (the sanitizer build stops at it): a MIP without rows, whose
+// root LP solves with a factor of dimension 0 and no arrays; and an
+// integer column within [-1e20, -1e15] among sets and semi-continuous
+// columns, whose split moved the branching value out of an int's range
+// (now refused as a value beyond the integer limit, as at the choice).
+TEST_F(MipoptTest, DegenerateModelsEndCleanly) {
+  ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0);
+  ZLVsetintparam(env(), ZLV_PARAM_MIP_THREADS, 1);
+  int st = 0;
+  {
+    SCOPED_TRACE("no rows");
+    ZLVlp m = ZLVcreateprob(env(), &st, "norows");
+    const double obj[] = {0, -2.5, 1, -3}, lb[] = {0, -2.5, 0, 0.5};
+    const double ub[] = {1e20, 1e20, 4.9406564584124654e-324, 1};
+    ASSERT_EQ(ZLVnewcols(env(), m, 4, obj, lb, ub, "CCCB", nullptr), 0);
+    const int rc = ZLVmipopt(env(), m);
+    EXPECT_TRUE(rc == 0 || rc == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM) << rc;
+    ZLVfreeprob(env(), &m);
+  }
+  {
+    SCOPED_TRACE("far integer bounds");
+    ZLVsetintparam(env(), ZLV_PARAM_NODE_LIMIT, 200);
+    ZLVlp m = ZLVcreateprob(env(), &st, "far");
+    const double obj[] = {4.9406564584124654e-324, -1e15, 3, 1};
+    const double lb[] = {0, 1e15, 4.9406564584124654e-324, -1e20}, ub[] = {0, 1e15, 1, -1e15};
+    const double rhs[] = {-1e38, HUGE_VAL, -3, 2}, rng[] = {-1, 0, 0, 0};
+    const double val[] = {-1e38, 2.2250738585072014e-308, 1e38};
+    const char sense[] = {'E', 'L', 'L', 'G'};
+    const int beg[] = {0, 0, 1, 2}, cnt[] = {0, 1, 1, 1}, ind[] = {2, 2, 3};
+    ASSERT_EQ(ZLVcopylp(env(), m, 4, 4, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub, rng), 0);
+    ASSERT_EQ(ZLVcopyctype(env(), m, "SNBI"), 0);
+    const char types[] = {'1', '1'};
+    const int sosbeg[] = {0, 3}, sosind[] = {2, 1, 0, 3};
+    const double weights[] = {0, 3, 1e38, 1e9};
+    ASSERT_EQ(ZLVcopysos(env(), m, 2, 4, types, nullptr, sosbeg, sosind, weights), 0);
+    EXPECT_EQ(ZLVmipopt(env(), m), ZLV_ERR_MAGNITUDE_VARIABLE_EXCEEDS_INTEGER_LIMIT);
+    ZLVfreeprob(env(), &m);
+  }
+}
+
 // Five warnings by name, then the count of the rest; the binaries are
 // searched within [0, 1].
 TEST_F(MipoptTest, BadBinaryBoundsAreWarnedAndClamped) {

@@ -55,7 +55,8 @@ struct MipStartTest : MipFixture {
   }
 };
 
-TEST_F(MipStartTest, RefusedStartsLeaveNone) {
+// A refused start leaves the start the problem held; count 0 removes it.
+TEST_F(MipStartTest, RefusedStartsKeepTheOldStart) {
   ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_DATA_CHECK, 0), 0);
   const int good[] = {0, 1}, past_end[] = {0, kInts + 1}, negative[] = {-1};
   const double values[] = {1, 1};
@@ -77,7 +78,16 @@ TEST_F(MipStartTest, RefusedStartsLeaveNone) {
     ASSERT_EQ(ZLVcopymipstart(env(), lp, 2, good, values), 0);
     EXPECT_NE(start_status(), ZLV_ERR_NO_MIP_START_EXISTS);
     EXPECT_EQ(ZLVcopymipstart(env(), lp, c.cnt, c.indices, c.values), c.code);
-    EXPECT_EQ(start_status(), ZLV_ERR_NO_MIP_START_EXISTS);
+    if (c.code == 0) {
+      EXPECT_EQ(start_status(), ZLV_ERR_NO_MIP_START_EXISTS);
+    } else {
+      int cnt = 0, surplus = 0, index[2] = {-1, -1};
+      double value[2] = {0, 0};
+      EXPECT_EQ(ZLVgetmipstart(env(), lp, &cnt, index, value, 2, &surplus), 0);
+      EXPECT_EQ(cnt, 2);
+      EXPECT_EQ(index[1], 1);
+      EXPECT_EQ(value[1], 1);
+    }
   }
   int st = 0;
   ZLVlp plain = ZLVcreateprob(env(), &st, "lp");

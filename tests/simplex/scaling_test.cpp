@@ -19,8 +19,9 @@
 namespace {
 
 
-// A model in the caller's arrays (memory model 1), with room for the range
-// columns of its 'R' rows.
+// A model laid out in arrays as a caller would give it, with room for the
+// range columns of its 'R' rows, copied into a problem the library owns
+// (one loaded over the caller's arrays is never scaled).
 struct Model {
   std::string name;
   std::vector<ColumnEntries> cols;
@@ -68,13 +69,24 @@ struct Model {
     a_rhs = rhs;
     a_sense.assign(sense.begin(), sense.end());
     a_rng = rngval.empty() ? std::vector<double>(m, 0.0) : rngval;
-    return ZLVloadlp(env, name.c_str(), n, m, objsen, a_obj.data(), a_rhs.data(),
-                     a_sense.data(), a_beg.data(), a_cnt.data(), a_ind.data(), a_val.data(),
-                     a_lb.data(), a_ub.data(), nrange ? a_rng.data() : nullptr, colspace,
-                     std::max(m, 1), std::max(nzspace, 1));
+    int st = 0;
+    loaded = ZLVcreateprob(env, &st, name.c_str());
+    if (loaded && ZLVcopylp(env, loaded, n, m, objsen, a_obj.data(), a_rhs.data(),
+                            a_sense.data(), a_beg.data(), a_cnt.data(), a_ind.data(),
+                            a_val.data(), a_lb.data(), a_ub.data(),
+                            nrange ? a_rng.data() : nullptr) != 0)
+      ZLVfreeprob(env, &loaded);
+    return loaded;
   }
-  // The arrays the library scales, for exact comparison.
-  std::vector<std::vector<double>> snapshot() const { return {a_obj, a_rhs, a_val, a_lb, a_ub}; }
+  ZLVlp loaded = nullptr;  // the last problem load made
+  // The parts of its arrays the library scales, laid out as the caller's
+  // arrays (the range columns after the structural ones), for exact comparison.
+  std::vector<std::vector<double>> snapshot() const {
+    const ProblemData *d = loaded->data;
+    auto part = [](const double *a, size_t n) { return std::vector<double>(a, a + n); };
+    return {part(d->obj, a_obj.size()), part(d->rhs, a_rhs.size()),
+            part(d->matval, a_val.size()), part(d->lb, a_lb.size()), part(d->ub, a_ub.size())};
+  }
 };
 
 bool same_bits(const std::vector<double> &a, const std::vector<double> &b) {
@@ -146,7 +158,7 @@ TEST_F(ScalingTest, ScaleThenUnscaleReturnsTheDataBitForBit) {
       lp = mdl.load(fx.env);
       ASSERT_NE(lp, nullptr);
       const auto before = mdl.snapshot();
-      const std::vector<double> vals_before = mdl.a_val;
+      const std::vector<double> vals_before = before[2];
 
       scale_set_mode(fx.env, lp, mode);
       const ProblemData *d = lp->data;

@@ -161,6 +161,8 @@ struct ProblemImage {
     return joined;
   }
 
+ public:
+  // Equal values, NaN equal to NaN.
   static bool same(const std::vector<double> &a, const std::vector<double> &b) {
     if (a.size() != b.size()) return false;
     for (size_t k = 0; k < a.size(); ++k) {
@@ -169,4 +171,46 @@ struct ProblemImage {
     }
     return true;
   }
+};
+
+// The arrays a problem was loaded over (ZLVloadlp), as the caller sees
+// them: the first ncols entries of the column arrays, the first nrows of
+// the row arrays, and each column's entries through its begin and count
+// (which must lie inside the arrays).  The room after them, where the
+// library keeps its range columns, is left out.  No optimizer, analysis,
+// writer or query call may change them.
+struct CallerArraysImage {
+  std::vector<double> obj, lb, ub, rhs, rng, val;
+  std::string sense;
+  std::vector<int> beg, cnt, ind;
+
+  static CallerArraysImage of(int ncols, int nrows, const double *obj, const double *rhs,
+                              const char *sense, const int *beg, const int *cnt, const int *ind,
+                              const double *val, const double *lb, const double *ub,
+                              const double *rng) {
+    CallerArraysImage a;
+    a.obj.assign(obj, obj + ncols);
+    a.lb.assign(lb, lb + ncols);
+    a.ub.assign(ub, ub + ncols);
+    a.beg.assign(beg, beg + ncols);
+    a.cnt.assign(cnt, cnt + ncols);
+    a.rhs.assign(rhs, rhs + nrows);
+    a.sense.assign(sense, sense + nrows);
+    if (rng) a.rng.assign(rng, rng + nrows);
+    for (int j = 0; j < ncols; ++j) {
+      for (int p = beg[j]; p < beg[j] + cnt[j]; ++p) {
+        a.ind.push_back(ind[p]);
+        a.val.push_back(val[p]);
+      }
+    }
+    return a;
+  }
+
+  bool operator==(const CallerArraysImage &o) const {
+    using P = ProblemImage;
+    return P::same(obj, o.obj) && P::same(lb, o.lb) && P::same(ub, o.ub) && P::same(rhs, o.rhs) &&
+           P::same(rng, o.rng) && P::same(val, o.val) && sense == o.sense && beg == o.beg &&
+           cnt == o.cnt && ind == o.ind;
+  }
+  bool operator!=(const CallerArraysImage &o) const { return !(*this == o); }
 };

@@ -215,14 +215,18 @@ int select_branch_variable(const BranchSite &site, double unit_cost, double *sco
       c->dir = 'U';
   }
   if (c->col < 0) return 0;
-  if (std::fabs(c->value) > kBranchIntegerLimit) {
-    const ProblemData *d = nodelp->data;
-    ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_MAGNITUDE_VARIABLE_EXCEEDS_INTEGER_LIMIT),
-           column_name(env, d->colname, d->ncols, c->col), c->value);
-    return -ZLV_ERR_MAGNITUDE_VARIABLE_EXCEEDS_INTEGER_LIMIT;
-  }
+  st = branch_value_check(env, nodelp, c->col, c->value);
+  if (st) return st;
   c->children = 2;
   return 0;
+}
+
+int branch_value_check(Environment *env, const Problem *nodelp, int col, double value) {
+  if (std::fabs(value) <= kBranchIntegerLimit) return 0;
+  const ProblemData *d = nodelp->data;
+  ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_MAGNITUDE_VARIABLE_EXCEEDS_INTEGER_LIMIT),
+         column_name(env, d->colname, d->ncols, col), value);
+  return -ZLV_ERR_MAGNITUDE_VARIABLE_EXCEEDS_INTEGER_LIMIT;
 }
 
 int branch_decide(const BranchSite &site, CallbackContext *context, double unit_cost, Node *node,

@@ -48,8 +48,12 @@ struct BranchChoice {
   int user_branched;
 };
 
-// Values whose magnitude exceeds this cannot be branched on (3018).
+// Values whose magnitude exceeds this cannot be branched on
+// (ZLV_ERR_MAGNITUDE_VARIABLE_EXCEEDS_INTEGER_LIMIT).
 constexpr double kBranchIntegerLimit = 2.1e9;
+// 0 when column col of the node LP may be branched at value; else prints
+// the error and returns -ZLV_ERR_MAGNITUDE_VARIABLE_EXCEEDS_INTEGER_LIMIT.
+int branch_value_check(Environment *env, const Problem *nodelp, int col, double value);
 
 double branch_score(double down, double up);
 

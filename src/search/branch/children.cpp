@@ -106,6 +106,10 @@ int branch_on_column(const BranchSite &site, Node *node, BranchChoice *c, double
     c->down_est = c->up_est = 0.0;
   }
   const double value = c->value, down_est = c->down_est, up_est = c->up_est;
+  // A value moved inside the column's bounds may have left the integer
+  // range (bounds beyond it, a value outside them).
+  const int refused = branch_value_check(env, nodelp, col, value);
+  if (refused) return refused;
   char dir = c->dir;
   int *children = &c->children;
   const int *seq = c->seq;

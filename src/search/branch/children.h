@@ -28,8 +28,9 @@ int create_children(const BranchSite &site, Node *node, BranchChoice *c, double 
                     const ChildSink &out, int *outcome);
 
 // The two-way split of column col at value: down child x <= floor(value),
-// up child x >= floor(value) + 1.  0, ZLV_ERR_NO_MEMORY, or the error of growing the
-// bound list or packing.
+// up child x >= floor(value) + 1.  0, ZLV_ERR_NO_MEMORY, the error of growing the
+// bound list or packing, or the refusal of branch_value_check (a value moved
+// into the column's bounds beyond the integer range).
 int branch_on_column(const BranchSite &site, Node *node, BranchChoice *c, double cutoff,
                      const ChildSink &out);
 

@@ -27,6 +27,7 @@
 // whose largest term |B_ik w_k| exceeds twice kRangeResidueShare of the sum
 // of the vector's terms is real in its largest row, for every row holds to
 // far less than that share of this sum.
+#include <algorithm>
 #include <cmath>
 
 #include "simplex/common/basis_residue.h"
@@ -254,8 +255,12 @@ void add_fix(ResidueJudge *rj, WorkVector *w) {
 }  // namespace
 
 double ranging_lift(double largest) {
-  if (!(largest > 0.0)) return 1.0;
-  return std::ldexp(1.0, kRangeLiftExponent - static_cast<int>(std::logb(largest)));
+  // An infinite entry (which a load takes with the data check off) leaves
+  // nothing to lift to; a tiny one is lifted no further than 2^1000, so the
+  // lift itself stays finite.
+  if (!(largest > 0.0) || !std::isfinite(largest)) return 1.0;
+  const int exponent = kRangeLiftExponent - static_cast<int>(std::logb(largest));
+  return std::ldexp(1.0, std::min(exponent, 1000));
 }
 
 void residue_judge_solve(ResidueJudge *rj, const ColumnView &v, WorkVector *w) {

@@ -82,7 +82,8 @@ struct ResidueJudge {
 // 2^40 (1e-25) dropped an entry of 3.7e-15 of a v of 8.9e10, and with it the
 // end of a range; entries of B^-1 up to 1e270 still solve without overflow.
 constexpr int kRangeLiftExponent = 100;
-// The power of two that lifts a vector whose largest magnitude is `largest`.
+// The power of two that lifts a vector whose largest magnitude is `largest`
+// (at most 2^1000); 1 for a largest of 0, NaN or infinity.
 double ranging_lift(double largest);
 // w = B^-1 v solved lifted (w cleared first).  Does not begin the judgment.
 void residue_judge_solve(ResidueJudge *rj, const ColumnView &v, WorkVector *w);

@@ -704,7 +704,10 @@ void scale_start_state(Environment *env, Problem *lp, int mode) {
 void scale_set_mode(Environment *env, Problem *lp, int mode) {
   if (!lp_is_valid(lp)) return;
   ProblemData *d = lp->data;
-  if (d->nrows == 0 || d->ncols == 0) {
+  // The arrays of a problem loaded over the caller's are the caller's: no
+  // run scales them, so that they keep what the caller wrote and take its
+  // later edits in its own units.
+  if (d->nrows == 0 || d->ncols == 0 || lp_is_caller_memory(lp)) {
     unscale_problem(env, lp);
     lp_drop_scale_factors(lp);
     return;
