@@ -4,7 +4,8 @@
 # (Release build) and the installed peers, each model a whole process with a
 # time limit, and prints one table row per model: for each solver the
 # status, the incumbent's relative error to the known value, the best bound,
-# the nodes and the seconds; then our time over the fastest peer's.  Peers:
+# the nodes and the processor seconds; then our time over the fastest
+# peer's, and with -C our time over the other tree's.  Peers:
 # `cbc` (Debian coinor-cbc, its defaults, `-sec LIMIT -solve`), installed
 # with apt-get when missing (bench/setup.sh), and HiGHS (the `highs` program
 # or the npm package, bench/setup.sh's bench_highs; its defaults,
@@ -14,7 +15,7 @@
 # work Cbc runs past the limit (a run is killed at twice it and half a
 # minute more, "hung" in the table).
 #
-#   bench/miplib.sh [-t SECONDS] [-j N] [-T THREADS] [MODEL ...]
+#   bench/miplib.sh [-t SECONDS] [-j N] [-T THREADS] [-C BUILD] [MODEL ...]
 #
 #   -t SECONDS  time limit of each solver on each model (default 60)
 #   -T THREADS  search threads of zlvsolve (its -j; default: its own default,
@@ -22,6 +23,11 @@
 #               one thread
 #   -j N        models solved at once (default 3; every solver of a model
 #               runs one after the other)
+#   -C BUILD    compare with another tree: its build folder's
+#               examples/zlvsolve (a Release build) solves each model too,
+#               right after ours with the same options ("base" in the
+#               table); the last column gives our processor seconds over
+#               its, "SLOWER" from 1.3 on where either takes 0.05 s or more
 #   MODEL ...   the models to run (default: every model of targets.tsv, then
 #               of open.tsv)
 #
@@ -39,21 +45,25 @@
 # model of targets.tsv infeasible.  The open models' values are not proven,
 # so only an infeasible verdict counts there.  A solver that dies (signal,
 # error exit) shows "crash"; one that outlives twice its limit is killed and
-# shows "hung".  Times are wall-clock of the whole process, reading the
-# uncompressed MPS file included.  The summary counts each solver's verdicts
-# and gives the geometric means of the times shifted by 1 s over the models
-# every solver finished (optimal, not wrong), and over those each pair did;
-# a pair's ratio is that of the means with the shift kept (1 s + time), the
-# stricter reading when most models take well under a second.
+# shows "hung".  Times are processor seconds (user and system) of the whole
+# process, reading the uncompressed MPS file included: on a loaded machine
+# the wall clock measures the load as much as the solver.  The summary
+# counts each solver's verdicts and gives the geometric means of the times
+# shifted by 1 s over the models every solver finished (optimal, not
+# wrong), and over those each pair did; a pair's ratio is that of the means
+# with the shift kept (1 s + time), the stricter reading when most models
+# take well under a second.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
 limit=60
 at_once=3
 threads=
+base_build=
 while [ $# -gt 0 ]; do
   case "$1" in
     -t) limit=${2:-}; shift 2 ;;
+    -C) base_build=${2:-}; shift 2 ;;
     -j) at_once=${2:-}; shift 2 ;;
     -T) threads=${2:-}; shift 2 ;;
     -h | --help) sed -n '2,/^set -uo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
@@ -80,15 +90,24 @@ fi
 bench_set=miplib3
 bench_setup miplib.sh zlvsolve
 solver="$build/examples/zlvsolve"
+base_solver=
+if [ -n "$base_build" ]; then
+  base_solver="$base_build/examples/zlvsolve"
+  if [ ! -x "$base_solver" ]; then
+    echo "miplib.sh: $base_solver not found (build it: cmake --build $base_build --target zlvsolve)" >&2
+    exit 2
+  fi
+fi
 # A run is killed after twice its limit and half a minute more.
 peer_timeout=$(awk -v t="$limit" 'BEGIN { print 2 * t + 30 }')
-# The table shows the wall clock; the records of bench/all.sh take the
-# clock of BENCH_CLOCK (wall or cpu; default wall).
-clock="${BENCH_CLOCK:-wall}"
+# The table and the records of bench/all.sh take the clock of BENCH_CLOCK
+# (cpu, the processor seconds of the process, or wall; default cpu).
+clock="${BENCH_CLOCK:-cpu}"
 case "$clock" in wall | cpu) ;; *) echo "miplib.sh: BENCH_CLOCK is wall or cpu" >&2; exit 1 ;; esac
 
 bench_mip_peers miplib.sh
 solvers=(zolva)
+[ -n "$base_solver" ] && solvers+=(base)
 [ $have_cbc = 1 ] && solvers+=(cbc)
 [ $have_highs = 1 ] && solvers+=(highs)
 
@@ -160,6 +179,7 @@ run_solver() {
   local TIMEFORMAT='%3R %3U %3S' name=$1 w u s
   case "$1" in
     zolva) set -- "$solver" -q -t "$limit" ${threads:+-j "$threads"} "$2" ;;
+    base) set -- "$base_solver" -q -t "$limit" ${threads:+-j "$threads"} "$2" ;;
     cbc) set -- cbc "$2" -sec "$limit" -solve -quit ;;
     highs) bench_highs_model "$2"
            set -- "${highs_cmd[@]}" --time_limit "$limit" --model_file "$highs_file" ;;
@@ -170,7 +190,7 @@ run_solver() {
   bench_highs_time
   wall=$w
   cpu=$(awk -v u="$u" -v s="$s" 'BEGIN { printf "%.3f", u + s }')
-  case "$name" in zolva) parse_zolva ;; cbc) parse_cbc ;; highs) parse_highs ;; esac
+  case "$name" in zolva | base) parse_zolva ;; cbc) parse_cbc ;; highs) parse_highs ;; esac
   [ "$rc" = 124 ] && state=hung
   obj=${obj:--}
   bound=${bound:--}
@@ -214,18 +234,30 @@ solve_model() {
     local err=- shown_bound=-
     [ "$obj" = - ] || err=$(relerr "$obj")
     [ "$bound" = - ] || shown_bound=$(printf '%.8g' "$bound")
-    line+=$(printf " | %-16s %8s %14s %9s %7s" "$shown" "$err" "$shown_bound" "$nodes" "$wall")
-    rec+=" $ok $wrong $wall $nodes $state"
+    line+=$(printf " | %-16s %8s %14s %9s %7s" "$shown" "$err" "$shown_bound" "$nodes" "$cpu")
+    rec+=" $ok $wrong $cpu $nodes $state"
     local result=fail
     [ $ok = 1 ] && result=ok
     [ $wrong = 1 ] && result=wrong
-    bench_record "$s" "$m" $result "$([ "$clock" = cpu ] && echo "$cpu" || echo "$wall")"
-    secs+=("$wall")
+    local t="$wall"
+    [ "$clock" = cpu ] && t="$cpu"
+    bench_record "$s" "$m" $result "$t"
+    secs+=("$t")
   done
-  if [ ${#secs[@]} -gt 1 ]; then
+  # The peers' times follow ours and the other tree's.
+  local first_peer=1
+  [ -n "$base_solver" ] && first_peer=2
+  if [ ${#secs[@]} -gt $first_peer ]; then
     local fastest
-    fastest=$(printf '%s\n' "${secs[@]:1}" | sort -g | head -1)
+    fastest=$(printf '%s\n' "${secs[@]:$first_peer}" | sort -g | head -1)
     line+=$(printf " | %6s" "$(ratio "${secs[0]}" "$fastest")")
+  fi
+  if [ -n "$base_solver" ]; then
+    local r mark=
+    r=$(ratio "${secs[0]}" "${secs[1]}")
+    awk -v r="$r" -v a="${secs[0]}" -v b="${secs[1]}" \
+      'BEGIN { exit !(r != "-" && r >= 1.3 && (a >= 0.05 || b >= 0.05)) }' && mark=SLOWER
+    line+=$(printf " | %6s %-6s" "$r" "$mark")
   fi
   echo "$line" >"$tmp/../res/$m.line"
   echo "$rec" >"$tmp/../res/$m.rec"
@@ -234,11 +266,15 @@ solve_model() {
 
 head=$(printf "%-9s %-5s" model value)
 for s in "${solvers[@]}"; do
-  head+=$(printf " | %-16s %8s %14s %9s %7s" "$s" relerr "best bound" nodes sec)
+  head+=$(printf " | %-16s %8s %14s %9s %7s" "$s" relerr "best bound" nodes "cpu s")
 done
-[ ${#solvers[@]} -gt 1 ] && head+=$(printf " | %6s" "t/peer")
+n_peers=$((${#solvers[@]} - 1))
+[ -n "$base_solver" ] && n_peers=$((n_peers - 1))
+[ $n_peers -gt 0 ] && head+=$(printf " | %6s" "t/peer")
+[ -n "$base_solver" ] && head+=$(printf " | %6s %-6s" "t/base" mark)
 echo "MIPLIB 3, ${#models[@]} models, time limit ${limit} s per solver and model," \
-  "$at_once models at once; wall-clock seconds of the whole process"
+  "$at_once models at once; processor seconds (user and system) of the whole process"
+[ -n "$base_solver" ] && echo "base: $base_solver"
 echo "zlvsolve search threads: ${threads:-its default}"
 echo "relerr: incumbent against the known optimum (open models: the best known value)"
 echo "$head"
@@ -306,3 +342,7 @@ cat "$tmp"/res/*.rec 2>/dev/null | awk -v names="${solvers[*]}" '
              name[1], name[s], npair[s], exp(p1[s] / npair[s]) - 1, exp(ps[s] / npair[s]) - 1,
              exp(p1[s] / npair[s]), exp(ps[s] / npair[s]), exp((p1[s] - ps[s]) / npair[s])
     if (wrongs != "") printf "our wrong answers:%s\n", wrongs }'
+if [ -n "$base_solver" ]; then
+  slower=$(cd "$tmp/res" && grep -l 'SLOWER' -- *.line 2>/dev/null | sed 's/\.line$//' | tr '\n' ' ')
+  echo "against base, 1.3 times its processor seconds or more: ${slower:-none}"
+fi

@@ -132,17 +132,18 @@ int move_bound(GomoryRun &R, int j, char side, double value) {
                                    value);
 }
 
-// Penalty fixing of candidate c on column j; *fixed whether a bound moved.
-int fix_by_penalty(GomoryRun &R, int c, int j, double down, double up, bool *fixed) {
+// Penalty fixing of candidate c on column j; *sides the bounds moved (0 to
+// 2).
+int fix_by_penalty(GomoryRun &R, int c, int j, double down, double up, int *sides) {
   int st = 0;
-  *fixed = false;
+  *sides = 0;
   if (cutoff_excludes(R.pen_up[c], R.gap)) {
     st = move_bound(R, j, kBoundUpper, down);
-    *fixed = true;
+    ++*sides;
   }
   if (!st && cutoff_excludes(R.pen_down[c], R.gap)) {
     st = move_bound(R, j, kBoundLower, up);
-    *fixed = true;
+    ++*sides;
   }
   return st;
 }
@@ -198,7 +199,11 @@ int add_cut(GomoryRun &R) {
 
 enum Step { STEP_NEXT, STEP_STOP };
 
-// Candidate c: fixing by penalties, else its cut.  *step whether to go on.
+// Candidate c: fixing by penalties, and its cut unless both sides went (the
+// row's cut holds whatever the basic column's bounds, and cuts the point
+// off where the fixing only moves one bound: mitre's root, whose
+// candidates' far sides no column reaches, took 47 nodes with the fixings
+// alone and 10 with their cuts too).  *step whether to go on.
 int examine(GomoryRun &R, int c, Step *step) {
   const int p = R.a->cands.cand[c];
   const int j = R.g.head[p];
@@ -206,13 +211,13 @@ int examine(GomoryRun &R, int c, Step *step) {
   if (j < 0 || j >= R.g.n) return 0;
   const double x = R.g.x[j], down = std::floor(x), up = std::ceil(x);
   if (down < R.g.lb[j] || up > R.g.ub[j] || down == up) return 0;
-  bool fixed = false;
-  int st = fix_by_penalty(R, c, j, down, up, &fixed);
-  if (st || fixed) {
-    R.count += fixed;
-    if (R.tally) R.tally->fixed += fixed;
-    return st;
+  int sides = 0;
+  int st = fix_by_penalty(R, c, j, down, up, &sides);
+  if (sides > 0) {
+    R.count += 1;
+    if (R.tally) R.tally->fixed += 1;
   }
+  if (st || sides == 2) return st;
   st = gomory_tableau_row(R.env, R.nodelp, R.g, p, &R.w);
   if (st) return st;
   const GomoryOutcome outcome = gomory_cut_from_row(R.g, j, R.vub, R.state->base_rows, &R.w);

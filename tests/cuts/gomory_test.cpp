@@ -182,7 +182,7 @@ TEST_F(GomoryTest, NoOptimalNodeLpGivesNoCuts) {
 
 // One candidate (x3 = 0.2 in the knapsack, with x1 worth 2): penalties
 // fix its bounds only where they reach the gap between the cutoff and the
-// node objective.
+// node objective; the row still gives its cut unless both bounds went.
 TEST_F(GomoryTest, PenaltiesFixBoundsThatReachTheGap) {
   DenseLp m = knapsack5();
   m.obj[1] = 2;
@@ -202,11 +202,13 @@ TEST_F(GomoryTest, PenaltiesFixBoundsThatReachTheGap) {
     const char *what;
     double gap;
     double lb, ub;  // of x3 afterwards
+    int cuts;       // the row's cut stays beside a fixing of one side
   };
   const double between = 0.5 * (down + up);
   const Case cases[] = {
-      {"the larger penalty reaches the gap", between, down > up ? 1.0 : 0.0, down > up ? 1.0 : 0.0},
-      {"both reach it: the bounds cross", 0.5 * std::min(down, up), 1, 0},
+      {"the larger penalty reaches the gap", between, down > up ? 1.0 : 0.0, down > up ? 1.0 : 0.0,
+       1},
+      {"both reach it: the bounds cross", 0.5 * std::min(down, up), 1, 0, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -214,9 +216,9 @@ TEST_F(GomoryTest, PenaltiesFixBoundsThatReachTheGap) {
     state()->rc_bound[3] = 5.0;
     incumbent_set_cutoff(state()->incumbent, S()->node_objective + c.gap);
     ASSERT_EQ(separate(), 0);
-    EXPECT_EQ(count, 1);
+    EXPECT_EQ(count, 1 + c.cuts);
     EXPECT_EQ(tally.fixed, 1);
-    EXPECT_EQ(cutstore_count(cuts()), 0);
+    EXPECT_EQ(cutstore_count(cuts()), c.cuts);
     double lb = -1, ub = -1;
     ASSERT_EQ(ZLVgetlb(env(), node_lp(), &lb, 3, 3), 0);
     ASSERT_EQ(ZLVgetub(env(), node_lp(), &ub, 3, 3), 0);

@@ -138,6 +138,35 @@ TEST_F(BranchTest, PenaltiesBoundTheChildrensDegradation) {
   }
 }
 
+// A side that no column can reach keeps its infinite penalty: x0 = 0.5 + y
+// + s on the row x0 - y >= 0.5 at its side, y at its lower bound and the
+// slack s at 0 both move only up, so x0 cannot go down to 0.  The row's
+// activity spans 20 over the bounds; counted both ways, the slack's room
+// gave the down side a reach of 20 and a penalty of 0.
+TEST_F(BranchTest, ARowAtItsSideLeavesTheFarSideInfinite) {
+  struct Case {
+    const char *name;
+    std::vector<double> row;
+    char sense;
+    double rhs;
+  } cases[] = {
+      {"'G' row", {1, -1}, 'G', 0.5},
+      {"'L' row", {-1, 1}, 'L', -0.5},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    build(dense_model({c.row}, std::string(1, c.sense), {c.rhs}, {1, 1}, {0, 0}, {10, 10}), "IC");
+    double obj = 0.0;
+    ASSERT_EQ(solve_node(&obj), ZLV_STAT_OPTIMAL);
+    EXPECT_NEAR(obj, 0.5, 1e-9);
+    list_candidates();
+    ASSERT_EQ(S()->frac_count, 1);
+    candidate_penalties(E(), N(), M());
+    EXPECT_GE(S()->pen_down[0], 1e60);
+    EXPECT_LT(S()->pen_up[0], 1e60);
+  }
+}
+
 // The pseudo-cost rule's estimates are the chosen candidate's penalties on
 // the node LP as solved, whether trial LPs ran (no pseudo costs yet) or
 // not; a partial penalty list leaves the unlisted candidates at 0.

@@ -186,6 +186,42 @@ INSTANTIATE_TEST_SUITE_P(Slow, MiplibCutoff,
                                          MiplibModel{"rentacar", 30356760.9841}),
                          model_name);
 
+// The root's heuristics find an incumbent, at the defaults on one thread
+// with the search stopped after the root.  rentacar's root found none once
+// the reach check of the branching penalties let a slack of a row at its
+// side move both ways: an infinite down penalty was lost, the root's cuts
+// changed and its rounding searches all met infeasible LPs, and the search
+// took 23 nodes where 7 do.
+class MiplibRoot : public testing::TestWithParam<MiplibModel> {};
+
+TEST_P(MiplibRoot, RootFindsAnIncumbent) {
+  const MiplibModel &m = GetParam();
+  if (miplib_dir().empty())
+    GTEST_SKIP() << "miplib3 models not found (set ZOLVA_DATA to the data folder)";
+  if (skip_slow()) GTEST_SKIP() << "skipped with ZOLVA_SKIP_SLOW set";
+  DataEnvFixture fx;
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_MIP_THREADS, 1), 0);
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_NODE_LIMIT, 1), 0);
+  ZLVlp lp = nullptr;
+  ASSERT_NO_FATAL_FAILURE(read_model(fx.env, m, &lp));
+  EXPECT_EQ(ZLVmipopt(fx.env, lp), 0);
+  const int stat = ZLVgetstat(fx.env, lp);
+  EXPECT_TRUE(stat == ZLV_STAT_NODE_LIMIT_EXCEEDED_INTEGER_FEASIBLE ||
+              stat == ZLV_STAT_INTEGER_OPTIMAL_SOLUTION ||
+              stat == ZLV_STAT_INTEGER_OPTIMAL_TOLERANCE)
+      << "status " << stat;
+  double z = 0.0;
+  ASSERT_EQ(ZLVgetmipobjval(fx.env, lp, &z), 0);
+  EXPECT_GE(z, m.optimum - optimum_slack(fx.env, lp, m.optimum)) << m.name;
+  std::vector<double> x(static_cast<size_t>(ZLVgetnumcols(fx.env, lp)));
+  ASSERT_EQ(ZLVgetmipx(fx.env, lp, x.data(), 0, static_cast<int>(x.size()) - 1), 0);
+  EXPECT_LE(mip_point_miss(fx.env, lp, x), kPointTolerance);
+  ZLVfreeprob(fx.env, &lp);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slow, MiplibRoot,
+                         testing::Values(MiplibModel{"rentacar", 30356760.9841}), model_name);
+
 // The reported point meets every row to ten times the feasibility
 // tolerance of 1 + its terms at the point (tests/support/mip_point.h), and
 // the objective reported is c'x of it, at the defaults on one thread with

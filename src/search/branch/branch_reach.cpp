@@ -31,6 +31,16 @@
 // whose entry on it is 2.8e-5, an integer column sat at 1e-4; the down side,
 // found infeasible by the test, needs the row missed by 4e-11, and fixed
 // away it cut off the optimum (wide census seed 271828, model 46586).
+//
+// A nonbasic logical of an inequality rests at its bound, the row at its
+// side: it moves only into the row (the slack grows), and beyond the side
+// only by the tolerance.  Counted both ways, the activity span of a row
+// gave every side a reach: at rentacar's root an integer column at 6.2e-4
+// whose tableau row, entries up to 1e-5, reaches 0 by 1.8e-9 at most got a
+// reach of 16 through the slacks' spans of rows at their sides, and its
+// infinite down penalty was lost, and with it the fixings of the Gomory
+// pass and the order of the disjunctive candidates: the root gave 60 cuts
+// instead of 61 and no incumbent, and the search 23 nodes instead of 7.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -56,6 +66,7 @@ constexpr double kResidueShare = 1e-12;
 // the column's units, which the LP meets to its tolerance) to prove it.
 constexpr double kReachMargin = 1e-6;
 // Basis statuses of ZLVgetbase.
+constexpr int kAtLower = 0;
 constexpr int kBasic = 1;
 
 // The node LP as the check reads it, unscaled, fetched once per call.
@@ -63,7 +74,8 @@ struct ReachData {
   int m = 0, n = 0;
   std::vector<int> head, cstat, rstat;
   std::vector<double> xb, x, lb, ub;
-  std::vector<double> logical;  // per row: the room of its logical, both ways
+  std::vector<double> logical;  // per row: the room of its logical
+  std::vector<char> inward;     // per row: the logical moves only up (into the row)
   std::vector<double> coef;     // per row: the logical's entry in B (+1 or -1)
   std::vector<double> y, z;     // the tableau row of one position
   double tol = 0.0;             // the room beyond every bound and side
@@ -103,6 +115,7 @@ void logical_rooms(Environment *env, Problem *nodelp, ReachData &d) {
     }
   }
   d.logical.assign(static_cast<size_t>(d.m), 0.0);
+  d.inward.assign(static_cast<size_t>(d.m), 0);
   d.coef.assign(static_cast<size_t>(d.m), 1.0);
   for (int i = 0; i < d.m; ++i) {
     const char s = sense[i];
@@ -112,6 +125,9 @@ void logical_rooms(Environment *env, Problem *nodelp, ReachData &d) {
       d.logical[i] = std::fabs(rng[i]);
     else
       d.logical[i] = open[i] ? kInfinite : hi[i] - lo[i];
+    // The slack (b - a x of an 'L' row, a x - b of a 'G' row) at its lower
+    // bound 0: the row at its side.
+    if (s != 'R' && d.rstat[i] == kAtLower) d.inward[i] = 1;
   }
 }
 
@@ -167,7 +183,8 @@ bool reach_of(Environment *env, Problem *nodelp, ReachData &d, int p, double *up
     add(d.z[k], room_up, room_down);
   }
   for (int i = 0; i < d.m; ++i)
-    if (d.rstat[i] != kBasic) add(d.coef[i] * d.y[i], d.logical[i], d.logical[i]);
+    if (d.rstat[i] != kBasic)
+      add(d.coef[i] * d.y[i], d.logical[i], d.inward[i] ? 0.0 : d.logical[i]);
   return true;
 }
 
