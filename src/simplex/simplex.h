@@ -116,6 +116,14 @@ int splx_turn_fixed_columns(Problem *lp, bool kept);
 // follow (also when they classify the bounds again) until
 // splx_held_free_clear.  The count freed.
 int splx_free_held_columns(Environment *env, Problem *lp);
+// The other method's state for a hand-over (lp->splx detached and null)
+// takes the column classes of from, the detached one: the columns it holds
+// and those it freed.  Built afresh, the state classified the bounds again
+// and held the freed columns, took their values into the right-hand sides,
+// and was freed without putting them back: the detached run went on with
+// them fixed at zero, and a feasible model was called infeasible.  0 or
+// ZLV_ERR_NO_MEMORY.
+int splx_share_classes(Problem *lp, const SimplexState *from);
 // Forgets the held columns kept boxed (at the start and the end of a run
 // entry): the next run classifies the bounds afresh and holds them again.
 void splx_held_free_clear(Problem *lp);

@@ -597,8 +597,10 @@ void solve(ZLVenv env, const ko::Model &p, const Method &method, int presolve, i
 }
 
 // The share of undecided runs of the LPs with near-fixed columns, every
-// method: the barrier's present rate on wide_exact, seed 158 (3.3%).
-constexpr double kNearFixedUndecided = 0.05;
+// method: the barrier's present rate on wide_exact, seed 158 (3.3%), and on
+// huge_room, where the barrier alone stalls as on the class's own models
+// (seed 158: 36% of its runs, the crossovers after it 11%; 14.6% of all).
+constexpr double kNearFixedUndecided = 0.05, kNearFixedHugeRoomUndecided = 0.16;
 
 struct KnownOptimum : ::testing::TestWithParam<ko::Coefficients> {
   EnvFixture fx;
@@ -690,7 +692,9 @@ struct KnownOptimum : ::testing::TestWithParam<ko::Coefficients> {
     }
     EXPECT_LE(known_runs, static_cast<int>(std::floor(runs * known_ceiling(qp, GetParam()))))
         << "runs with known faults";
-    const double ceiling = near_fixed ? kNearFixedUndecided : undecided_ceiling(qp, GetParam());
+    const double ceiling = !near_fixed ? undecided_ceiling(qp, GetParam())
+                           : GetParam() == ko::Coefficients::kHugeRoom ? kNearFixedHugeRoomUndecided
+                                                                       : kNearFixedUndecided;
     if (undecided_runs > runs / kUndecidedShare) {
       std::printf("  undecided: %d of %d runs, above the aim of one in %d (held to %.3g)\n",
                   undecided_runs, runs, kUndecidedShare, ceiling);
@@ -872,14 +876,14 @@ TEST(KnownOptimumRuns, PrimalEndingsOnWideAndUnboundedLps) {
 // among them) are held to kNearFixedSimplexUndecided of each class, where
 // the aim is none: seed 158 leaves two, model 44 of scaled_exact, whose
 // dual infeasibility after unscaling no held range explains, by the dual
-// and the primal without presolve.  huge_room is left out for now: model
-// 13, solved by the dual after presolve, ends infeasible once the run from
-// the mapped-back basis has freed its held columns (before, optimal
-// through the re-solve from the method's own start).
+// and the primal without presolve.  Model 13 of huge_room, solved by the
+// dual after presolve, was called infeasible: the primal finish the dual
+// handed over to held the columns the dual had freed, and never put their
+// values back.
 constexpr int kNearFixedSimplexUndecided = 2;
 TEST_P(KnownOptimum, NearFixedLpsGetTheirKnownAnswerByEveryMethod) {
   if (!ko::exact_data(GetParam())) GTEST_SKIP() << "near-fixed columns need exact data";
-  if (GetParam() == ko::Coefficients::kHugeRoom) GTEST_SKIP() << "a false verdict is open";
+  if (GetParam() == ko::Coefficients::kMixedRoom) GTEST_SKIP() << "mixed_room is a class of QPs";
   near_fixed = true;
   sweep(false, model_count("ZOLVA_KNOWN_OPT_LPS", kLpModels) / 2);
   int simplex_undecided = 0;

@@ -327,6 +327,8 @@ bool splx_objective_past_limit(const Problem *lp, double objective, bool rising)
 SimplexState *splx_hand_over_begin(Problem *lp) {
   SimplexState *kept = lp->splx;
   lp->splx = nullptr;
+  // Without room the other method classifies the bounds itself.
+  if (splx_share_classes(lp, kept) != 0) lp_simplex_state_free(lp);
   lp->solution->has_basis = 1;
   return kept;
 }

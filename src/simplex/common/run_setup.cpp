@@ -2,6 +2,7 @@
 // the fixed columns out of the run and putting them back, the final
 // infeasibility measures, a basis-free solution from the stored start, and
 // the slack columns added for a run.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -400,6 +401,25 @@ void splx_held_free_clear(Problem *lp) {
   st->held_free_count = 0;
   // The next run classifies the bounds afresh and holds them again.
   st->bounds_done = 0;
+}
+
+int splx_share_classes(Problem *lp, const SimplexState *from) {
+  if (!from || !from->bounds_done) return 0;
+  const int status = lp_simplex_state_init(lp, from->listlen, from->markowitz);
+  if (status != 0) return status;
+  SimplexState *st = lp->splx;
+  const int n = lp->data->ncols_slk;
+  std::copy(from->colmark, from->colmark + n, st->colmark);
+  st->nfixed = from->nfixed;
+  st->bound_count_a = from->bound_count_a;
+  st->bound_count_b = from->bound_count_b;
+  st->bounds_done = 1;
+  // A classification of the other method's own keeps them boxed too.
+  st->held_free_count = 0;
+  for (int k = 0; k < from->held_free_count; ++k) {
+    if (!held_free_add(st, from->held_free[k])) break;
+  }
+  return 0;
 }
 
 int splx_free_held_columns(Environment *env, Problem *lp) {
