@@ -130,6 +130,13 @@ void splx_held_free_clear(Problem *lp);
 // Measures the final primal and dual infeasibilities; optimal (1) becomes 11
 // when one exceeds its tolerance.
 void splx_final_infeasibilities(Environment *env, Problem *lp);
+// Measures the primal side again once the basic values are refined
+// (splx_refine_basic_values): an end made optimal with unscaled
+// infeasibilities by basic values that missed their bounds before the
+// refinement, and by nothing else, is optimal.  A primal end of a wide LP
+// (entries k 2^e, e from -19 to 19) missed a bound by 5.4e-6 before the
+// refinement, where the point handed out was the optimum itself.
+void splx_final_infeasibilities_refined(Environment *env, Problem *lp);
 // Turns the start's primal and dual values into a basis-free Solution
 // (method 4); 0 or the creation status.
 int solution_from_start(Problem *lp);

@@ -599,8 +599,9 @@ void solve(ZLVenv env, const ko::Model &p, const Method &method, int presolve, i
 // The share of undecided runs of the LPs with near-fixed columns, every
 // method: the barrier's present rate on wide_exact, seed 158 (3.3%), and on
 // huge_room, where the barrier alone stalls as on the class's own models
-// (seed 158: 36% of its runs, the crossovers after it 11%; 14.6% of all).
-constexpr double kNearFixedUndecided = 0.05, kNearFixedHugeRoomUndecided = 0.16;
+// (seed 158: 36% of its runs, the crossovers after it 11%; 14.6% of all,
+// 18.8% of the quarter of the models under the sanitizers).
+constexpr double kNearFixedUndecided = 0.05, kNearFixedHugeRoomUndecided = 0.2;
 
 struct KnownOptimum : ::testing::TestWithParam<ko::Coefficients> {
   EnvFixture fx;
@@ -794,12 +795,15 @@ ko::Model model_of(ZLVenv env, ZLVlp lp, ko::Verdict verdict, double optimum) {
 }
 
 // Models of the random check on which the primal simplex, presolve off,
-// went wrong or did not decide, each with its known answer:
+// went wrong or did not decide, each with its known answer (those with a
+// known optimum also by ZLVhybnetopt 'p'):
 //  - false_infeasible_wide_145 (entries k 2^e, e from -19 to 19): the
 //    unscaled re-solve priced phase 1 again from a basis 1e-5 off its rows
 //    and called the model infeasible, on multipliers whose yᵀA reached a
 //    free column by a third of its terms, which the check took for the
-//    error of multipliers up to 7e8 in rows that column is not in;
+//    error of multipliers up to 7e8 in rows that column is not in; later
+//    it ended at the optimum optimal with unscaled infeasibilities, its
+//    basic values measured before their refinement (5.4e-6 past a bound);
 //  - unbounded_near_parallel_30: two columns equal but for one row's
 //    entry; a bounded column's entry of 3e-14 in the ray (all rounding)
 //    was left out, the basic slack of its row kept the same 3e-14, and
@@ -834,38 +838,32 @@ TEST(KnownOptimumRuns, PrimalEndingsOnWideAndUnboundedLps) {
   ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, 0), 0);
   ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_ITERATION_LIMIT, kIterationLimit), 0);
   ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_TIME_LIMIT, kTimeLimit), 0);
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.file);
-    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_SCALING, c.scaling), 0);
-    int status = 0;
-    ZLVlp lp = ZLVcreateprob(fx.env, &status, "p");
-    ASSERT_NE(lp, nullptr);
-    const std::string path = std::string(ZOLVA_TEST_DATA) + "/" + c.file;
-    ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, path.c_str(), nullptr), 0);
-    const ko::Model p = model_of(fx.env, lp, c.verdict, c.optimum);
-    const int rc = ZLVprimopt(fx.env, lp);
-    const Judged j = judge(fx.env, lp, p, rc);
-    if (c.verdict == ko::Verdict::kOptimal && !c.known_optimum) {
-      // No optimum to hold it to: it ends without a limit and does not
-      // call the model infeasible or unbounded.
-      EXPECT_LT(ZLVgetitcnt(fx.env, lp), kIterationLimit);
-      EXPECT_TRUE(j.stat == ZLV_STAT_OPTIMAL ||
-                  j.stat == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES)
-          << "status " << j.stat;
-    } else if (c.verdict == ko::Verdict::kOptimal) {
-      // Right, or the optimum with its rows missed after unscaling (which
-      // another mend takes up), never a wrong verdict.
-      EXPECT_TRUE(j.outcome == Outcome::kRight ||
-                  (j.outcome == Outcome::kUnscaled &&
-                   std::fabs(j.objval - c.optimum) <= kObjectiveTolerance * (1.0 + c.optimum)))
-          << kOutcomeNames[static_cast<int>(j.outcome)] << ", status " << j.stat
-          << ", objective " << j.objval;
-    } else {
-      EXPECT_EQ(j.outcome, Outcome::kRight)
-          << kOutcomeNames[static_cast<int>(j.outcome)] << ", status " << j.stat;
+  for (const Case &c : cases)
+    for (const bool hybrid : {false, true}) {
+      if (hybrid && !c.known_optimum) continue;
+      SCOPED_TRACE(std::string(c.file) + (hybrid ? ", ZLVhybnetopt 'p'" : ", ZLVprimopt"));
+      ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_SCALING, c.scaling), 0);
+      int status = 0;
+      ZLVlp lp = ZLVcreateprob(fx.env, &status, "p");
+      ASSERT_NE(lp, nullptr);
+      const std::string path = std::string(ZOLVA_TEST_DATA) + "/" + c.file;
+      ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, path.c_str(), nullptr), 0);
+      const ko::Model p = model_of(fx.env, lp, c.verdict, c.optimum);
+      const int rc = hybrid ? ZLVhybnetopt(fx.env, lp, 'p') : ZLVprimopt(fx.env, lp);
+      const Judged j = judge(fx.env, lp, p, rc);
+      if (c.verdict == ko::Verdict::kOptimal && !c.known_optimum) {
+        // No optimum to hold it to: it ends without a limit and does not
+        // call the model infeasible or unbounded.
+        EXPECT_LT(ZLVgetitcnt(fx.env, lp), kIterationLimit);
+        EXPECT_TRUE(j.stat == ZLV_STAT_OPTIMAL ||
+                    j.stat == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES)
+            << "status " << j.stat;
+      } else {
+        EXPECT_EQ(j.outcome, Outcome::kRight)
+            << kOutcomeNames[static_cast<int>(j.outcome)] << ", status " << j.stat;
+      }
+      ZLVfreeprob(fx.env, &lp);
     }
-    ZLVfreeprob(fx.env, &lp);
-  }
 }
 
 // LPs of the exact classes with near-fixed columns, bounds 1.8e-12 to

@@ -195,7 +195,10 @@ void splx_finish_pass(SimplexRun &run) {
   // right-hand side as given, not one rounded after folding them in.
   const bool optimal = lp->solstat == ZLV_STAT_OPTIMAL ||
                        lp->solstat == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES;
-  if (measured && optimal && lp_has_simplex_solution(lp)) splx_refine_basic_values(lp);
+  if (measured && optimal && lp_has_simplex_solution(lp)) {
+    splx_refine_basic_values(lp);
+    splx_final_infeasibilities_refined(env, lp);
+  }
   // With the fixed columns back, the point the queries return is judged on
   // the problem as given; a miss makes the end optimal with unscaled
   // infeasibilities, which a scaled pass re-solves unscaled.

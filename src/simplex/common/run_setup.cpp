@@ -537,17 +537,13 @@ struct Largest {
   }
 };
 
-}  // namespace
-
-void splx_final_infeasibilities(Environment *env, Problem *lp) {
-  if (!lp_has_simplex_solution(lp)) return;
-  Solution *s = lp->solution;
+// The largest bound infeasibility of the basic values.
+Largest basic_infeasibility(const Problem *lp) {
+  const Solution *s = lp->solution;
   const ProblemData *d = lp->data;
-  const int m = d->nrows;
   const Unscale u{d, lp_is_scaled(lp) != 0};
-
   Largest primal;
-  for (int i = 0; i < m; ++i) {
+  for (int i = 0; i < d->nrows; ++i) {
     const int j = s->head[i];
     const double x = s->x_b[i];
     double v;
@@ -560,6 +556,18 @@ void splx_final_infeasibilities(Environment *env, Problem *lp) {
     }
     primal.take(u, j, v);
   }
+  return primal;
+}
+
+}  // namespace
+
+void splx_final_infeasibilities(Environment *env, Problem *lp) {
+  if (!lp_has_simplex_solution(lp)) return;
+  Solution *s = lp->solution;
+  const ProblemData *d = lp->data;
+  const Unscale u{d, lp_is_scaled(lp) != 0};
+
+  const Largest primal = basic_infeasibility(lp);
 
   Largest dual;
   for (int j = 0; j < d->ncols_rng; ++j) {
@@ -597,6 +605,19 @@ void splx_final_infeasibilities(Environment *env, Problem *lp) {
   if (lp->solstat == ZLV_STAT_OPTIMAL && over) {
     lp->solstat = ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES;
   }
+}
+
+void splx_final_infeasibilities_refined(Environment *env, Problem *lp) {
+  if (lp->solstat != ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES || !lp_has_simplex_solution(lp))
+    return;
+  Solution *s = lp->solution;
+  const Largest primal = basic_infeasibility(lp);
+  s->infeas[0] = primal.unscaled;
+  s->infeas[1] = primal.working;
+  const GeneralParamBlock *g = run_general(env);
+  const bool over = std::fmax(s->infeas[0], s->infeas[1]) > g->feasibility_tol ||
+                    std::fmax(s->infeas[2], s->infeas[3]) > g->optimality_tol;
+  if (!over) lp->solstat = ZLV_STAT_OPTIMAL;
 }
 
 // ---- Solution from the stored start ----------------------------------------------
