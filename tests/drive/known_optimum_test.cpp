@@ -869,16 +869,16 @@ TEST(KnownOptimumRuns, PrimalEndingsOnWideAndUnboundedLps) {
 // LPs of the exact classes with near-fixed columns, bounds 1.8e-12 to
 // 1e-10 apart around the chosen optimum (near_fix_columns), which the
 // simplex holds at one end.  A wrong run fails as in every class, the
-// undecided runs are held to kNearFixedUndecided, and the
-// simplex runs that end undecided (optimal with unscaled infeasibilities
-// among them) are held to kNearFixedSimplexUndecided of each class, where
-// the aim is none: seed 158 leaves two, model 44 of scaled_exact, whose
-// dual infeasibility after unscaling no held range explains, by the dual
-// and the primal without presolve.  Model 13 of huge_room, solved by the
-// dual after presolve, was called infeasible: the primal finish the dual
-// handed over to held the columns the dual had freed, and never put their
-// values back.
-constexpr int kNearFixedSimplexUndecided = 2;
+// undecided runs are held to kNearFixedUndecided, and a simplex run that
+// ends undecided (optimal with unscaled infeasibilities among them) fails.
+// Seed 158 once left model 44 of scaled_exact so by the dual and the primal
+// without presolve (a range of 1.1e-11 under an entry of -1280, held at one
+// end, moved a basic column of entry -0.0059 in the same equality row 2.4e-6
+// past its bound) and model 13 of huge_room by the primal without presolve.
+// Model 13, solved by the dual after presolve, was called infeasible: the
+// primal finish the dual handed over to held the columns the dual had
+// freed, and never put their values back.
+constexpr int kNearFixedSimplexUndecided = 0;
 TEST_P(KnownOptimum, NearFixedLpsGetTheirKnownAnswerByEveryMethod) {
   if (!ko::exact_data(GetParam())) GTEST_SKIP() << "near-fixed columns need exact data";
   if (GetParam() == ko::Coefficients::kMixedRoom) GTEST_SKIP() << "mixed_room is a class of QPs";

@@ -403,6 +403,12 @@ void splx_held_free_clear(Problem *lp) {
   st->bounds_done = 0;
 }
 
+namespace {
+
+double held_reach_in_basics(const Problem *lp, const ColumnView &col, double width);
+
+}  // namespace
+
 int splx_share_classes(Problem *lp, const SimplexState *from) {
   if (!from || !from->bounds_done) return 0;
   const int status = lp_simplex_state_init(lp, from->listlen, from->markowitz);
@@ -441,13 +447,16 @@ int splx_free_held_columns(Environment *env, Problem *lp) {
     if (stat != COL_AT_LOWER && stat != COL_AT_UPPER) continue;
     const double width = st->fixed_ub[k] - st->fixed_lb[k];
     if (st->colmark[j] != kMarkFixed || !(width > 0.0)) continue;
-    // Only a range that moves a row by more than the tolerance can be
-    // what leaves one short.
+    // Only a range that moves a row, or a basic value, by more than the
+    // tolerance can be what leaves one short: an equality row of entries
+    // -0.0059 and -1280 took the held end of a range of 1.1e-11 on the
+    // latter, 1.4e-8 of the row, by moving the former 2.4e-6 past its bound.
     ColumnView col;
     colview_get(lp, j, &col);
     double largest = 0.0;
     for (int e = 0; e < col.count; ++e) largest = std::fmax(largest, std::fabs(col.values[e]));
-    if (!(width * largest > feas_tol)) continue;
+    if (!(width * largest > feas_tol) && !(held_reach_in_basics(lp, col, width) > feas_tol))
+      continue;
     free_held_column(lp, j, true);
     ++freed;
   }
@@ -536,6 +545,26 @@ struct Largest {
     unscaled = std::fmax(unscaled, u.dual(j, v));
   }
 };
+
+// The largest move of a basic value, in the caller's units, that moving the
+// nonbasic column col by width makes (B⁻¹ col times width); 0 without a
+// factor of the basis.
+double held_reach_in_basics(const Problem *lp, const ColumnView &col, double width) {
+  const ProblemData *d = lp->data;
+  const Solution *s = lp->solution;
+  if (!lp->lu || !lp->lu->valid || !s->head) return 0.0;
+  const int m = d->nrows;
+  std::vector<double> a(static_cast<size_t>(m), 0.0), alpha(static_cast<size_t>(m), 0.0);
+  for (int e = 0; e < col.count; ++e) a[static_cast<size_t>(col.rows[e])] = col.values[e];
+  lu_ftran(lp->lu, a.data(), alpha.data());
+  const Unscale u{d, lp_is_scaled(lp) != 0};
+  double reach = 0.0;
+  for (int i = 0; i < m; ++i) {
+    const double move = std::fabs(alpha[static_cast<size_t>(i)]) * width;
+    if (move > 0.0) reach = std::fmax(reach, u.primal(s->head[i], move));
+  }
+  return reach;
+}
 
 // The largest bound infeasibility of the basic values.
 Largest basic_infeasibility(const Problem *lp) {
