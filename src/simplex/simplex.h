@@ -116,6 +116,14 @@ int splx_turn_fixed_columns(Problem *lp, bool kept);
 // follow (also when they classify the bounds again) until
 // splx_held_free_clear.  The count freed.
 int splx_free_held_columns(Environment *env, Problem *lp);
+// The other method's state for a hand-over (lp->splx detached and null)
+// takes the column classes of from, the detached one: the columns it holds
+// and those it freed.  Built afresh, the state classified the bounds again
+// and held the freed columns, took their values into the right-hand sides,
+// and was freed without putting them back: the detached run went on with
+// them fixed at zero, and a feasible model was called infeasible.  0 or
+// ZLV_ERR_NO_MEMORY.
+int splx_share_classes(Problem *lp, const SimplexState *from);
 // Forgets the held columns kept boxed (at the start and the end of a run
 // entry): the next run classifies the bounds afresh and holds them again.
 void splx_held_free_clear(Problem *lp);
@@ -126,6 +134,13 @@ int splx_range_logicals_in(Environment *env, Problem *lp);
 // Measures the final primal and dual infeasibilities; optimal (1) becomes 11
 // when one exceeds its tolerance.
 void splx_final_infeasibilities(Environment *env, Problem *lp);
+// Measures the primal side again once the basic values are refined
+// (splx_refine_basic_values): an end made optimal with unscaled
+// infeasibilities by basic values that missed their bounds before the
+// refinement, and by nothing else, is optimal.  A primal end of a wide LP
+// (entries k 2^e, e from -19 to 19) missed a bound by 5.4e-6 before the
+// refinement, where the point handed out was the optimum itself.
+void splx_final_infeasibilities_refined(Environment *env, Problem *lp);
 // Turns the start's primal and dual values into a basis-free Solution
 // (method 4); 0 or the creation status.
 int solution_from_start(Problem *lp);

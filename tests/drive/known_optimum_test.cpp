@@ -597,8 +597,11 @@ void solve(ZLVenv env, const ko::Model &p, const Method &method, int presolve, i
 }
 
 // The share of undecided runs of the LPs with near-fixed columns, every
-// method: the barrier's present rate on wide_exact, seed 158 (3.3%).
-constexpr double kNearFixedUndecided = 0.05;
+// method: the barrier's present rate on wide_exact, seed 158 (3.3%), and on
+// huge_room, where the barrier alone stalls as on the class's own models
+// (seed 158: 36% of its runs, the crossovers after it 11%; 14.6% of all,
+// 18.8% of the quarter of the models under the sanitizers).
+constexpr double kNearFixedUndecided = 0.05, kNearFixedHugeRoomUndecided = 0.2;
 
 struct KnownOptimum : ::testing::TestWithParam<ko::Coefficients> {
   EnvFixture fx;
@@ -690,7 +693,9 @@ struct KnownOptimum : ::testing::TestWithParam<ko::Coefficients> {
     }
     EXPECT_LE(known_runs, static_cast<int>(std::floor(runs * known_ceiling(qp, GetParam()))))
         << "runs with known faults";
-    const double ceiling = near_fixed ? kNearFixedUndecided : undecided_ceiling(qp, GetParam());
+    const double ceiling = !near_fixed ? undecided_ceiling(qp, GetParam())
+                           : GetParam() == ko::Coefficients::kHugeRoom ? kNearFixedHugeRoomUndecided
+                                                                       : kNearFixedUndecided;
     if (undecided_runs > runs / kUndecidedShare) {
       std::printf("  undecided: %d of %d runs, above the aim of one in %d (held to %.3g)\n",
                   undecided_runs, runs, kUndecidedShare, ceiling);
@@ -735,6 +740,9 @@ void expect_decided(ZLVenv env, const ko::Model &p, const std::string &what,
 // by the dual and the primal simplex; and the unbounded models of the class
 // by the primal simplex, which must prove them by its ray.
 TEST_P(KnownOptimum, SimplexDecidesLoneTinyEntriesAndUnboundedLps) {
+  // Its LPs reach rows past the library's infinity at the optimum (a basic
+  // column of 2^31 under an entry of -2^38: -5.9e20 on a row without a
+  // lower side), which no run can be judged feasible on.
   if (GetParam() == ko::Coefficients::kMixedRoom) GTEST_SKIP() << "mixed_room is a class of QPs";
   const unsigned seed = static_cast<unsigned>(env_int("ZOLVA_KNOWN_OPT_SEED", kSeed));
   const int first = env_int("ZOLVA_KNOWN_OPT_FIRST", 0);
@@ -791,12 +799,15 @@ ko::Model model_of(ZLVenv env, ZLVlp lp, ko::Verdict verdict, double optimum) {
 }
 
 // Models of the random check on which the primal simplex, presolve off,
-// went wrong or did not decide, each with its known answer:
+// went wrong or did not decide, each with its known answer (those with a
+// known optimum also by ZLVhybnetopt 'p'):
 //  - false_infeasible_wide_145 (entries k 2^e, e from -19 to 19): the
 //    unscaled re-solve priced phase 1 again from a basis 1e-5 off its rows
 //    and called the model infeasible, on multipliers whose yᵀA reached a
 //    free column by a third of its terms, which the check took for the
-//    error of multipliers up to 7e8 in rows that column is not in;
+//    error of multipliers up to 7e8 in rows that column is not in; later
+//    it ended at the optimum optimal with unscaled infeasibilities, its
+//    basic values measured before their refinement (5.4e-6 past a bound);
 //  - unbounded_near_parallel_30: two columns equal but for one row's
 //    entry; a bounded column's entry of 3e-14 in the ray (all rounding)
 //    was left out, the basic slack of its row kept the same 3e-14, and
@@ -831,57 +842,50 @@ TEST(KnownOptimumRuns, PrimalEndingsOnWideAndUnboundedLps) {
   ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, 0), 0);
   ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_ITERATION_LIMIT, kIterationLimit), 0);
   ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_TIME_LIMIT, kTimeLimit), 0);
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.file);
-    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_SCALING, c.scaling), 0);
-    int status = 0;
-    ZLVlp lp = ZLVcreateprob(fx.env, &status, "p");
-    ASSERT_NE(lp, nullptr);
-    const std::string path = std::string(ZOLVA_TEST_DATA) + "/" + c.file;
-    ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, path.c_str(), nullptr), 0);
-    const ko::Model p = model_of(fx.env, lp, c.verdict, c.optimum);
-    const int rc = ZLVprimopt(fx.env, lp);
-    const Judged j = judge(fx.env, lp, p, rc);
-    if (c.verdict == ko::Verdict::kOptimal && !c.known_optimum) {
-      // No optimum to hold it to: it ends without a limit and does not
-      // call the model infeasible or unbounded.
-      EXPECT_LT(ZLVgetitcnt(fx.env, lp), kIterationLimit);
-      EXPECT_TRUE(j.stat == ZLV_STAT_OPTIMAL ||
-                  j.stat == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES)
-          << "status " << j.stat;
-    } else if (c.verdict == ko::Verdict::kOptimal) {
-      // Right, or the optimum with its rows missed after unscaling (which
-      // another mend takes up), never a wrong verdict.
-      EXPECT_TRUE(j.outcome == Outcome::kRight ||
-                  (j.outcome == Outcome::kUnscaled &&
-                   std::fabs(j.objval - c.optimum) <= kObjectiveTolerance * (1.0 + c.optimum)))
-          << kOutcomeNames[static_cast<int>(j.outcome)] << ", status " << j.stat
-          << ", objective " << j.objval;
-    } else {
-      EXPECT_EQ(j.outcome, Outcome::kRight)
-          << kOutcomeNames[static_cast<int>(j.outcome)] << ", status " << j.stat;
+  for (const Case &c : cases)
+    for (const bool hybrid : {false, true}) {
+      if (hybrid && !c.known_optimum) continue;
+      SCOPED_TRACE(std::string(c.file) + (hybrid ? ", ZLVhybnetopt 'p'" : ", ZLVprimopt"));
+      ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_SCALING, c.scaling), 0);
+      int status = 0;
+      ZLVlp lp = ZLVcreateprob(fx.env, &status, "p");
+      ASSERT_NE(lp, nullptr);
+      const std::string path = std::string(ZOLVA_TEST_DATA) + "/" + c.file;
+      ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, path.c_str(), nullptr), 0);
+      const ko::Model p = model_of(fx.env, lp, c.verdict, c.optimum);
+      const int rc = hybrid ? ZLVhybnetopt(fx.env, lp, 'p') : ZLVprimopt(fx.env, lp);
+      const Judged j = judge(fx.env, lp, p, rc);
+      if (c.verdict == ko::Verdict::kOptimal && !c.known_optimum) {
+        // No optimum to hold it to: it ends without a limit and does not
+        // call the model infeasible or unbounded.
+        EXPECT_LT(ZLVgetitcnt(fx.env, lp), kIterationLimit);
+        EXPECT_TRUE(j.stat == ZLV_STAT_OPTIMAL ||
+                    j.stat == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES)
+            << "status " << j.stat;
+      } else {
+        EXPECT_EQ(j.outcome, Outcome::kRight)
+            << kOutcomeNames[static_cast<int>(j.outcome)] << ", status " << j.stat;
+      }
+      ZLVfreeprob(fx.env, &lp);
     }
-    ZLVfreeprob(fx.env, &lp);
-  }
 }
 
 // LPs of the exact classes with near-fixed columns, bounds 1.8e-12 to
 // 1e-10 apart around the chosen optimum (near_fix_columns), which the
 // simplex holds at one end.  A wrong run fails as in every class, the
-// undecided runs are held to kNearFixedUndecided, and the
-// simplex runs that end undecided (optimal with unscaled infeasibilities
-// among them) are held to kNearFixedSimplexUndecided of each class, where
-// the aim is none: seed 158 leaves two, model 44 of scaled_exact, whose
-// dual infeasibility after unscaling no held range explains, by the dual
-// and the primal without presolve.  huge_room is left out for now: model
-// 13, solved by the dual after presolve, ends infeasible once the run from
-// the mapped-back basis has freed its held columns (before, optimal
-// through the re-solve from the method's own start).
-constexpr int kNearFixedSimplexUndecided = 2;
+// undecided runs are held to kNearFixedUndecided, and a simplex run that
+// ends undecided (optimal with unscaled infeasibilities among them) fails.
+// Seed 158 once left model 44 of scaled_exact so by the dual and the primal
+// without presolve (a range of 1.1e-11 under an entry of -1280, held at one
+// end, moved a basic column of entry -0.0059 in the same equality row 2.4e-6
+// past its bound) and model 13 of huge_room by the primal without presolve.
+// Model 13, solved by the dual after presolve, was called infeasible: the
+// primal finish the dual handed over to held the columns the dual had
+// freed, and never put their values back.
+constexpr int kNearFixedSimplexUndecided = 0;
 TEST_P(KnownOptimum, NearFixedLpsGetTheirKnownAnswerByEveryMethod) {
-  if (GetParam() == ko::Coefficients::kMixedRoom) GTEST_SKIP() << "mixed_room is a class of QPs";
   if (!ko::exact_data(GetParam())) GTEST_SKIP() << "near-fixed columns need exact data";
-  if (GetParam() == ko::Coefficients::kHugeRoom) GTEST_SKIP() << "a false verdict is open";
+  if (GetParam() == ko::Coefficients::kMixedRoom) GTEST_SKIP() << "mixed_room is a class of QPs";
   near_fixed = true;
   sweep(false, model_count("ZOLVA_KNOWN_OPT_LPS", kLpModels) / 2);
   int simplex_undecided = 0;

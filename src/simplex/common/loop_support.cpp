@@ -198,7 +198,10 @@ void splx_finish_pass(SimplexRun &run) {
   // right-hand side as given, not one rounded after folding them in.
   const bool optimal = lp->solstat == ZLV_STAT_OPTIMAL ||
                        lp->solstat == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES;
-  if (measured && optimal && lp_has_simplex_solution(lp)) splx_refine_basic_values(lp);
+  if (measured && optimal && lp_has_simplex_solution(lp)) {
+    splx_refine_basic_values(lp);
+    splx_final_infeasibilities_refined(env, lp);
+  }
   // With the fixed columns back, the point the queries return is judged on
   // the problem as given; a miss makes the end optimal with unscaled
   // infeasibilities, which a scaled pass re-solves unscaled.
@@ -330,6 +333,8 @@ bool splx_objective_past_limit(const Problem *lp, double objective, bool rising)
 SimplexState *splx_hand_over_begin(Problem *lp) {
   SimplexState *kept = lp->splx;
   lp->splx = nullptr;
+  // Without room the other method classifies the bounds itself.
+  if (splx_share_classes(lp, kept) != 0) lp_simplex_state_free(lp);
   lp->solution->has_basis = 1;
   return kept;
 }

@@ -2,6 +2,7 @@
 // the fixed columns out of the run and putting them back, the final
 // infeasibility measures, a basis-free solution from the stored start, and
 // the slack columns added for a run.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -402,6 +403,31 @@ void splx_held_free_clear(Problem *lp) {
   st->bounds_done = 0;
 }
 
+namespace {
+
+double held_reach_in_basics(const Problem *lp, const ColumnView &col, double width);
+
+}  // namespace
+
+int splx_share_classes(Problem *lp, const SimplexState *from) {
+  if (!from || !from->bounds_done) return 0;
+  const int status = lp_simplex_state_init(lp, from->listlen, from->markowitz);
+  if (status != 0) return status;
+  SimplexState *st = lp->splx;
+  const int n = lp->data->ncols_slk;
+  std::copy(from->colmark, from->colmark + n, st->colmark);
+  st->nfixed = from->nfixed;
+  st->bound_count_a = from->bound_count_a;
+  st->bound_count_b = from->bound_count_b;
+  st->bounds_done = 1;
+  // A classification of the other method's own keeps them boxed too.
+  st->held_free_count = 0;
+  for (int k = 0; k < from->held_free_count; ++k) {
+    if (!held_free_add(st, from->held_free[k])) break;
+  }
+  return 0;
+}
+
 int splx_free_held_columns(Environment *env, Problem *lp) {
   SimplexState *st = lp->splx;
   const double feas_tol = run_general(env)->feasibility_tol;
@@ -421,13 +447,16 @@ int splx_free_held_columns(Environment *env, Problem *lp) {
     if (stat != COL_AT_LOWER && stat != COL_AT_UPPER) continue;
     const double width = st->fixed_ub[k] - st->fixed_lb[k];
     if (st->colmark[j] != kMarkFixed || !(width > 0.0)) continue;
-    // Only a range that moves a row by more than the tolerance can be
-    // what leaves one short.
+    // Only a range that moves a row, or a basic value, by more than the
+    // tolerance can be what leaves one short: an equality row of entries
+    // -0.0059 and -1280 took the held end of a range of 1.1e-11 on the
+    // latter, 1.4e-8 of the row, by moving the former 2.4e-6 past its bound.
     ColumnView col;
     colview_get(lp, j, &col);
     double largest = 0.0;
     for (int e = 0; e < col.count; ++e) largest = std::fmax(largest, std::fabs(col.values[e]));
-    if (!(width * largest > feas_tol)) continue;
+    if (!(width * largest > feas_tol) && !(held_reach_in_basics(lp, col, width) > feas_tol))
+      continue;
     free_held_column(lp, j, true);
     ++freed;
   }
@@ -517,17 +546,33 @@ struct Largest {
   }
 };
 
-}  // namespace
-
-void splx_final_infeasibilities(Environment *env, Problem *lp) {
-  if (!lp_has_simplex_solution(lp)) return;
-  Solution *s = lp->solution;
+// The largest move of a basic value, in the caller's units, that moving the
+// nonbasic column col by width makes (B⁻¹ col times width); 0 without a
+// factor of the basis.
+double held_reach_in_basics(const Problem *lp, const ColumnView &col, double width) {
   const ProblemData *d = lp->data;
+  const Solution *s = lp->solution;
+  if (!lp->lu || !lp->lu->valid || !s->head) return 0.0;
   const int m = d->nrows;
+  std::vector<double> a(static_cast<size_t>(m), 0.0), alpha(static_cast<size_t>(m), 0.0);
+  for (int e = 0; e < col.count; ++e) a[static_cast<size_t>(col.rows[e])] = col.values[e];
+  lu_ftran(lp->lu, a.data(), alpha.data());
   const Unscale u{d, lp_is_scaled(lp) != 0};
-
-  Largest primal;
+  double reach = 0.0;
   for (int i = 0; i < m; ++i) {
+    const double move = std::fabs(alpha[static_cast<size_t>(i)]) * width;
+    if (move > 0.0) reach = std::fmax(reach, u.primal(s->head[i], move));
+  }
+  return reach;
+}
+
+// The largest bound infeasibility of the basic values.
+Largest basic_infeasibility(const Problem *lp) {
+  const Solution *s = lp->solution;
+  const ProblemData *d = lp->data;
+  const Unscale u{d, lp_is_scaled(lp) != 0};
+  Largest primal;
+  for (int i = 0; i < d->nrows; ++i) {
     const int j = s->head[i];
     const double x = s->x_b[i];
     double v;
@@ -540,6 +585,18 @@ void splx_final_infeasibilities(Environment *env, Problem *lp) {
     }
     primal.take(u, j, v);
   }
+  return primal;
+}
+
+}  // namespace
+
+void splx_final_infeasibilities(Environment *env, Problem *lp) {
+  if (!lp_has_simplex_solution(lp)) return;
+  Solution *s = lp->solution;
+  const ProblemData *d = lp->data;
+  const Unscale u{d, lp_is_scaled(lp) != 0};
+
+  const Largest primal = basic_infeasibility(lp);
 
   Largest dual;
   for (int j = 0; j < d->ncols_rng; ++j) {
@@ -577,6 +634,19 @@ void splx_final_infeasibilities(Environment *env, Problem *lp) {
   if (lp->solstat == ZLV_STAT_OPTIMAL && over) {
     lp->solstat = ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES;
   }
+}
+
+void splx_final_infeasibilities_refined(Environment *env, Problem *lp) {
+  if (lp->solstat != ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES || !lp_has_simplex_solution(lp))
+    return;
+  Solution *s = lp->solution;
+  const Largest primal = basic_infeasibility(lp);
+  s->infeas[0] = primal.unscaled;
+  s->infeas[1] = primal.working;
+  const GeneralParamBlock *g = run_general(env);
+  const bool over = std::fmax(s->infeas[0], s->infeas[1]) > g->feasibility_tol ||
+                    std::fmax(s->infeas[2], s->infeas[3]) > g->optimality_tol;
+  if (!over) lp->solstat = ZLV_STAT_OPTIMAL;
 }
 
 // ---- Solution from the stored start ----------------------------------------------
