@@ -24,6 +24,21 @@ struct CallerArraysTest : ::testing::Test {
   }
 };
 
+// Adds the row 1 x_col <= 1 to lp; the call's result.
+int add_row(ZLVenv env, ZLVlp lp, int col) {
+  const double r = 1, v = 1;
+  const char s = 'L';
+  const int b = 0;
+  return ZLVaddrows(env, lp, 0, 1, 1, &r, &s, &b, &col, &v, nullptr, nullptr);
+}
+
+// Adds a column of cost 1 with the entry 1 in row 0 to lp; the call's result.
+int add_column(ZLVenv env, ZLVlp lp) {
+  const double c = 1, v = 1;
+  const int b = 0, i = 0;
+  return ZLVaddcols(env, lp, 1, 1, &c, &b, &i, &v, nullptr, nullptr, nullptr);
+}
+
 TEST_F(CallerArraysTest, ColumnPastTheNonzeroSpaceIsRefusedByEveryReader) {
   // minimize x - 2 y + z subject to x + y + z <= 4, x + 2 y + z >= 2,
   // 0 <= x, y <= 5, z >= 0: optimum -8.
@@ -51,19 +66,8 @@ TEST_F(CallerArraysTest, ColumnPastTheNonzeroSpaceIsRefusedByEveryReader) {
       {"getcoef", [&] { return ZLVgetcoef(env(), lp, 0, 2, &coef); }},
       {"chgcoef", [&] { return ZLVchgcoef(env(), lp, 0, 2, 7); }},
       {"chgcoeflist", [&] { return ZLVchgcoeflist(env(), lp, 1, &row, &col, &coef); }},
-      {"addrows",
-       [&] {
-         const double r = 1, v = 1;
-         const char s = 'L';
-         const int b = 0, j = 0;
-         return ZLVaddrows(env(), lp, 0, 1, 1, &r, &s, &b, &j, &v, nullptr, nullptr);
-       }},
-      {"addcols",
-       [&] {
-         const double c = 1, v = 1;
-         const int b = 0, i = 0;
-         return ZLVaddcols(env(), lp, 1, 1, &c, &b, &i, &v, nullptr, nullptr, nullptr);
-       }},
+      {"addrows", [&] { return add_row(env(), lp, 0); }},
+      {"addcols", [&] { return add_column(env(), lp); }},
       {"delrows", [&] { return ZLVdelrows(env(), lp, 0, 0); }},
       {"cloneprob",
        [&] {
@@ -117,19 +121,8 @@ TEST_F(CallerArraysTest, ColumnsSharingPositionsAreRefused) {
       {"chgcoef of a new entry", [&] { return ZLVchgcoef(env(), lp, 0, 3, 5); }},
       {"chgcoeflist of a new entry",
        [&] { return ZLVchgcoeflist(env(), lp, 1, &row, &col, &coef); }},
-      {"addrows",
-       [&] {
-         const double r = 1, v = 1;
-         const char s = 'L';
-         const int b = 0, j = 5;
-         return ZLVaddrows(env(), lp, 0, 1, 1, &r, &s, &b, &j, &v, nullptr, nullptr);
-       }},
-      {"addcols",
-       [&] {
-         const double c = 1, v = 1;
-         const int b = 0, i = 0;
-         return ZLVaddcols(env(), lp, 1, 1, &c, &b, &i, &v, nullptr, nullptr, nullptr);
-       }},
+      {"addrows", [&] { return add_row(env(), lp, 5); }},
+      {"addcols", [&] { return add_column(env(), lp); }},
       {"lpopt", [&] { return ZLVlpopt(env(), lp); }},
       {"cloneprob",
        [&] {

@@ -231,6 +231,21 @@ ZLVlp read_model(ZLVenv env, const char *name) {
   return lp;
 }
 
+// Sets presolve, the search's threads and kTimeLimit on env: the first
+// failing call's result, or 0.
+int set_search(ZLVenv env, int presolve, int threads) {
+  if (const int r = ZLVsetintparam(env, ZLV_PARAM_PRESOLVE, presolve)) return r;
+  if (const int r = ZLVsetintparam(env, ZLV_PARAM_MIP_THREADS, threads)) return r;
+  return ZLVsetdblparam(env, ZLV_PARAM_TIME_LIMIT, kTimeLimit);
+}
+
+// The search's point meets every row and lazy row to kPointTolerance.
+void expect_point_meets_rows(ZLVenv env, ZLVlp lp) {
+  std::vector<double> x(static_cast<size_t>(ZLVgetnumcols(env, lp)));
+  ASSERT_EQ(ZLVgetmipx(env, lp, x.data(), 0, static_cast<int>(x.size()) - 1), 0);
+  EXPECT_LE(mip_point_miss(env, lp, x), kPointTolerance);
+}
+
 class MipVerdict : public testing::TestWithParam<VerdictCase> {};
 
 TEST_P(MipVerdict, EndsOptimalAtTheOptimum) {
@@ -240,18 +255,13 @@ TEST_P(MipVerdict, EndsOptimalAtTheOptimum) {
       SCOPED_TRACE(std::string(c.file) + " presolve " + std::to_string(presolve) + " threads " +
                    std::to_string(threads));
       EnvFixture fx;
-      ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, presolve), 0);
-      ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_MIP_THREADS, threads), 0);
-      ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_TIME_LIMIT, kTimeLimit), 0);
+      ASSERT_EQ(set_search(fx.env, presolve, threads), 0);
       if (c.lazy) {
         ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_REDUCE, 1), 0);
         ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_REL_MIP_GAP, 0.0), 0);
       }
-      int status = 0;
-      ZLVlp lp = ZLVcreateprob(fx.env, &status, c.file);
+      ZLVlp lp = read_model(fx.env, c.file);
       ASSERT_NE(lp, nullptr);
-      const std::string file = std::string(ZOLVA_TEST_DATA) + "/" + c.file;
-      ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, file.c_str(), nullptr), 0);
       if (c.cutoff != 0.0) {
         const bool minimize = ZLVgetobjsen(fx.env, lp) == 1;
         ASSERT_EQ(ZLVsetdblparam(fx.env, minimize ? ZLV_PARAM_UPPER_CUTOFF : ZLV_PARAM_LOWER_CUTOFF,
@@ -266,9 +276,7 @@ TEST_P(MipVerdict, EndsOptimalAtTheOptimum) {
       double z = 0.0;
       EXPECT_EQ(ZLVgetmipobjval(fx.env, lp, &z), 0);
       EXPECT_NEAR(z, c.optimum, c.tolerance * (1.0 + std::fabs(c.optimum)));
-      std::vector<double> x(static_cast<size_t>(ZLVgetnumcols(fx.env, lp)));
-      ASSERT_EQ(ZLVgetmipx(fx.env, lp, x.data(), 0, static_cast<int>(x.size()) - 1), 0);
-      EXPECT_LE(mip_point_miss(fx.env, lp, x), kPointTolerance);
+      expect_point_meets_rows(fx.env, lp);
       ZLVfreeprob(fx.env, &lp);
     }
   }
@@ -285,9 +293,7 @@ TEST(MipVerdictInfeasible, EndsInfeasibleWithinTheLimit) {
   for (int threads : {1, 4}) {
     SCOPED_TRACE("threads " + std::to_string(threads));
     EnvFixture fx;
-    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, 0), 0);
-    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_MIP_THREADS, threads), 0);
-    ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_TIME_LIMIT, kTimeLimit), 0);
+    ASSERT_EQ(set_search(fx.env, 0, threads), 0);
     ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_REL_MIP_GAP, 0.0), 0);
     int status = 0;
     ZLVlp lp = ZLVcreateprob(fx.env, &status, "round");
@@ -310,9 +316,7 @@ TEST(MipVerdictInfeasible, StopWithoutVerdictIsNotTheAnswer) {
     for (int threads : {1, 4}) {
       SCOPED_TRACE("presolve " + std::to_string(presolve) + " threads " + std::to_string(threads));
       EnvFixture fx;
-      ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, presolve), 0);
-      ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_MIP_THREADS, threads), 0);
-      ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_TIME_LIMIT, kTimeLimit), 0);
+      ASSERT_EQ(set_search(fx.env, presolve, threads), 0);
       ZLVlp lp = read_model(fx.env, "mip_infeasible_dual_stop.lp");
       ASSERT_NE(lp, nullptr);
       EXPECT_EQ(ZLVmipopt(fx.env, lp), 0);
@@ -492,9 +496,7 @@ TEST(MipVerdictNearFixed, HeldColumnsRelaxationIsNotCalledInfeasible) {
       SCOPED_TRACE("presolve " + std::to_string(presolve) + " threads " +
                    std::to_string(threads));
       EnvFixture fx;
-      ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, presolve), 0);
-      ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_MIP_THREADS, threads), 0);
-      ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_TIME_LIMIT, kTimeLimit), 0);
+      ASSERT_EQ(set_search(fx.env, presolve, threads), 0);
       ZLVlp lp = read_model(fx.env, "mip_nearfixed_held_relaxation.lp");
       ASSERT_NE(lp, nullptr);
       EXPECT_EQ(ZLVmipopt(fx.env, lp), 0);
@@ -505,9 +507,7 @@ TEST(MipVerdictNearFixed, HeldColumnsRelaxationIsNotCalledInfeasible) {
       double z = 0.0;
       EXPECT_EQ(ZLVgetmipobjval(fx.env, lp, &z), 0);
       EXPECT_GE(z, kExactOptimum - kObjectiveTolerance * (1.0 + kExactOptimum));
-      std::vector<double> x(static_cast<size_t>(ZLVgetnumcols(fx.env, lp)));
-      ASSERT_EQ(ZLVgetmipx(fx.env, lp, x.data(), 0, static_cast<int>(x.size()) - 1), 0);
-      EXPECT_LE(mip_point_miss(fx.env, lp, x), kPointTolerance);
+      expect_point_meets_rows(fx.env, lp);
       ZLVfreeprob(fx.env, &lp);
     }
   }
@@ -552,9 +552,7 @@ TEST(MipVerdictInfeasible, NoIncumbentThatMissesARow) {
       SCOPED_TRACE("presolve " + std::to_string(presolve) + " threads " +
                    std::to_string(threads));
       EnvFixture fx;
-      ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, presolve), 0);
-      ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_MIP_THREADS, threads), 0);
-      ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_TIME_LIMIT, kTimeLimit), 0);
+      ASSERT_EQ(set_search(fx.env, presolve, threads), 0);
       ZLVlp lp = read_model(fx.env, "mip_wide_infeasible_incumbent_11327.lp");
       ASSERT_NE(lp, nullptr);
       const int r = ZLVmipopt(fx.env, lp);
@@ -566,9 +564,7 @@ TEST(MipVerdictInfeasible, NoIncumbentThatMissesARow) {
         EXPECT_TRUE(stat == ZLV_STAT_INTEGER_OPTIMAL_SOLUTION ||
                     stat == ZLV_STAT_INTEGER_OPTIMAL_TOLERANCE)
             << "status " << stat;
-        std::vector<double> x(static_cast<size_t>(ZLVgetnumcols(fx.env, lp)));
-        ASSERT_EQ(ZLVgetmipx(fx.env, lp, x.data(), 0, static_cast<int>(x.size()) - 1), 0);
-        EXPECT_LE(mip_point_miss(fx.env, lp, x), kPointTolerance);
+        expect_point_meets_rows(fx.env, lp);
       }
       ZLVfreeprob(fx.env, &lp);
     }

@@ -70,6 +70,15 @@ std::string model_name(const testing::TestParamInfo<MiplibModel> &info) {
 
 class MiplibSmall : public testing::TestWithParam<MiplibModel> {};
 
+// Why a run on the set is skipped (its models missing, or slow runs
+// skipped), or null when it runs.
+const char *miplib_skip(bool missing = false) {
+  if (missing || miplib_dir().empty())
+    return "miplib3 models not found (set ZOLVA_DATA to the data folder)";
+  if (skip_slow()) return "skipped with ZOLVA_SKIP_SLOW set";
+  return nullptr;
+}
+
 // Reads model m of the set into a new problem *lp.
 void read_model(ZLVenv env, const MiplibModel &m, ZLVlp *lp) {
   int status = 0;
@@ -84,9 +93,7 @@ void read_model(ZLVenv env, const MiplibModel &m, ZLVlp *lp) {
 // under the library's default settings instead.
 void solve_to_optimum(const MiplibModel &m, int threads, bool presolve = false,
                       bool defaults = false) {
-  if (m.name == "data_missing" || miplib_dir().empty())
-    GTEST_SKIP() << "miplib3 models not found (set ZOLVA_DATA to the data folder)";
-  if (skip_slow()) GTEST_SKIP() << "skipped with ZOLVA_SKIP_SLOW set";
+  if (const char *why = miplib_skip(m.name == "data_missing")) GTEST_SKIP() << why;
   DataEnvFixture fx;
   if (defaults) presolve = true;
   if (!defaults) early_road(fx.env);
@@ -157,9 +164,7 @@ class MiplibCutoff : public testing::TestWithParam<MiplibModel> {};
 
 TEST_P(MiplibCutoff, CutoffAtTheOptimumKeepsIt) {
   const MiplibModel &m = GetParam();
-  if (miplib_dir().empty())
-    GTEST_SKIP() << "miplib3 models not found (set ZOLVA_DATA to the data folder)";
-  if (skip_slow()) GTEST_SKIP() << "skipped with ZOLVA_SKIP_SLOW set";
+  if (const char *why = miplib_skip()) GTEST_SKIP() << why;
   DataEnvFixture fx;
   ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_MIP_THREADS, 1), 0);
   ZLVlp lp = nullptr;
@@ -196,9 +201,7 @@ class MiplibRoot : public testing::TestWithParam<MiplibModel> {};
 
 TEST_P(MiplibRoot, RootFindsAnIncumbent) {
   const MiplibModel &m = GetParam();
-  if (miplib_dir().empty())
-    GTEST_SKIP() << "miplib3 models not found (set ZOLVA_DATA to the data folder)";
-  if (skip_slow()) GTEST_SKIP() << "skipped with ZOLVA_SKIP_SLOW set";
+  if (const char *why = miplib_skip()) GTEST_SKIP() << why;
   DataEnvFixture fx;
   ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_MIP_THREADS, 1), 0);
   ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_NODE_LIMIT, 1), 0);
@@ -232,9 +235,7 @@ class MiplibPoint : public testing::TestWithParam<MiplibModel> {};
 
 TEST_P(MiplibPoint, ReportedPointMeetsTheRowsWithItsObjective) {
   const MiplibModel &m = GetParam();
-  if (miplib_dir().empty())
-    GTEST_SKIP() << "miplib3 models not found (set ZOLVA_DATA to the data folder)";
-  if (skip_slow()) GTEST_SKIP() << "skipped with ZOLVA_SKIP_SLOW set";
+  if (const char *why = miplib_skip()) GTEST_SKIP() << why;
   for (int presolve : {1, 0}) {
     SCOPED_TRACE(presolve ? "presolved" : "not presolved");
     DataEnvFixture fx;

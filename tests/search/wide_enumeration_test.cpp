@@ -255,15 +255,23 @@ void mark_lazy(Draw &d, WideModel &w) {
   if (std::all_of(w.lazy.begin(), w.lazy.end(), [](char l) { return l != 0; })) w.lazy[0] = 0;
 }
 
+// The sense and the columns of a wide model drawn into w, the integer
+// columns first, with the anchor's values; the count of integer columns.
+int wide_columns(Draw &d, WideModel &w, std::vector<double> &anchor) {
+  w.lp.objsen = d.chance(0.5) ? 1 : -1;
+  integer_columns(d, w, anchor);
+  const int integers = static_cast<int>(w.lp.lb.size());
+  continuous_columns(d, w, anchor);
+  return integers;
+}
+
 // Model k of the seed, and the rows it gives as lazy constraints.
 WideModel draw(unsigned seed, int k) {
   std::seed_seq seq{seed, static_cast<unsigned>(k)};
   Draw d{std::mt19937(seq)};
   WideModel w;
-  w.lp.objsen = d.chance(0.5) ? 1 : -1;
   std::vector<double> anchor;
-  integer_columns(d, w, anchor);
-  continuous_columns(d, w, anchor);
+  wide_columns(d, w, anchor);
   costs(d, w);
   rows(d, w, anchor);
   mark_lazy(d, w);
@@ -286,11 +294,8 @@ WideModel draw_tiny_entry(unsigned seed, int k) {
   std::seed_seq seq{seed, static_cast<unsigned>(k), kTinyEntryStream};
   Draw d{std::mt19937(seq)};
   WideModel w;
-  w.lp.objsen = d.chance(0.5) ? 1 : -1;
   std::vector<double> anchor;
-  integer_columns(d, w, anchor);
-  const int integers = static_cast<int>(w.lp.lb.size());
-  continuous_columns(d, w, anchor);
+  const int integers = wide_columns(d, w, anchor);
   costs(d, w);
   rows(d, w, anchor);
   const double at = d.sign() * d.decades(-2, 1);
@@ -612,11 +617,8 @@ WideModel draw_near_fixed(unsigned seed, int k) {
   std::seed_seq seq{seed, static_cast<unsigned>(k), kNearFixedStream};
   Draw d{std::mt19937(seq)};
   WideModel w;
-  w.lp.objsen = d.chance(0.5) ? 1 : -1;
   std::vector<double> anchor;
-  integer_columns(d, w, anchor);
-  const int integers = static_cast<int>(w.lp.lb.size());
-  continuous_columns(d, w, anchor);
+  const int integers = wide_columns(d, w, anchor);
   const int columns = static_cast<int>(w.lp.lb.size());
   const int first = d.pick(integers, columns - 1);
   for (int j = integers; j < columns; ++j) {

@@ -668,33 +668,26 @@ TEST_P(SimplexRunTest, NearFixedColumnsNeededInsideTheirRangesEndOptimal) {
             0.99999999999599998}),
        27.451618723240},
   };
-  for (const int presolve : {0, 1}) {
-    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
-    for (const auto &c : cases) {
-      SCOPED_TRACE(std::string(c.what) + (presolve ? ", presolve on" : ", presolve off"));
-      const Solved s = solve(c.lp);
-      ASSERT_EQ(s.status, 0);
-      EXPECT_EQ(s.stat, ZLV_STAT_OPTIMAL);
-      EXPECT_NEAR(s.objval, c.objval, 1e-7 * (1 + std::fabs(c.objval)));
-      const DenseLp &p = c.lp;
-      for (int j = 0; j < p.n(); ++j) {
-        EXPECT_GE(s.x[j], p.lb[j] - 1e-9 * (1 + std::fabs(p.lb[j]))) << "x " << j;
-        EXPECT_LE(s.x[j], p.ub[j] + 1e-9 * (1 + std::fabs(p.ub[j]))) << "x " << j;
-      }
-      for (int i = 0; i < p.m(); ++i) {
-        double ax = 0.0, terms = 0.0;
-        for (int j = 0; j < p.n(); ++j) {
-          ax += p.rows[i][j] * s.x[j];
-          terms += std::fabs(p.rows[i][j] * s.x[j]);
-        }
-        const double lo = p.sense[i] == 'L' ? -kInf : p.rhs[i] + std::min(p.rngval[i], 0.0);
-        const double hi = p.sense[i] == 'G' ? kInf : p.rhs[i] + std::max(p.rngval[i], 0.0);
-        const double tol = 1e-6 * (1 + terms);
-        EXPECT_GE(ax, lo - tol) << "row " << i;
-        EXPECT_LE(ax, hi + tol) << "row " << i;
-      }
+  solve_optimal_each_presolve(cases, [](const auto &c, const Solved &s) {
+    EXPECT_NEAR(s.objval, c.objval, 1e-7 * (1 + std::fabs(c.objval)));
+    const DenseLp &p = c.lp;
+    for (int j = 0; j < p.n(); ++j) {
+      EXPECT_GE(s.x[j], p.lb[j] - 1e-9 * (1 + std::fabs(p.lb[j]))) << "x " << j;
+      EXPECT_LE(s.x[j], p.ub[j] + 1e-9 * (1 + std::fabs(p.ub[j]))) << "x " << j;
     }
-  }
+    for (int i = 0; i < p.m(); ++i) {
+      double ax = 0.0, terms = 0.0;
+      for (int j = 0; j < p.n(); ++j) {
+        ax += p.rows[i][j] * s.x[j];
+        terms += std::fabs(p.rows[i][j] * s.x[j]);
+      }
+      const double lo = p.sense[i] == 'L' ? -kInf : p.rhs[i] + std::min(p.rngval[i], 0.0);
+      const double hi = p.sense[i] == 'G' ? kInf : p.rhs[i] + std::max(p.rngval[i], 0.0);
+      const double tol = 1e-6 * (1 + terms);
+      EXPECT_GE(ax, lo - tol) << "row " << i;
+      EXPECT_LE(ax, hi + tol) << "row " << i;
+    }
+  });
 }
 
 // Models of the random check whose coefficients range from 1e-6 to 1e6

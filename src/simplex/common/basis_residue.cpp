@@ -381,13 +381,7 @@ bool residue_judge_is_residue(ResidueJudge *rj, int k) {
 }
 
 void residue_judge_end(ResidueJudge *rj) {
-  for (int t = 0; t < rj->row_count; ++t) {
-    const int i = rj->rows[t];
-    rj->touched[i] = 0;
-    rj->terms[i] = 0.0;
-    rj->residual[i] = 0.0;
-  }
-  rj->row_count = 0;
+  clear_rows(rj);
   for (int t = 0; t < rj->residue_count; ++t) rj->residue[rj->list[t]] = 0;
   rj->residue_count = 0;
   rj->judged = false;
