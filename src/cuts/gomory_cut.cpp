@@ -36,6 +36,11 @@ constexpr double kCancelled = 1e-12;
 // the cuts of ordinary models by such amounts only shuffles which cuts
 // the later passes find.
 constexpr double kNegligibleWorth = 1e-11;
+// The zeroed entries of basic columns moving x(j) by no more than this
+// over their boxes leave the cut within the feasibility tolerance of every
+// point it must keep: no relaxing.  Relaxed for such drifts, mitre's root
+// cuts were weaker and its search took 15 nodes instead of 9.
+constexpr double kNegligibleDrift = 1e-9;
 
 // What the split needs of the nonbasic columns: the largest moves towards
 // the down and the up side over the bounded columns, and the count of
@@ -374,8 +379,8 @@ GomoryOutcome gomory_cut_from_row(const GomoryLp &g, int j, const int *vub, int 
   Reach reach;
   if (!coefficients(g, j, f0, w, &reach)) return GOMORY_ABANDONED;
   // The zeroed entries of basic columns move x(j) either way by up to
-  // w->drift: a continuous term of both signs.
-  if (w->drift > 0.0) {
+  // w->drift: a continuous term of both signs, unless negligible.
+  if (w->drift > kNegligibleDrift) {
     w->dropped += w->drift / std::min(f0, 1.0 - f0);
     reach.add(false, w->drift, true);
     reach.add(false, w->drift, false);
