@@ -16,7 +16,8 @@
 # pictures need Debian's python3-matplotlib and are skipped with a note
 # without it); the environment of the scripts (ZOLVA_DATA, BENCH_BUILD,
 # PEER_TIMEOUT, ...) passes through, BENCH_CLOCK with cpu as its default
-# (user plus system seconds, steadier on a shared machine).
+# (user plus system seconds, steadier on a shared machine); the MIP search
+# runs on BENCH_MIP_THREADS threads (default 1, as the peers).
 #
 # A run of every set also writes the table of the README's "Where it
 # stands" (between its two marks, naming the commit measured and the
@@ -51,7 +52,11 @@ for set in "${sets[@]}"; do
   esac
   echo "== $set: bench/$set.sh (table in $out/$set.txt)"
   start=$(date +%s)
-  BENCH_RECORDS="$records" bash "bench/$set.sh" >"$out/$set.txt" 2>"$out/$set.err"
+  args=()
+  # The peers search on one thread: so does ours here, so that processor
+  # seconds compare like with like (BENCH_MIP_THREADS to change it).
+  [ "$set" = miplib ] && args=(-T "${BENCH_MIP_THREADS:-1}")
+  BENCH_RECORDS="$records" bash "bench/$set.sh" "${args[@]}" >"$out/$set.txt" 2>"$out/$set.err"
   echo "   exit $?, $(( $(date +%s) - start )) s"
 done
 
