@@ -68,6 +68,26 @@ void mps_char_classes_init(unsigned char *table) {
 
 namespace {
 
+// A NUL byte inside a line would end the line's text where it stands, and a
+// field after it would read as empty (a number as 0).  The line reader puts
+// this byte in its place: a control byte, which no name or number holds and
+// which is no white space, so that the field holding it is refused as
+// such a field is.
+constexpr char kNulStandIn = '\x1a';
+constexpr char kUnreadByte = '\n';  // fills the buffer before a read: anything but NUL
+
+// Replaces the NUL bytes that fgets read into buffer (filled with
+// kUnreadByte before the read) by kNulStandIn: the text read ends at the
+// last NUL of the buffer, the one fgets put after it.
+void replace_nul_bytes(char *buffer) {
+  const size_t len = std::strlen(buffer);
+  if (len > 0 && buffer[len - 1] == '\n') return;  // whole up to its newline
+  size_t end = kMpsLineSize - 1;
+  while (end > len && buffer[end] != '\0') --end;
+  for (size_t p = len; p < end; ++p)
+    if (buffer[p] == '\0') buffer[p] = kNulStandIn;
+}
+
 // Whether the line just read into buffer was cut: the buffer is full
 // without a newline and the file goes on with more than a newline.
 bool line_was_cut(FILE *file, const char *buffer) {
@@ -84,10 +104,12 @@ bool line_was_cut(FILE *file, const char *buffer) {
 int mps_read_line(FILE *file, char *buffer, const unsigned char *table, int *line_number,
                   int *cut_line) {
   for (;;) {
+    std::memset(buffer, kUnreadByte, kMpsLineSize);
     if (!std::fgets(buffer, kMpsLineSize, file)) {
       buffer[0] = '\0';
       return 0;
     }
+    replace_nul_bytes(buffer);
     ++*line_number;
     if (cut_line && !*cut_line && line_was_cut(file, buffer)) *cut_line = *line_number;
     if (!(table[static_cast<unsigned char>(buffer[0])] & kMpsClassComment)) return 1;
@@ -123,9 +145,18 @@ const char *mps_get_name_field(Environment *env, const char *pos, char *out,
   return mps_get_field(env, pos, out, table, line_number, truncations, kMpsNameMax);
 }
 
-const char *mps_get_short_field(Environment *env, const char *pos, char *out,
-                                const unsigned char *table, int line_number, int *truncations) {
-  return mps_get_field(env, pos, out, table, line_number, truncations, kMpsShortMax);
+const char *mps_get_short_field(Environment *, const char *pos, char *out, const unsigned char *,
+                                int, int *) {
+  // A number or keyword runs to the next white space: a byte that no name
+  // holds (a control byte, a NUL read from the file) stays in the field and
+  // makes it no number, where ending the field there would leave the number
+  // after it unread.  A line is shorter than the field's room, so nothing
+  // is cut.
+  pos = skip_space(pos);
+  int k = 0;
+  while (k < kMpsShortMax && *pos && !is_space(static_cast<unsigned char>(*pos))) out[k++] = *pos++;
+  out[k] = '\0';
+  return pos;
 }
 
 const char *mps_get_type_field(Environment *env, const char *pos, char *out,

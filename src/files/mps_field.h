@@ -71,7 +71,9 @@ int mps_is_blank(const char *text);
 // Cut the next field (skipping white space) into out; return the position
 // after it.  A longer token is skipped whole and counted in *truncations.
 // mps_get_field keeps at most limit characters (out holds limit + 1 bytes);
-// the others keep a name, a short field and a bound type.
+// the others keep a name, a short field and a bound type.  A name or a bound
+// type ends at a byte that no name holds; a short field (a number or a
+// keyword) runs to the next white space, such bytes included.
 const char *mps_get_field(Environment *env, const char *pos, char *out,
                           const unsigned char *table, int line_number, int *truncations,
                           int limit);

@@ -234,6 +234,7 @@ TEST_F(MpsReadTest, ErrorsEndTheReadWithEmptyOutputs) {
   const std::string head = "NAME t\nROWS\n N obj\n L r1\nCOLUMNS\n";
   const std::string cols = head + " x obj 1 r1 2\n y r1 1\n";
   const std::string rhs = cols + "RHS\n rhs r1 4\n";
+  const std::string kNul("\0\0", 2);
   const struct {
     std::string text;
     int status;
@@ -251,6 +252,11 @@ TEST_F(MpsReadTest, ErrorsEndTheReadWithEmptyOutputs) {
       {head + " x r9 1\n", 1448, "Line 6: 'r9' is not a row name"},
       {head + " x r1 1,5\n", 1434, "Line 6: Couldn't convert '1,5' to a number"},
       {head + " x r1 2E38\n", 1435, "Exponent '2E38' out of range"},
+      // A NUL byte is no white space: the number beside it is no number
+      // (one after it read as an empty field, 0; one before it as itself).
+      {cols + "RHS\n rhs r1 " + kNul + "4\n", 1434, "Line 9: Couldn't convert"},
+      {head + " x r1 2" + kNul + "\n", 1434, "Line 6: Couldn't convert"},
+      {rhs + "BOUNDS\n UP BND       x         " + kNul + "3\n", 1434, "Line 11: Couldn't convert"},
       {cols + " x obj 2\nENDATA\n", 1446, "Column 'x' repeats"},
       {head + " x r1 1 r1 2\nENDATA\n", 1443, "Column 'x' has repeated row 'r1'"},
       {head + " m 'MARKER' 'INTORG'\n m 'MARKER' 'INTORG'\n", 1480, "'INTORG' found while"},
