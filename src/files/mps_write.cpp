@@ -427,8 +427,10 @@ int write_sos_and_q(Environment *env, const Problem *lp, MpsOut *o) {
                            sos.index, sos.weight, sos.priority, o->pairs.width, buffer);
     mem_free(buffer);
   }
+  // A zeroed QP keeps its Q, and the file holds it as the LP and SAV files
+  // do: the view is a state of the problem, not of its data.
   QView q{};
-  if (!st && lp_is_qp(lp)) qp_view(lp, &q);
+  if (!st) qp_view(lp, &q);
   if (!st && q.nonzeros > 0)
     st = mps_write_qmatrix(o->file, d->ncols, o->cols.name, d->colscale, d->objsen, o->pairs.width,
                            &q);

@@ -204,40 +204,46 @@ TEST_F(QpFileTest, MaximizationReadsBackAsWritten) {
   }
 }
 
-// Q of either storage, minimizing or maximizing, through every model file.
+// Q of either storage, minimizing or maximizing, through every model file;
+// a zeroed QP's files hold its Q too (the view is no part of the data).
 TEST_F(QpFileTest, ModelFilesCarryQ) {
   const int qb[] = {0, 2}, qc[] = {2, 2}, qi[] = {0, 1, 0, 1};
   const double qv[] = {4, 1, 1, 3};
   const double sep[] = {4, 3};
   for (const bool separable : {false, true}) {
     for (const int sense : {1, -1}) {
-      int st = 0;
-      lp = ZLVcreateprob(env(), &st, "rt");
-      ASSERT_EQ(ZLVnewcols(env(), lp, 2, nullptr, nullptr, nullptr, nullptr, names), 0);
-      ASSERT_EQ(ZLVchgobjsen(env(), lp, sense), 0);
-      std::vector<double> v(qv, qv + 4), d(sep, sep + 2);
-      for (double &a : v) a *= sense;
-      for (double &a : d) a *= sense;
-      ASSERT_EQ(separable ? ZLVcopyqpsep(env(), lp, d.data())
-                          : ZLVcopyquad(env(), lp, qb, qc, qi, v.data()),
-                0);
-      const SparseQ q = read_q(env(), lp);
-      for (const char *type : {"MPS", "SAV", "LP"}) {
-        SCOPED_TRACE(std::string(type) + (separable ? " separable" : " general") +
-                     (sense > 0 ? " min" : " max"));
-        const std::string path = tmp_path("qp_model_round_trip." + std::string(type));
-        ASSERT_EQ(ZLVwriteprob(env(), lp, path.c_str(), type), 0);
-        ZLVlp back = ZLVcreateprob(env(), &st, "back");
-        ASSERT_EQ(ZLVreadcopyprob(env(), back, path.c_str(), type), 0) << errors.text;
-        // The MPS file holds the minimizing form of a maximizing problem.
-        SparseQ want = q;
-        if (ZLVgetobjsen(env(), back) != sense)
-          for (auto &column : want)
-            for (auto &entry : column) entry.second = -entry.second;
-        EXPECT_EQ(read_q(env(), back), want);
-        ZLVfreeprob(env(), &back);
+      for (const bool zeroed : {false, true}) {
+        int st = 0;
+        lp = ZLVcreateprob(env(), &st, "rt");
+        ASSERT_EQ(ZLVnewcols(env(), lp, 2, nullptr, nullptr, nullptr, nullptr, names), 0);
+        ASSERT_EQ(ZLVchgobjsen(env(), lp, sense), 0);
+        std::vector<double> v(qv, qv + 4), d(sep, sep + 2);
+        for (double &a : v) a *= sense;
+        for (double &a : d) a *= sense;
+        ASSERT_EQ(separable ? ZLVcopyqpsep(env(), lp, d.data())
+                            : ZLVcopyquad(env(), lp, qb, qc, qi, v.data()),
+                  0);
+        const SparseQ q = read_q(env(), lp);
+        if (zeroed) {
+          ASSERT_EQ(ZLVchgprobtype(env(), lp, ZLV_PROB_ZEROED_QP), 0);
+        }
+        for (const char *type : {"MPS", "SAV", "LP"}) {
+          SCOPED_TRACE(std::string(type) + (separable ? " separable" : " general") +
+                       (sense > 0 ? " min" : " max") + (zeroed ? " zeroed" : ""));
+          const std::string path = tmp_path("qp_model_round_trip." + std::string(type));
+          ASSERT_EQ(ZLVwriteprob(env(), lp, path.c_str(), type), 0);
+          ZLVlp back = ZLVcreateprob(env(), &st, "back");
+          ASSERT_EQ(ZLVreadcopyprob(env(), back, path.c_str(), type), 0) << errors.text;
+          // The MPS file holds the minimizing form of a maximizing problem.
+          SparseQ want = q;
+          if (ZLVgetobjsen(env(), back) != sense)
+            for (auto &column : want)
+              for (auto &entry : column) entry.second = -entry.second;
+          EXPECT_EQ(read_q(env(), back), want);
+          ZLVfreeprob(env(), &back);
+        }
+        ZLVfreeprob(env(), &lp);
       }
-      ZLVfreeprob(env(), &lp);
     }
   }
 }
