@@ -70,11 +70,13 @@ void write_name_comment(ZLVchannel channel, const char *filename) {
   ZLVmsgstr(channel, "\n");
 }
 
-// Writes the file; the channel's only destination is the open file.
-int write_sections(Problem *lp, ZLVchannel channel, const char *filename, const LpNames &names) {
+// Writes the file; the channel's only destination is the open file.  The
+// cut sets are cut_owner's (see lp_write_constraints).
+int write_sections(Problem *lp, const Problem *cut_owner, ZLVchannel channel,
+                   const char *filename, const LpNames &names) {
   write_name_comment(channel, filename);
   int st = lp_write_objective(lp, channel, &names);
-  if (!st) st = lp_write_constraints(lp, channel, &names);
+  if (!st) st = lp_write_constraints(lp, cut_owner, channel, &names);
   if (!st) st = lp_write_bounds_and_types(lp, channel, &names);
   if (!st) {
     SosView sos{};
@@ -182,6 +184,10 @@ void lp_names_free(LpNames *names) {
 }
 
 int lp_format_write(Environment *env, Problem *lp, const char *filename, int default_names) {
+  // A relaxed or fixed view is written as its derived LP, with the view's
+  // user cuts and lazy constraints: they stay with the view, as in its SAV
+  // file, and the LP file has sections for them.
+  const Problem *view = lp;
   int st = write_enter(env, &lp);
   const int use_names = !default_names;
   LpNames names{};
@@ -191,7 +197,7 @@ int lp_format_write(Environment *env, Problem *lp, const char *filename, int def
   char made_objname[kMadeObjectiveRoom];
   if (!st) st = objective_apart(env, &names, made_objname);
   if (!st) st = check_names(env, names);
-  if (!st) st = write_check_model(env, lp, filename, WriteFile::kLp);
+  if (!st) st = write_check_model(env, lp, filename, WriteFile::kLp, view);
   FILE *file = nullptr;
   if (!st) st = write_open(env, filename, &file);
   ZLVchannel channel = nullptr;
@@ -204,7 +210,7 @@ int lp_format_write(Environment *env, Problem *lp, const char *filename, int def
       ZLVmsgstr(env->warning_channel, "Default variable names x1, x2 ... being created.\n");
     if (names.rows_default)
       ZLVmsgstr(env->warning_channel, "Default row names c1, c2 ... being created.\n");
-    st = write_sections(lp, channel, filename, names);
+    st = write_sections(lp, view, channel, filename, names);
     ZLVdelfpdest(env, channel, file);
   }
   file_close(filename, &file);

@@ -106,8 +106,11 @@ int lp_objective_label(char *buffer, const char *objname);
 // The sections of an LP file, each returning 0 or a status.
 // Objective sense and line (label, linear terms, quadratic part).
 int lp_write_objective(const Problem *lp, ZLVchannel channel, const LpNames *names);
-// Constraint rows, and the user cuts and lazy constraints under their titles.
-int lp_write_constraints(Problem *lp, ZLVchannel channel, const LpNames *names);
+// Constraint rows, and the user cuts and lazy constraints of cut_owner under
+// their titles (the problem itself, or the relaxed or fixed view whose
+// derived LP lp is: the sets stay with the view).
+int lp_write_constraints(Problem *lp, const Problem *cut_owner, ZLVchannel channel,
+                         const LpNames *names);
 // Bounds and type sections, as the problem needs them; ZLV_ERR_NOT_MIP for types on a
 // problem that is no mixed-integer problem.
 int lp_write_bounds_and_types(const Problem *lp, ZLVchannel channel, const LpNames *names);

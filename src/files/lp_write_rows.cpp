@@ -276,14 +276,17 @@ int lpfile_write_rows(Environment *env, Problem *lp, ZLVchannel channel, int fir
   return st;
 }
 
-int lp_write_constraints(Problem *lp, ZLVchannel channel, const LpNames *names) {
+int lp_write_constraints(Problem *lp, const Problem *cut_owner, ZLVchannel channel,
+                         const LpNames *names) {
   const ProblemData *d = lp->data;
+  const ProblemData *cuts = cut_owner->data;
   int st = 0;
   if (d->nrows > 0) {
     ZLVmsgstr(channel, "Subject To\n");
     st = lpfile_write_named_rows(lp, channel, 0, d->nrows - 1, *names);
   }
-  if (!st) st = write_cut_set(channel, d->usercuts, "User Cuts\n", 'u', names->cols.name);
-  if (!st) st = write_cut_set(channel, d->lazycons, "Lazy Constraints\n", 'l', names->cols.name);
+  if (!st) st = write_cut_set(channel, cuts->usercuts, "User Cuts\n", 'u', names->cols.name);
+  if (!st)
+    st = write_cut_set(channel, cuts->lazycons, "Lazy Constraints\n", 'l', names->cols.name);
   return st;
 }

@@ -189,8 +189,10 @@ int write_check_caller_arrays(Environment *env, Problem *lp, const char *filenam
   return lp_follow_caller_rows(env, lp);
 }
 
-int write_check_model(Environment *env, Problem *lp, const char *filename, WriteFile file) {
+int write_check_model(Environment *env, Problem *lp, const char *filename, WriteFile file,
+                      const Problem *cut_owner) {
   const ProblemData *d = lp->data;
+  const ProblemData *cuts = (cut_owner ? cut_owner : lp)->data;
   Scan s{d, limits_of(file), {}};
   SosView sos{};
   mip_sos_view(lp, &sos);
@@ -202,11 +204,11 @@ int write_check_model(Environment *env, Problem *lp, const char *filename, Write
   if (file != WriteFile::kSos) scan_q(s, lp, file == WriteFile::kLp ? 2.0 : 1.0);
   scan_sos(s, sos);
   if (file == WriteFile::kLp || file == WriteFile::kSav) {
-    scan_cuts(s, d->usercuts, "user cut");
-    scan_cuts(s, d->lazycons, "lazy constraint");
+    scan_cuts(s, cuts->usercuts, "user cut");
+    scan_cuts(s, cuts->lazycons, "lazy constraint");
   }
   if (s.found.what) return report_number(env, d, s.found, filename);
-  const int st = write_check_codes(env, lp, filename, file);
+  const int st = write_check_codes(env, lp, filename, file, cut_owner);
   if (st) return st;
   if (file != WriteFile::kSos && qp_check_problem_signs(lp) != 0) {
     ZLVmsg(env->error_channel, "%s", error_format(env, ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE));

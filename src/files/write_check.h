@@ -44,8 +44,11 @@ int write_check_caller_arrays(Environment *env, Problem *lp, const char *filenam
 // coefficient or of the sense may leave one).  0, or the negated code after
 // a message naming the entry and the file:
 // ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION for a number, a code
-// of write_check_codes, ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE.
-int write_check_model(Environment *env, Problem *lp, const char *filename, WriteFile file);
+// of write_check_codes, ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE.  The cut sets
+// are cut_owner's when given (a relaxed or fixed view, whose derived LP lp
+// is), else lp's.
+int write_check_model(Environment *env, Problem *lp, const char *filename, WriteFile file,
+                      const Problem *cut_owner = nullptr);
 
 // The codes of the problem that the file holds and its reader refuses (or
 // takes back as another), which the setters store unchecked while the data
@@ -55,7 +58,11 @@ int write_check_model(Environment *env, Problem *lp, const char *filename, Write
 // (MPS, LP, SAV) ZLV_ERR_ILLEGAL_CTYPE, an SOS type other than 1 and 2 (all
 // but the QP file) ZLV_ERR_ILLEGAL_SOSTYPE, a negative SOS priority
 // ZLV_ERR_NEGATIVE_PRIORITY and, where the priorities are text (MPS, SOS),
-// one above kMpsPriorityLimit ZLV_ERR_MAGNITUDE_EXCEEDS_INTEGER_LIMIT, and a
+// one above kMpsPriorityLimit ZLV_ERR_MAGNITUDE_EXCEEDS_INTEGER_LIMIT, a
+// priority other than 0 in the LP file, which has no place for priorities,
+// ZLV_ERR_BAD_FILETYPE, and a
 // cut row's sense other than L, G and E (LP, SAV) ZLV_ERR_ILLEGAL_SENSE.
 // 0, or the negated code after a message naming the entry and the file.
-int write_check_codes(Environment *env, Problem *lp, const char *filename, WriteFile file);
+// The cut sets are cut_owner's when given, as for write_check_model.
+int write_check_codes(Environment *env, Problem *lp, const char *filename, WriteFile file,
+                      const Problem *cut_owner = nullptr);

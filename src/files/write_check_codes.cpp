@@ -33,6 +33,9 @@ bool holds_cut_sets(WriteFile file) { return file == WriteFile::kLp || file == W
 bool reads_priorities_as_text(WriteFile file) {
   return file == WriteFile::kMps || file == WriteFile::kSos;
 }
+// The LP file's SOS section has no place for a priority: its reader gives
+// every set priority 0, so only sets of priority 0 read back as written.
+bool holds_priorities(WriteFile file) { return file != WriteFile::kLp; }
 
 // Prints the code's text (with the entry's position, where it has one; not
 // at all for a position below 0, where the text names a line of a file)
@@ -81,6 +84,13 @@ int check_sos_sets(Environment *env, const SosView &sos, WriteFile file, const c
                         std::to_string(sos.priority[k]) + ", above the " +
                         std::to_string(kMpsPriorityLimit) + " that the file's reader takes",
                     filename);
+    if (!holds_priorities(file) && sos.priority[k] != 0)
+      return refuse(env, ZLV_ERR_BAD_FILETYPE, 0,
+                    "SOS set " + std::to_string(k + 1) + " has the priority " +
+                        std::to_string(sos.priority[k]) +
+                        ", which an LP file has no place for (its sets read back with priority "
+                        "0); an MPS or SAV file holds it",
+                    filename);
   }
   return 0;
 }
@@ -101,8 +111,10 @@ int check_cut_senses(Environment *env, const CutSet *set, const char *group, con
 
 }  // namespace
 
-int write_check_codes(Environment *env, Problem *lp, const char *filename, WriteFile file) {
+int write_check_codes(Environment *env, Problem *lp, const char *filename, WriteFile file,
+                      const Problem *cut_owner) {
   const ProblemData *d = lp->data;
+  const ProblemData *cuts = (cut_owner ? cut_owner : lp)->data;
   int st = holds_objective_sense(file) ? check_objective_sense(env, d, filename) : 0;
   if (!st && holds_column_types(file)) st = check_column_types(env, d, filename);
   if (!st && holds_sos_sets(file)) {
@@ -110,8 +122,9 @@ int write_check_codes(Environment *env, Problem *lp, const char *filename, Write
     mip_sos_view(lp, &sos);
     st = check_sos_sets(env, sos, file, filename);
   }
-  if (!st && holds_cut_sets(file)) st = check_cut_senses(env, d->usercuts, "user cut", filename);
   if (!st && holds_cut_sets(file))
-    st = check_cut_senses(env, d->lazycons, "lazy constraint", filename);
+    st = check_cut_senses(env, cuts->usercuts, "user cut", filename);
+  if (!st && holds_cut_sets(file))
+    st = check_cut_senses(env, cuts->lazycons, "lazy constraint", filename);
   return st;
 }

@@ -353,6 +353,50 @@ TEST_F(LpWriteTest, Failures) {
   EXPECT_EQ(text.substr(text.size() - 4), "End\n");
 }
 
+// A relaxed view is written as its LP with the view's user cuts and lazy
+// rows in their sections, which read back as such; the write check reads
+// the view's sets too (a cut coefficient of 1e40 is refused).  The writer
+// left the sets out, which a SAV file of the same view keeps.
+TEST_F(LpWriteTest, RelaxedViewKeepsItsCutSets) {
+  ZLVsetintparam(env(), ZLV_PARAM_DATA_CHECK, 0);
+  for (const double cut_coef : {2.0, 1e40}) {
+    SCOPED_TRACE(cut_coef);
+    ZLVfreeprob(env(), &lp);
+    lp = two_columns().load(env());
+    ASSERT_NE(lp, nullptr);
+    ASSERT_EQ(ZLVcopyctype(env(), lp, "IC"), 0);
+    const double rhs[] = {3, 5}, val[] = {1, cut_coef, 1};
+    const int beg[] = {0, 2}, ind[] = {0, 1, 1};
+    ASSERT_EQ(ZLVaddusercuts(env(), lp, 1, 2, rhs, "L", beg, ind, val), 0);
+    ASSERT_EQ(ZLVaddlazyconstraints(env(), lp, 1, 1, rhs + 1, "G", beg, ind + 2, val + 2), 0);
+    ASSERT_EQ(ZLVchgprobtype(env(), lp, ZLV_PROB_RELAXED_MIP), 0);
+    const std::string path = test_tmp_dir() + "/relaxed_view.lp";
+    if (cut_coef > 1e38) {
+      EXPECT_EQ(ZLVlpwrite(env(), lp, path.c_str()),
+                ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION);
+      EXPECT_NE(errors.text.find("user cut 1"), std::string::npos) << errors.text;
+      continue;
+    }
+    const std::string text = write(false, "relaxed_view.lp");
+    EXPECT_NE(text.find("User Cuts\n u1: x + 2 y <= 3\nLazy Constraints\n l1: y >= 5\n"),
+              std::string::npos)
+        << text;
+    int st = 0;
+    ZLVlp back = ZLVcreateprob(env(), &st, "back");
+    ASSERT_EQ(ZLVreadcopyprob(env(), back, path.c_str(), "LP"), 0) << errors.text;
+    int cuts = 0, lazy = 0, nz = 0;
+    EXPECT_EQ(
+        ZLVEgetusercuts(env(), back, &cuts, &nz, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(cuts, 1);
+    EXPECT_EQ(nz, 2);
+    EXPECT_EQ(ZLVEgetlazyconstraints(env(), back, &lazy, &nz, nullptr, nullptr, nullptr, nullptr,
+                                     nullptr),
+              0);
+    EXPECT_EQ(lazy, 1);
+    ZLVfreeprob(env(), &back);
+  }
+}
+
 TEST_F(LpWriteTest, RowsWriterOnItsOwn) {
   lp = two_columns().load(env());
   ASSERT_NE(lp, nullptr);

@@ -143,7 +143,9 @@ TEST_F(MipFileTest, SosSectionErrors) {
 }
 
 // Every column type and every SOS set (types, priorities, members and exact
-// weights) survives writing and reading in each model format.
+// weights) survives writing and reading in each model format; the LP file,
+// which has no place for priorities, is refused while a set has one and
+// written once the sets have none.
 TEST_F(MipFileTest, TypesAndSetsSurviveEveryFormat) {
   double obj[] = {1, 2, 3, 4, 5}, rhs[] = {10}, lb[] = {0, 0, 0, 2, 1}, ub[] = {5, 9, 1, 8, 6};
   char sense[] = {'L'};
@@ -166,8 +168,12 @@ TEST_F(MipFileTest, TypesAndSetsSurviveEveryFormat) {
   const std::vector<double> want_wt(want.weight, want.weight + want.members);
   const std::vector<int> want_ind(want.index, want.index + want.members);
 
-  for (const char *ext : {"mps", "lp", "sav"}) {
+  for (const char *ext : {"mps", "sav", "lp"}) {
     const std::string path = test_tmp_dir() + "/types_sets." + ext;
+    if (std::string(ext) == "lp") {
+      EXPECT_EQ(ZLVwriteprob(env(), lp, path.c_str(), nullptr), ZLV_ERR_BAD_FILETYPE);
+      ASSERT_EQ(ZLVcopysos(env(), lp, 2, 5, sostype, nullptr, sosbeg, sosind, soswt), 0);
+    }
     ASSERT_EQ(ZLVwriteprob(env(), lp, path.c_str(), nullptr), 0) << ext << errors.text;
     int st = 0;
     ZLVlp back = ZLVcreateprob(env(), &st, "back");

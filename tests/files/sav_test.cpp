@@ -767,6 +767,7 @@ TEST_F(SavRoundTrip, ObjectiveNamedLikeARowIsRenamed) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.objname);
     SavImage s;
+    s.sospri = {0};  // the LP file has no place for a priority
     s.names[1] = c.objname;
     s.rowstore = c.rowstore;
     s.rowpos = {0, static_cast<int32_t>(c.rowstore.find('\0') + 1)};

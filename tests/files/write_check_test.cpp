@@ -101,6 +101,13 @@ TEST_F(WriteCheckTest, WhatIsWrittenReadsBackOrIsNotWritten) {
     ZLVgetsos(e, p, &nz, &type, &pri, &beg, ind, wt, 2, &surplus, 0, 0);
     return wt[1];
   };
+  auto priority = [](ZLVenv e, ZLVlp p) {
+    int nz = 0, surplus = 0, beg = 0, pri = -1, ind[2];
+    double wt[2];
+    char type = 0;
+    ZLVgetsos(e, p, &nz, &type, &pri, &beg, ind, wt, 2, &surplus, 0, 0);
+    return static_cast<double>(pri);
+  };
   const struct {
     const char *what;
     Edit edit;
@@ -173,9 +180,12 @@ TEST_F(WriteCheckTest, WhatIsWrittenReadsBackOrIsNotWritten) {
          t.sos(2, 1, 'X');
        },
        weight, 2, ZLV_ERR_ILLEGAL_SOSTYPE, ZLV_ERR_ILLEGAL_SOSTYPE, ZLV_ERR_ILLEGAL_SOSTYPE},
-      // The LP file holds no priorities, the SAV file any int.
+      // The LP file holds no priorities (its sets read back with priority
+      // 0), the SAV file any int.
       {"SOS priority above the text readers' limit", [](auto &t) { t.sos(2, kHugePriority); },
-       weight, 2, kInt, 0, 0},
+       weight, 2, kInt, ZLV_ERR_BAD_FILETYPE, 0},
+      {"SOS priority 1", [](auto &t) { t.sos(2, 1); }, priority, 1, 0, ZLV_ERR_BAD_FILETYPE, 0},
+      {"SOS priority 0", [](auto &t) { t.sos(2, 0); }, priority, 0, 0, 0, 0},
       {"user cut of sense X",
        [](auto &t) {
          t.unchecked();
