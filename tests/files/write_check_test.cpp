@@ -63,6 +63,17 @@ struct WriteCheckTest : ProblemFileTest {
   }
   // With the data check off, as the setters below store what they are given.
   void unchecked() { ZLVsetintparam(env(), ZLV_PARAM_DATA_CHECK, 0); }
+  // A cut row a x + b x >= 1 naming x twice, taken with the data check off,
+  // which is on again for the write and the read.
+  void cut_twice(bool lazy, double a, double b) {
+    unchecked();
+    const double rhs = 1, val[] = {a, b};
+    const int beg = 0, ind[] = {0, 0};
+    ASSERT_EQ(lazy ? ZLVaddlazyconstraints(env(), lp, 1, 2, &rhs, "G", &beg, ind, val)
+                   : ZLVaddusercuts(env(), lp, 1, 2, &rhs, "G", &beg, ind, val),
+              0);
+    ZLVsetintparam(env(), ZLV_PARAM_DATA_CHECK, 1);
+  }
 };
 
 TEST_F(WriteCheckTest, WhatIsWrittenReadsBackOrIsNotWritten) {
@@ -100,6 +111,10 @@ TEST_F(WriteCheckTest, WhatIsWrittenReadsBackOrIsNotWritten) {
     char type = 0;
     ZLVgetsos(e, p, &nz, &type, &pri, &beg, ind, wt, 2, &surplus, 0, 0);
     return wt[1];
+  };
+  // The copy's shape, 10 m + n.
+  auto shape = [](ZLVenv e, ZLVlp p) {
+    return 10.0 * ZLVgetnumrows(e, p) + ZLVgetnumcols(e, p);
   };
   auto priority = [](ZLVenv e, ZLVlp p) {
     int nz = 0, surplus = 0, beg = 0, pri = -1, ind[2];
@@ -194,6 +209,15 @@ TEST_F(WriteCheckTest, WhatIsWrittenReadsBackOrIsNotWritten) {
          ASSERT_EQ(ZLVaddusercuts(t.env(), t.lp, 1, 1, &rhs, "X", &beg, &col, &one), 0);
        },
        obj0, 1, 0, ZLV_ERR_ILLEGAL_SENSE, ZLV_ERR_ILLEGAL_SENSE},
+      // Cut rows that long random runs made, each naming a column twice:
+      // the SAV copy, read under the data check, came back without rows or
+      // columns.
+      {"lazy row naming x twice", [](auto &t) { t.cut_twice(true, -2.5, 1e19); }, shape, 22, 0, 0,
+       0},
+      {"user cut naming x twice", [](auto &t) { t.cut_twice(false, 5e-324, 0.1); }, shape, 22, 0,
+       0, 0},
+      {"lazy row naming x twice, one entry 1e300",
+       [](auto &t) { t.cut_twice(true, -1e15, 1e300); }, shape, 22, 0, kNumber, 0},
   };
   const char *types[] = {"MPS", "LP", "SAV"};
   for (const auto &c : cases) {
