@@ -52,7 +52,9 @@ void mps_char_classes_init(unsigned char *table);
 // pieces, each counted as a line: when cut_line is given and still 0, the
 // number of the first line read in pieces (comment lines included) goes
 // there, for the reader to refuse the file, since a field cut at the seam
-// would be read cut.  A line whose newline alone does not fit is whole.
+// would be read cut.  A line whose newline alone does not fit is whole.  A
+// NUL byte inside a line comes out as a control byte, which no field holds
+// (a line that begins with one is a comment line, as before).
 int mps_read_line(FILE *file, char *buffer, const unsigned char *table, int *line_number,
                   int *cut_line = nullptr);
 // Next non-comment line into rd->line, noting a cut line in rd->cut_line:
