@@ -1,11 +1,12 @@
 // The barrier alone (no crossover) on small models of exact data whose
 // answer is known, which it once got wrong: convex QPs with entries from
-// 1e-5 to 4e7 and near-fixed columns, and LPs and QPs with rows of room
-// 2^20..2^30 and bounds near 1e9.  Each runs with presolve on and off and
-// must end optimal at its known optimum (within 1e-6 of 1 + |optimum|),
-// with every row met within 1e-6 of 1 + its terms sum_j |a_ij x_j|, every
-// bound within 1e-6 of 1 + |bound|, and reduced costs of the signs the
-// bounds allow: what a simplex optimum meets.
+// 1e-5 to 4e7 and near-fixed columns, LPs and QPs with rows of room
+// 2^20..2^30 and bounds near 1e9, and an LP without an interior.  Each
+// runs with presolve on and off and must end optimal at its known optimum
+// (within 1e-6 of 1 + |optimum|), with every row met within 1e-6 of 1 + its
+// terms sum_j |a_ij x_j|, every bound within 1e-6 of 1 + |bound|, and
+// reduced costs of the signs the bounds allow: what a simplex optimum
+// meets.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -103,6 +104,24 @@ const Model kModels[] = {
      {80, 196511, 16, -30, 75497472, -16, 128}, "EGLEEGE", {0, 4, 6, 7, 9}, {4, 2, 1, 2, 4},
      {0, 3, 4, 6, 3, 4, 2, 1, 5, 1, 2, 3, 5}, {5, -3, 4718592, 8, -3, -7, -9, 9, 6, 32768, 6, 3, 9},
      {0, 2, 4, 4, 4}, {2, 2, 0, 0, 0}, {0, 1, 0, 1}, {1, 2, 2, 4}, -226664008},
+    // Rows and near-fixed bounds that leave no interior: the duals ran off
+    // along their unbounded optimal set (to 1e12) and the run stalled
+    // beside the optimum, "not optimal, dual infeasible", where the
+    // homogeneous variant's second run was not tried.
+    {"lp_nearfixed_4242_7", 1,
+     {-97.00001430511475, 393221.2382774353, -393150.9183883667, -26.509765625, 528368.8751831055,
+      -208897.6875, -1310820.015586853, -1.9996414184570312, 29392899.021484375, -33.8750057220459},
+     {-5, -1, -1, -1, -6, 6, 1.99999999998181, -3, 5, -5},
+     {-1, 4, -0.9999999999872671, 4, -5.99999999996362, 6, 2, -1, 5.000000000007276, -4},
+     {1609759.9414024353, -0.0048828125, 36700159.8241272, -589824.2499980927, -2555904.094848633,
+      160, -0.0019559860229492188, 527360},
+     "ELGEGEEE", {0, 2, 5, 8, 11, 13, 16, 18, 20, 23}, {2, 3, 3, 3, 2, 3, 2, 2, 3, 3},
+     {4, 6, 1, 3, 4, 0, 2, 4, 3, 4, 6, 0, 7, 0, 3, 4, 4, 7, 0, 2, 0, 2, 4, 2, 4, 5},
+     {4194304, 2.86102294921875e-06, 0.0048828125, -1.9073486328125e-06, 327680, -32, 0.01953125,
+      -0.0003662109375, 0.25, -0.375, 0.001953125, -262144, -512, 6144, -98304, 327680,
+      -0.000732421875, 262144, 3.814697265625e-06, 9.1552734375e-05, -0.01171875, 7340032, -0.03125,
+      0.03125, 0.0625, -32},
+     {}, {}, {}, {}, 139919480.26471043},
 };
 
 struct ExactAnswerTest : ProblemFixture, ::testing::WithParamInterface<Model> {
