@@ -170,9 +170,9 @@ int solve(Environment *env, Problem *lp, BarrierResult *out, double start_time) 
       out->solstat = verdict;
       return 0;
     }
-    if (second_run_due(env, lp, out->solstat) && left() > 0) {
-      second_run(env, lp, remaining(), left(), out);
-    }
+  }
+  if (second_run_due(env, lp, out->solstat) && left() > 0) {
+    second_run(env, lp, remaining(), left(), out);
   }
   // A run that stopped short, or ended far out, on an unbounded optimal
   // face (see regularized.h).

@@ -108,7 +108,9 @@ int rows_and_bounds_verdict(Environment *env, Problem *lp, double remaining_time
 
 bool second_run_due(Environment *env, const Problem *lp, int status) {
   const int algorithm = run_barrier(env)->algorithm;
-  return feasibility_undecided(status) && (lp_is_qp(lp) || algorithm == 0 || algorithm == 3);
+  const bool undecided = feasibility_undecided(status) || status == ZLV_STAT_NONOPTIMAL_FEASIBLE ||
+                         status == ZLV_STAT_NONOPTIMAL_DUAL_INFEASIBLE;
+  return undecided && (lp_is_qp(lp) || algorithm == 0 || algorithm == 3);
 }
 
 void second_run(Environment *env, Problem *lp, double remaining_time, int iteration_limit,

@@ -31,9 +31,14 @@ bool feasibility_undecided(int status);
 int rows_and_bounds_verdict(Environment *env, Problem *lp, double remaining_time,
                             int iteration_limit, int *iterations);
 
-// Whether a run that ended with `status` runs a second time: the status is
-// one of feasibility_undecided's, and the problem is a QP, or an LP for
-// which ZLV_PARAM_BAR_ALGORITHM chose the standard variant.
+// Whether a run that ended with `status` runs a second time: the status
+// leaves the run undecided (one of feasibility_undecided's, or
+// ZLV_STAT_NONOPTIMAL_FEASIBLE or ZLV_STAT_NONOPTIMAL_DUAL_INFEASIBLE: the
+// rows met, the duals or the gap not), and the problem is a QP, or an LP
+// for which ZLV_PARAM_BAR_ALGORITHM chose the standard variant.  Where the
+// rows and bounds leave no interior, the optimal duals form an unbounded
+// set: the standard variant's duals run off along it and the run stalls
+// beside an optimal point, where the homogeneous variant's stay bounded.
 bool second_run_due(Environment *env, const Problem *lp, int status);
 
 // The second run of a problem the first run left undecided, on a copy of

@@ -30,9 +30,14 @@ constexpr int kAlgorithmStandardAlt = 3;
 // of least norm with entries up to 5); where the optimum of least norm is
 // larger, the next run's delta is cut to fit it.
 constexpr double kFirstDelta = 1e-10;
-// Runs at most, the first included (the objective-shift LP takes all three:
-// the first, the cut one that stalls, the one centred at the first's point).
-constexpr int kRuns = 3;
+// Runs at most, the first included (the objective-shift LP takes three:
+// the first, the cut one that stalls, the one centred at the first's point;
+// a huge_room QP of eight columns four, its third run's misses still 2.8
+// times their share, its fourth's 0.67).
+constexpr int kRuns = 6;
+// Each proximal step's misses at most this share of the step's before, or
+// the steps stop.
+constexpr double kProximalGain = 0.5;
 // The share of each tolerance that the regularization's misses may use,
 // leaving the rest to the run's own residuals; the next delta aims at a
 // tenth of it.
@@ -186,6 +191,11 @@ void regularized_run(Environment *env, Problem *lp, double remaining_time, int i
   // The last run that ended optimal without passing: its delta and point.
   double optimal_delta = 0.0;
   std::vector<double> optimal_x;
+  // Once a cut delta has failed, the runs stay at the last delta that held
+  // and move the centre to each optimum (proximal steps) while their misses
+  // keep shrinking (by kProximalGain at least).
+  bool proximal = false;
+  double last_over = 0.0;
   const double start = elapsed_seconds(env);
   int spent = 0;
   for (int k = 0; k < kRuns && spent < iteration_limit; ++k) {
@@ -203,10 +213,12 @@ void regularized_run(Environment *env, Problem *lp, double remaining_time, int i
     // A cut delta too small to hold the iterates: back to the last delta
     // that ended optimal, the term centred at its point.
     if (result.solstat != ZLV_STAT_OPTIMAL) {
-      if (optimal_x.empty()) break;
+      if (optimal_x.empty() || proximal) break;
       delta = optimal_delta;
       center.swap(optimal_x);
       optimal_x.clear();
+      proximal = true;
+      last_over = 0.0;
       continue;
     }
     const double objective = objective_without_term(d, delta, center, run);
@@ -214,6 +226,12 @@ void regularized_run(Environment *env, Problem *lp, double remaining_time, int i
     if (over <= 1.0) {
       take_point(d, delta, center, run, objective, out);
       break;
+    }
+    if (proximal) {
+      if (last_over > 0.0 && over > kProximalGain * last_over) break;
+      last_over = over;
+      center = run.x;
+      continue;
     }
     optimal_delta = delta;
     optimal_x = run.x;

@@ -23,6 +23,9 @@
 // point, delta/2 |x - x_k|^2 (a proximal step): where x_k is an optimum of
 // an LP it is the new run's optimum too, and the misses become
 // delta (x_j - x_kj), which shrink to what the runs' own accuracy leaves.
+// The runs then stay at that delta, each centred at the optimum of the one
+// before, while the misses at least halve from step to step (a huge_room QP
+// whose first run stalled beside its optimum passed on the second step).
 // The objective-shift LP without presolve has an optimum of least norm with
 // entries of 1.3e8 beside costs of 1e2: the cut took delta to 1e-20, where
 // the free columns' scaling 1/delta drowned two rows of the normal matrix

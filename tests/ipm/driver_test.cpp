@@ -334,7 +334,7 @@ TEST_F(DriverFixture, APointMappedBackOffTheRowsIsNeverCalledFeasible) {
   } cases[] = {
       {-1, ZLV_STAT_OPTIMAL, ZLV_STAT_OPTIMAL, 2},
       {-1, ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE, ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE, 1},
-      {-1, ZLV_STAT_NONOPTIMAL_FEASIBLE, ZLV_STAT_NONOPTIMAL_PRIMAL_INFEASIBLE, 2},
+      {-1, ZLV_STAT_NONOPTIMAL_FEASIBLE, ZLV_STAT_NONOPTIMAL_PRIMAL_INFEASIBLE, 3},
       {-1, ZLV_STAT_ABORTED_PRIMAL_AND_DUAL_FEASIBLE, ZLV_STAT_ABORTED_PRIMAL_INFEASIBLE, 1},
       {-1, ZLV_STAT_PRIMAL_INFEASIBLE, ZLV_STAT_PRIMAL_INFEASIBLE, 1},
       // The crossover road maps back only a point too poor to cross over.
@@ -359,9 +359,9 @@ TEST_F(DriverFixture, APointMappedBackOffTheRowsIsNeverCalledFeasible) {
 }
 
 // A limit of iterations bounds the whole call, however many runs it makes:
-// a run after the first (the regularized run after a stop that is feasible
-// but not optimal; the verdict run, the second run and the regularized run
-// after an undecided end; the homogeneous rerun of the reduced problem after
+// a run after the first (the second run and the regularized run after a
+// stop that is feasible but not optimal; the verdict run, the second run
+// and the regularized run after an undecided end; the homogeneous rerun of the reduced problem after
 // duals that miss; the run again without reductions after a point mapped
 // back off the rows) gets what the runs before it left, a run the limit
 // stopped is not run again, and the count is what ran.  Each run of the
@@ -381,12 +381,14 @@ TEST_F(DriverFixture, TheIterationLimitBoundsEveryRunOfTheCall) {
     size_t solves;
     int count, solstat;
   } cases[] = {
-      {"regularized", 0, 0, 0, {kFeasible, kOptimal}, -1, 2, 14, kOptimal},
-      {"regularized", 0, 0, 0, {kFeasible, kOptimal}, 10, 2, 10, kFeasible},
-      {"regularized", 0, 0, 0, {kFeasible, kOptimal}, 7, 1, 7, kAtLimit},
+      {"feasible", 0, 0, 0, {kFeasible, kOptimal}, -1, 2, 14, kOptimal},
+      {"feasible", 0, 0, 0, {kFeasible, kFeasible, kOptimal}, -1, 3, 21, kOptimal},
+      {"feasible", 0, 0, 0, {kFeasible, kFeasible, kOptimal}, 17, 3, 17, kFeasible},
+      {"feasible", 0, 0, 0, {kFeasible, kOptimal}, 10, 2, 10, kFeasible},
+      {"feasible", 0, 0, 0, {kFeasible, kOptimal}, 7, 1, 7, kAtLimit},
       // A stop at the limit on a point feasible on both sides reads
       // "feasible, not optimal": the limit still ends the call.
-      {"regularized", 0, 0, 0, {kFeasible, kOptimal}, 4, 1, 4, kFeasible},
+      {"feasible", 0, 0, 0, {kFeasible, kOptimal}, 4, 1, 4, kFeasible},
       {"undecided", 0, 0, 0, {kUndecided, kUndecided, kUndecided, kUndecided}, -1, 4, 28, kUndecided},
       {"undecided", 0, 0, 0, {kUndecided, kUndecided, kUndecided, kUndecided}, 16, 3, 16, kUndecided},
       {"undecided", 0, 0, 0, {kUndecided, kUndecided, kUndecided, kUndecided}, 10, 2, 10, kUndecided},

@@ -1,11 +1,12 @@
 // The barrier alone (no crossover) on small models of exact data whose
 // answer is known, which it once got wrong: convex QPs with entries from
-// 1e-5 to 4e7 and near-fixed columns, and LPs and QPs with rows of room
-// 2^20..2^30 and bounds near 1e9.  Each runs with presolve on and off and
-// must end optimal at its known optimum (within 1e-6 of 1 + |optimum|),
-// with every row met within 1e-6 of 1 + its terms sum_j |a_ij x_j|, every
-// bound within 1e-6 of 1 + |bound|, and reduced costs of the signs the
-// bounds allow: what a simplex optimum meets.
+// 1e-5 to 4e7 and near-fixed columns, LPs and QPs with rows of room
+// 2^20..2^30 and bounds near 1e9, and an LP without an interior.  Each
+// runs with presolve on and off and must end optimal at its known optimum
+// (within 1e-6 of 1 + |optimum|), with every row met within 1e-6 of 1 + its
+// terms sum_j |a_ij x_j|, every bound within 1e-6 of 1 + |bound|, and
+// reduced costs of the signs the bounds allow: what a simplex optimum
+// meets.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -103,6 +104,44 @@ const Model kModels[] = {
      {80, 196511, 16, -30, 75497472, -16, 128}, "EGLEEGE", {0, 4, 6, 7, 9}, {4, 2, 1, 2, 4},
      {0, 3, 4, 6, 3, 4, 2, 1, 5, 1, 2, 3, 5}, {5, -3, 4718592, 8, -3, -7, -9, 9, 6, 32768, 6, 3, 9},
      {0, 2, 4, 4, 4}, {2, 2, 0, 0, 0}, {0, 1, 0, 1}, {1, 2, 2, 4}, -226664008},
+    // Rows and near-fixed bounds that leave no interior: the duals ran off
+    // along their unbounded optimal set (to 1e12) and the run stalled
+    // beside the optimum, "not optimal, dual infeasible", where the
+    // homogeneous variant's second run was not tried.
+    {"lp_nearfixed_4242_7", 1,
+     {-97.00001430511475, 393221.2382774353, -393150.9183883667, -26.509765625, 528368.8751831055,
+      -208897.6875, -1310820.015586853, -1.9996414184570312, 29392899.021484375, -33.8750057220459},
+     {-5, -1, -1, -1, -6, 6, 1.99999999998181, -3, 5, -5},
+     {-1, 4, -0.9999999999872671, 4, -5.99999999996362, 6, 2, -1, 5.000000000007276, -4},
+     {1609759.9414024353, -0.0048828125, 36700159.8241272, -589824.2499980927, -2555904.094848633,
+      160, -0.0019559860229492188, 527360},
+     "ELGEGEEE", {0, 2, 5, 8, 11, 13, 16, 18, 20, 23}, {2, 3, 3, 3, 2, 3, 2, 2, 3, 3},
+     {4, 6, 1, 3, 4, 0, 2, 4, 3, 4, 6, 0, 7, 0, 3, 4, 4, 7, 0, 2, 0, 2, 4, 2, 4, 5},
+     {4194304, 2.86102294921875e-06, 0.0048828125, -1.9073486328125e-06, 327680, -32, 0.01953125,
+      -0.0003662109375, 0.25, -0.375, 0.001953125, -262144, -512, 6144, -98304, 327680,
+      -0.000732421875, 262144, 3.814697265625e-06, 9.1552734375e-05, -0.01171875, 7340032, -0.03125,
+      0.03125, 0.0625, -32},
+     {}, {}, {}, {}, 139919480.26471043},
+    // An off-diagonal Q beside bounds near 1e9: the run stalled beside the
+    // optimum, its rows unmet, and the regularized runs stopped after the
+    // one centred at the first's point, whose misses were still 2.8 times
+    // what an optimum may keep.
+    {"qp_huge_room_35", 1,
+     {8536, -16384, -1527744.1874694824, 22.304718017578125, -26.0068359375, -176117.99969482422,
+      -58.624999046325684, -81932.8134765625},
+     {-kInf, -kInf, -8, -7, -1, -10, -kInf, 3}, {1000000029, -3, -6, kInf, 5, kInf, 5, 1000000061},
+     {-0.0035123825073242188, -61639.986328125, -0.00018310546875, -113912.00036621094,
+      9519104.000038147, 0.00146484375},
+     "GLGEEE", {0, 1, 2, 5, 7, 9, 12, 15}, {1, 1, 3, 2, 2, 3, 3, 1},
+     {3, 4, 2, 4, 5, 0, 3, 1, 3, 0, 1, 3, 0, 1, 4, 3},
+     {-128, -16384, 3.0517578125e-05, -1572864, -0.000244140625, 0.00048828125, 9.1552734375e-05,
+      0.0068359375, 4, 0.00030517578125, 12288, 32768, -6.67572021484375e-06, -40,
+      7.62939453125e-06, 16384},
+     {0, 2, 2, 7, 11, 12, 13, 17}, {2, 0, 5, 4, 1, 1, 4, 4},
+     {0, 2, 0, 2, 3, 6, 7, 2, 3, 6, 7, 4, 5, 2, 3, 6, 7, 2, 3, 6, 7},
+     {196, 1120, 1120, 6400.0244140625, 0.1171875, -0.625, -0.0244140625, 0.1171875, 1.5625, -3,
+      -0.1171875, 3, 2, -0.625, -3, 16, 0.625, -0.0244140625, -0.1171875, 0.625, 3.0244140625},
+     9990924.6578416824},
 };
 
 struct ExactAnswerTest : ProblemFixture, ::testing::WithParamInterface<Model> {
