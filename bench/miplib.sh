@@ -164,7 +164,7 @@ parse_cbc() {
 parse_highs() {
   local status
   status=$(sed -n 's/^Model *status *: *//p' "$tmp/out" | tail -1)
-  peer_fields ' *Primal bound *' ' *Dual bound *' ' *Nodes *'
+  peer_fields ' *Primal bound *: *' ' *Dual bound *: *' ' *Nodes *: *'
   case "$status" in
     Optimal) state=optimal ;; Infeasible) state=infeasible ;;
     Unbounded | "Primal infeasible or unbounded") state=unbounded ;;
