@@ -260,6 +260,29 @@ class Sequence {
 
   CallerArraysImage arrays() const { return loaded_.image(cols(), rows()); }
 
+  static std::string arrays_text(const CallerArraysImage &a) {
+    std::string t;
+    char b[64];
+    const auto list = [&](const char *what, const auto &v) {
+      t += std::string("\n  ") + what + ":";
+      for (const auto x : v) {
+        std::snprintf(b, sizeof b, " %.17g", static_cast<double>(x));
+        t += b;
+      }
+    };
+    list("obj", a.obj);
+    list("lb", a.lb);
+    list("ub", a.ub);
+    list("rhs", a.rhs);
+    list("rng", a.rng);
+    list("beg", a.beg);
+    list("cnt", a.cnt);
+    list("ind", a.ind);
+    list("val", a.val);
+    t += "\n  sense: " + a.sense;
+    return t;
+  }
+
   // ---- One call and its checks ----
 
   template <class Call>
@@ -289,7 +312,9 @@ class Sequence {
     if (!same) fail(said + " changed the problem:\nnow " + p1.text() + "\nwas " + p0.text());
     if (!(m1 == m0)) fail(said + " changed the SOS sets, order, MIP start or cuts");
     // Bounds a search clamped are the caller's too.
-    if (loaded_on_ && p1 == p0 && arrays() != a0) fail(said + " changed the caller's arrays");
+    if (loaded_on_ && p1 == p0 && arrays() != a0)
+      fail(said + " changed the caller's arrays:\nnow " + arrays_text(arrays()) + "\nwas " +
+           arrays_text(a0));
   }
 
   // ZLVgetcoef reads what ZLVgetobj, ZLVgetrhs and ZLVgetcols read.
@@ -377,10 +402,10 @@ class Sequence {
         lines.push_back("lazy row count differs");
       if (!lines.empty())
         fail(std::string("writer ") + k.type + ": the file reads back as another problem: " +
-             lines[0]);
+             lines[0] + " (the file is kept in " + file + ")");
     }
     ZLVfreeprob(env_, &back);
-    std::remove(file.c_str());
+    if (fault_.empty()) std::remove(file.c_str());
     return rc;
   }
 
