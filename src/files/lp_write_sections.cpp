@@ -182,7 +182,9 @@ int lp_write_bounds_and_types(const Problem *lp, ZLVchannel channel, const LpNam
   const ProblemData *d = lp->data;
   const bool types = has_types(d);
   int status = 0;
-  if (d->ncols > 0 && (types || d->ncols_rng > d->ncols || write_has_general_bounds(d))) {
+  // The range columns count: a ranged row of a problem without columns of
+  // its own still needs its range column's bounds.
+  if (d->ncols_rng > 0 && (types || d->ncols_rng > d->ncols || write_has_general_bounds(d))) {
     ZLVmsgstr(channel, "Bounds\n");
     char line[kPieceSize];
     for (int j = 0; j < d->ncols_rng; ++j)

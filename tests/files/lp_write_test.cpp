@@ -159,6 +159,33 @@ TEST_F(LpWriteTest, RangesSignsAndEmptyColumns) {
   EXPECT_TRUE(has_line(text, " 0 <= Rgr1 <= 3"));
 }
 
+// Without columns of its own a ranged row's range column still gets its
+// bound line (without it the row read back would have no upper end).
+TEST_F(LpWriteTest, RangeColumnBoundsWithoutOtherColumns) {
+  const struct {
+    double rng;
+    const char *line;
+  } cases[] = {{3, " 0 <= Rgr1 <= 3"}, {-1, "-1 <= Rgr1 <= 0"}};
+  for (const auto &c : cases) {
+    SmallModel m;
+    m.obj = {1};
+    m.lb = {0};
+    m.ub = {kInf};
+    m.cols = {{{0, 1.0}}};
+    m.rhs = {2};
+    m.rng = {c.rng};
+    m.sense = "R";
+    m.colnames = {"a"};
+    m.rownames = {"r1"};
+    lp = m.load(env());
+    ASSERT_NE(lp, nullptr);
+    ASSERT_EQ(ZLVdelcols(env(), lp, 0, 0), 0);
+    const std::string text = write();
+    EXPECT_TRUE(has_line(text, c.line)) << text;
+    ZLVfreeprob(env(), &lp);
+  }
+}
+
 TEST_F(LpWriteTest, BoundLines) {
   SmallModel m;
   m.obj = {1, 1, 1, 1, 1, 1, 1};

@@ -269,12 +269,18 @@ class Comparison {
       lines_.push_back(what + " without its range column");
       return;
     }
+    // An end beyond the infinite bound, or given by an infinite bound of
+    // the range column, is infinite.
+    const auto end = [](double v) { return std::max(-ZLV_INFBOUND, std::min(v, ZLV_INFBOUND)); };
     const double c = b_.col[k][0].second;
-    const double lo = b_.rhs[r] - c * (c > 0 ? b_.ub[k] : b_.lb[k]);
-    const double hi = b_.rhs[r] - c * (c > 0 ? b_.lb[k] : b_.ub[k]);
+    const auto side = [&](double bound, double infinite) {
+      return std::fabs(bound) >= ZLV_INFBOUND ? infinite : end(b_.rhs[r] - c * bound);
+    };
+    const double lo = side(c > 0 ? b_.ub[k] : b_.lb[k], -ZLV_INFBOUND);
+    const double hi = side(c > 0 ? b_.lb[k] : b_.ub[k], ZLV_INFBOUND);
     const double rng = a_.rng[i];
-    value(what + " low end", a_.rhs[i] + std::min(rng, 0.0), lo);
-    value(what + " high end", a_.rhs[i] + std::max(rng, 0.0), hi);
+    value(what + " low end", end(a_.rhs[i] + std::min(rng, 0.0)), lo);
+    value(what + " high end", end(a_.rhs[i] + std::max(rng, 0.0)), hi);
   }
 
   char type_read_back(size_t j) const {
@@ -341,7 +347,9 @@ class Comparison {
         const auto it = back_col_.find(col_name_.at(static_cast<size_t>(a_.sos[k][p].first)));
         if (it == back_col_.end() || it->second != b_.sos[k][p].first)
           lines_.push_back(what + " member " + std::to_string(p));
-        value(what + " weight " + std::to_string(p), a_.sos[k][p].second, b_.sos[k][p].second);
+        // A weight the number field would round is written with all its digits.
+        if (!(b_.sos[k][p].second == a_.sos[k][p].second))
+          value(what + " weight " + std::to_string(p), a_.sos[k][p].second, b_.sos[k][p].second);
       }
     }
   }

@@ -6,7 +6,7 @@
 // applied before), the problem must stay consistent through the queries,
 // keep its row and column names unique, and be written as MPS and read back
 // with the same rows, columns and nonzeros; it must also solve to a status.
-// The revised model is written as MPS and as SAV and read back, which must
+// The revised model is written as MPS, LP and SAV and read back, which must
 // give the same problem value for value (or the writer refuses).
 #include <algorithm>
 #include <cstdint>
@@ -67,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   check_unique_names(env, lp);
   check_round_trip(env, lp, nullptr, "MPS", "_copy.mps");
   check_written_back(env, lp, roundtrip::Form::kMps);
+  check_written_back(env, lp, roundtrip::Form::kLp);
   check_written_back(env, lp, roundtrip::Form::kSav);
   double objval = 0.0;
   solve(env, lp, &objval);

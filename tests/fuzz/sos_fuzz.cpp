@@ -1,0 +1,6 @@
+// libFuzzer target of the SOS file reader and writer (named_fuzz.h).
+#include "named_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  return named_fuzz_one(NamedFile::kSos, data, size);
+}
