@@ -268,19 +268,31 @@ bool splx_plan_resolve(SimplexRun &run, const double *dual_weights) {
   Problem *lp = run.lp;
   const GeneralParamBlock *g = run_general(run.env);
   Solution *sol = lp->solution;
-  // The first pass ends; the tightened pass after it, still scaled.
+  // The first pass ends, or the tightened pass after it, still scaled.
   const int due = run.tightened ? 1 : 0;
   if (run.status != 0 || !sol || run.restarts != due || run.fell_back || g->fast_finish != 0 ||
       !*run.allow || !splx_end_unsettled(lp->solstat) || !lp_is_scaled(lp)) {
     return false;
   }
-  if (splx_save_start(lp, dual_weights) != 0) return false;
-  if (!run.tightened) run.resolve_markowitz = *run.markowitz;
-  if (run.tightened) {
+  const bool first = !run.tightened;
+  // A tightened end farther off than the first one goes back to the first
+  // one's basis, the start saved then.
+  const bool back = !first && end_miss(run) > run.first_miss;
+  if (!back && splx_save_start(lp, dual_weights) != 0) return false;
+  if (first) {
+    run.resolve_markowitz = *run.markowitz;
+    tighten_run_tolerances(run);
+    run.first_miss = end_miss(run);
+  } else if (back) {
+    run.scaling = -1;
+    run.scaled_miss = run.first_miss;
+    run.tightened = false;  // splx_finish_pass put the run's tolerances back
+    sol->has_basis = 0;     // the pass starts from the saved start
+  } else {
     run.scaling = -1;
     run.scaled_miss = end_miss(run);
+    tighten_run_tolerances(run);
   }
-  tighten_run_tolerances(run);
   const double allowance =
       kResolveAllowance * static_cast<double>(sol->itcnt) + kResolveExtraIterations;
   run.itlim = allowance < g->iteration_limit ? static_cast<int>(allowance) : g->iteration_limit;

@@ -100,6 +100,7 @@ struct SimplexRun {
   double kept_feasibility = 0.0;   // the run's tolerances, which judge every pass's end
   double kept_optimality = 0.0;
   bool fell_back = false;          // a pass after an unsettled end went back
+  double first_miss = 0.0;         // end_miss of the first pass's unsettled end
   double scaled_miss = -1.0;       // end_miss of the scaled end the unscaled re-solve left
   double resolve_markowitz = 0.0;  // threshold before the unscaled re-solve
   double push_tol = kSplxPushTolStart;
@@ -158,18 +159,23 @@ void splx_finish_pass(SimplexRun &run);
 // on from its final basis (saved as the start, with dual_weights or null),
 // with fast finish off and the re-solve permitted: first scaled, its
 // working tolerances tightened (kResolveTightShare); should that end be
-// unsettled too, unscaled at the same tolerances; should that end miss by
-// more than the scaled end (over the run's tolerances), unscaled once more
-// from the scaled end at the run's own tolerances (a re-solve at a
-// hundredth of them on rows of terms near 1e13 set rows aside and ended
-// 7 past one, where one at the run's own ended optimal).  True when such a
-// pass is due and the basis was saved.  The run then has the iteration limit
-// below, the counters it ends with as its start, and the threshold kept for
-// a fallback.  Every end is judged at the run's own tolerances
+// unsettled too, unscaled at the same tolerances from it, or, when it
+// misses by more than the first end (end_miss: the unscaled infeasibilities
+// over the run's tolerances), unscaled at the run's own tolerances from
+// the first end; an unscaled re-solve at tightened tolerances that misses
+// by more than the scaled end it left runs once more from that end at the
+// run's own tolerances.  True when such a pass is due (and the basis it
+// starts from saved).  The run then has the iteration limit below, the
+// counters it ends with as its start, and the threshold kept for a
+// fallback.  Every end is judged at the run's own tolerances
 // (splx_finish_pass puts them back first): an absolute feasibility
 // tolerance misses a row of tiny terms by much of its size, and the scaled
 // pass's end a row of huge terms by far more than the tolerance, where the
-// same pass at a hundredth of the tolerances meets both.
+// same pass at a hundredth of the tolerances meets both.  Tightened, a pass
+// can also end farther off: it sets aside the rows it cannot meet so
+// closely (a re-solve on rows of terms near 1e13 ended 7 past one, where
+// one at the run's own tolerances ended optimal; a node LP's tightened
+// scaled pass ended 0.009 past a row from a first end 3.7e-5 past).
 bool splx_plan_resolve(SimplexRun &run, const double *dual_weights);
 // The re-solve's iteration limit: this share of the count so far plus a
 // fixed budget (capped by the iteration-limit parameter).  The share alone
