@@ -283,22 +283,23 @@ int unreduced_run(DriverCall &c) {
   return full_run(c, c.pricing);
 }
 
-// An end still optimal with unscaled infeasibilities, after the method's
-// own passes (tightened, unscaled) and the freeing of held columns, goes on
-// by the other method from its final basis, at automatic pricing.  Its end
-// stands when it is optimal or a verdict (which the run's end has measured
-// by its certificate); otherwise the method runs once more from the basis
-// it ended with, which the other method's run leaves aside.  The primal
-// simplex, unscaled on rows of terms near 1e13, stalled in phase 1 and set
-// the rows it could not meet aside, where the dual from the same basis
-// reached the optimum in 8 iterations, and proved an infeasible model of
-// entries 1e-6 to 1e6 infeasible at once where the primal's multipliers
-// kept failing their check.  0 or the runs' status.
+// Whether the other method's end stands: optimal, or a verdict (which the
+// end of its run has measured by its certificate).
 bool end_decided(int solstat) {
   return solstat == ZLV_STAT_OPTIMAL || solstat == ZLV_STAT_INFEASIBLE ||
          solstat == ZLV_STAT_UNBOUNDED;
 }
 
+// An end still optimal with unscaled infeasibilities, after the method's
+// own passes (tightened, unscaled) and the freeing of held columns, goes on
+// by the other method from its final basis, at automatic pricing.  Its end
+// stands when decided (end_decided); otherwise the method runs once more
+// from the basis it ended with, kept aside as the start meanwhile.  The
+// primal simplex, unscaled on rows of terms near 1e13, stalled in phase 1
+// and set the rows it could not meet aside, where the dual from the same
+// basis reached the optimum in 8 iterations; it kept failing the check of
+// its multipliers on an infeasible model of entries 1e-6 to 1e6, which the
+// dual from there proved infeasible at once.  0 or the runs' status.
 int other_method_run(DriverCall &c) {
   Problem *lp = c.lp;
   const Solution *s = lp->solution;
