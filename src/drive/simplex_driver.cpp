@@ -2,14 +2,17 @@
 // presolve decision, the run on the reduced problem (with the full problem's
 // matrix possibly held packed), the mapping back, the final run on the full
 // problem from the mapped-back basis (continued at tightened tolerances while
-// the original problem's infeasibilities are near the tolerances) and, for
-// the primal simplex, one retry with the pricing that needs least memory.
+// the original problem's infeasibilities are near the tolerances), for
+// the primal simplex one retry with the pricing that needs least memory,
+// and the other method from an end still optimal with unscaled
+// infeasibilities.
 // The call runs on options of its own: starting from a mapped-back basis or
 // a recovery file switches the advanced start on there, never in the
 // caller's parameters.
 #include "drive/simplex_driver.h"
 
 #include <cmath>
+#include <utility>
 
 #include "env/env.h"
 #include "env/error.h"
@@ -202,12 +205,12 @@ int presolved_path(DriverCall &c) {
   return 0;
 }
 
-// One run of the method on the full problem with the call's counts; the
-// counts then continue from the run's.
-int full_run(DriverCall &c, int pricing) {
-  const int status = c.method->run(c.env, c.lp, c.counts.itcnt, c.counts.phase1cnt,
-                                   c.start_time, pricing, &c.markowitz, c.counts.aborted,
-                                   &c.allow);
+// One run of the method (or of run) on the full problem with the call's
+// counts; the counts then continue from the run's.
+int full_run(DriverCall &c, int pricing, SimplexRunFn run = nullptr) {
+  if (!run) run = c.method->run;
+  const int status = run(c.env, c.lp, c.counts.itcnt, c.counts.phase1cnt, c.start_time, pricing,
+                         &c.markowitz, c.counts.aborted, &c.allow);
   if (const Solution *s = c.lp->solution) {
     c.counts.itcnt = s->itcnt;
     c.counts.phase1cnt = s->phase1cnt;
@@ -280,6 +283,48 @@ int unreduced_run(DriverCall &c) {
   return full_run(c, c.pricing);
 }
 
+// Whether the other method's end stands: optimal, or a verdict (which the
+// end of its run has measured by its certificate).
+bool end_decided(int solstat) {
+  return solstat == ZLV_STAT_OPTIMAL || solstat == ZLV_STAT_INFEASIBLE ||
+         solstat == ZLV_STAT_UNBOUNDED;
+}
+
+// An end still optimal with unscaled infeasibilities, after the method's
+// own passes (tightened, unscaled) and the freeing of held columns, goes on
+// by the other method from its final basis, at automatic pricing.  Its end
+// stands when decided (end_decided); otherwise the method runs once more
+// from the basis it ended with, kept aside as the start meanwhile.  The
+// primal simplex, unscaled on rows of terms near 1e13, stalled in phase 1
+// and set the rows it could not meet aside, where the dual from the same
+// basis reached the optimum in 8 iterations; it kept failing the check of
+// its multipliers on an infeasible model of entries 1e-6 to 1e6, which the
+// dual from there proved infeasible at once.  0 or the runs' status.
+int other_method_run(DriverCall &c) {
+  Problem *lp = c.lp;
+  const Solution *s = lp->solution;
+  if (!c.method->other || lp->solstat != ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES || !s ||
+      s->itcnt >= run_general(c.env)->iteration_limit) {
+    return 0;
+  }
+  StartRecord *kept = lp->start;  // the end's basis (splx_save_run_start)
+  lp->start = nullptr;
+  c.options->advanced_start = 1;
+  c.options->perturb_at_start = 0;
+  int status = full_run(c, 0, c.method->other);
+  if (status == 0 && end_decided(lp->solstat)) {
+    std::swap(lp->start, kept);
+    lp_free_start(lp);
+    lp->start = kept;
+    return 0;
+  }
+  lp_free_start(lp);
+  lp->start = kept;
+  if (status != 0 || !kept) return status;
+  lp_solution_drop_basis(lp);  // the method starts from the start
+  return full_run(c, c.pricing);
+}
+
 // The final run on the full problem; after running out of memory from a
 // mapped-back basis the method may retry once with its leanest pricing.
 // From a mapped-back basis an optimal end is cleaned up (cleanup_run), and
@@ -294,6 +339,7 @@ int final_runs(DriverCall &c) {
   }
   if (status == 0 && c.mapped_back && lp->solstat == ZLV_STAT_OPTIMAL) status = cleanup_run(c);
   if (status == 0) status = unreduced_run(c);
+  if (status == 0) status = other_method_run(c);
   if (Solution *s = lp->solution) {
     s->crossppush = c.counts.cross[0];
     s->crosspexch = c.counts.cross[1];

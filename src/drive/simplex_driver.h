@@ -31,6 +31,9 @@ struct SimplexMethod {
   bool start_values_are_duals; // a start counts with duals (dual) or primal values
   int (*pricing_param)(const Environment *env);  // the pricing parameter of the method
   SimplexStartFn start = nullptr;                // null: the runs start as they find the problem
+  // The other method's run, for an end still optimal with unscaled
+  // infeasibilities; null: none.
+  SimplexRunFn other = nullptr;
 };
 
 // The whole optimizer call; returns its (reported) status.

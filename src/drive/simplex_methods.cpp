@@ -4,7 +4,9 @@
 // final run from a mapped-back basis prices by devex; when it runs out of
 // memory it is repeated once with partial pricing, which needs no row-wise
 // copy of the matrix.  The network hybrids start each simplex from the
-// basis the network optimizer finds for the LP's embedded network.
+// basis the network optimizer finds for the LP's embedded network.  Each
+// method names the other, which goes on from an end still optimal with
+// unscaled infeasibilities.
 #include "drive/simplex_driver.h"
 #include "env/env.h"
 #include "env/param.h"
@@ -46,17 +48,18 @@ int network_start(Environment *env, Problem *lp, double spent, int *stopped) {
 }
 
 constexpr SimplexMethod kDual{dual_simplex_run, kDualCaller, CHG_DUALOPT,
-                              kDualMappedBackPricing, 0, true, dual_pricing_param};
+                              kDualMappedBackPricing, 0, true, dual_pricing_param,
+                              nullptr, primal_simplex_run};
 constexpr SimplexMethod kPrimal{primal_simplex_run, kPrimalCaller, CHG_PRIMOPT,
                                 kPrimalMappedBackPricing, kMemoryRetryPricing, false,
-                                primal_pricing_param};
+                                primal_pricing_param, nullptr, dual_simplex_run};
 // A start basis or start duals keep the hybrids from presolving.
 constexpr SimplexMethod kNetworkDual{dual_simplex_run, kNetworkCaller, CHG_HYBNETOPT,
                                      kDualMappedBackPricing, 0, true, dual_pricing_param,
-                                     network_start};
+                                     network_start, primal_simplex_run};
 constexpr SimplexMethod kNetworkPrimal{primal_simplex_run, kNetworkCaller, CHG_HYBNETOPT,
                                        kPrimalMappedBackPricing, kMemoryRetryPricing, true,
-                                       primal_pricing_param, network_start};
+                                       primal_pricing_param, network_start, dual_simplex_run};
 // An unknown method letter: the driver answers ZLV_ERR_INVALID_CHOICE_OPTIMIZATION_METHOD after its
 // handle checks.
 constexpr SimplexMethod kNoMethod{nullptr, kNetworkCaller, CHG_HYBNETOPT, 0, 0, true,

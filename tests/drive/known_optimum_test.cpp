@@ -870,6 +870,57 @@ TEST(KnownOptimumRuns, PrimalEndingsOnWideAndUnboundedLps) {
     }
 }
 
+// Models of the random check whose scaled simplex runs, presolve off, ended
+// optimal with unscaled infeasibilities and were solved again unscaled from
+// that end, each solved by both methods:
+//  - lone_tiny_huge_room_61: the dual's scaled end sat at the optimum,
+//    one basic slack 0.016 past its bound in a row of terms 8.8e12; the
+//    unscaled re-solve raised its tolerances to the residuals (0.01 and
+//    1e-3) and ended 2e8 below the optimum, a slack's reduced cost of
+//    2.3e-5 on a room of 1e13 left;
+//  - lone_tiny_wide_exact_14 (the primal) and near_fixed_wide_exact_23
+//    (both methods): the unscaled re-solve ended optimal with a row of
+//    terms 1.3e-3 missed by 6e-7, within the absolute tolerance but 4.5e-4
+//    of the row;
+//  - infeasible_wide_66: the primal's phase-1 multipliers failed their
+//    check scaled and unscaled, the rows they rested on were set aside and
+//    the run ended optimal 4.5 past a bound; the dual from that basis
+//    proves the model infeasible at once;
+//  - near_fixed_huge_room_20: the primal, unscaled on rows of terms near
+//    1e13, stalled in phase 1 and ended 9.5e3 past a row, from a scaled end
+//    5e-6 past one (at the optimum); the dual from there ends optimal.
+TEST(KnownOptimumRuns, UnsettledEndsGoOnTightenedThenByTheOtherMethod) {
+  const struct Case {
+    const char *file;
+    ko::Verdict verdict;
+    double optimum;
+  } cases[] = {
+      {"lp_lone_tiny_huge_room_61.sav", ko::Verdict::kOptimal, 31846519.500833511},
+      {"lp_lone_tiny_wide_exact_14.sav", ko::Verdict::kOptimal, 146825353.64776993},
+      {"lp_near_fixed_wide_exact_23.sav", ko::Verdict::kOptimal, -57720711.752333641},
+      {"lp_infeasible_wide_66.sav", ko::Verdict::kInfeasible, 0.0},
+      {"lp_near_fixed_huge_room_20.sav", ko::Verdict::kOptimal, 79872800.230190277},
+  };
+  EnvFixture fx;
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_LP_DISPLAY, 0), 0);
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, 0), 0);
+  ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_TIME_LIMIT, kTimeLimit), 0);
+  for (const Case &c : cases)
+    for (const bool dual : {true, false}) {
+      SCOPED_TRACE(std::string(c.file) + (dual ? ", ZLVdualopt" : ", ZLVprimopt"));
+      int status = 0;
+      ZLVlp lp = ZLVcreateprob(fx.env, &status, "p");
+      ASSERT_NE(lp, nullptr);
+      const std::string path = std::string(ZOLVA_TEST_DATA) + "/" + c.file;
+      ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, path.c_str(), nullptr), 0);
+      const ko::Model p = model_of(fx.env, lp, c.verdict, c.optimum);
+      const int rc = dual ? ZLVdualopt(fx.env, lp) : ZLVprimopt(fx.env, lp);
+      const Judged j = judge(fx.env, lp, p, rc);
+      EXPECT_EQ(j.outcome, Outcome::kRight)
+          << kOutcomeNames[static_cast<int>(j.outcome)] << ", status " << j.stat;
+      ZLVfreeprob(fx.env, &lp);
+    }
+}
 // LPs of the exact classes with near-fixed columns, bounds 1.8e-12 to
 // 1e-10 apart around the chosen optimum (near_fix_columns), which the
 // simplex holds at one end.  A wrong run fails as in every class, the

@@ -261,19 +261,25 @@ TEST_F(PrimalRun, MethodSwitchHandsOverBothWays) {
 
 // Random LPs with rows and columns of very different magnitudes, whose
 // scaled optimum violates the tolerances unscaled (status 11 inside the
-// run).  The run then solves the unscaled problem once from its final
-// basis, with an iteration limit of 1.05 times the iterations made plus
+// run), and a model whose scaled optimum misses a row of terms 8.8e12 by
+// 0.016, more than any scaled pass can mend.  The run goes on from its
+// final basis scaled at tightened tolerances, which decides the random
+// ones, and when that end is unsettled too solves the unscaled problem
+// once, with an iteration limit of 1.05 times the iterations made plus
 // kResolveExtraIterations; when that limit stops it, the run returns to the
 // scaled problem and ends there.  The callback sees the unscaled problem
 // only during that one re-solve.
+struct UnscaledWatch {
+  int unscaled_calls = 0;
+  int first_unscaled_count = -1;
+  int last_unscaled_count = -1;
+};
+
 TEST_F(PrimalRun, OneUnscaledResolveWithinItsIterationBudget) {
-  struct Watch {
-    int unscaled_calls = 0;
-    int first_unscaled_count = -1;
-    int last_unscaled_count = -1;
-  };
+  using Watch = UnscaledWatch;
   int resolved = 0;
-  for (const unsigned seed : {337u, 1502u, 2114u, 2603u, 6384u, 7626u}) {
+  // Seed 0: the model of the file below instead of a random one.
+  for (const unsigned seed : {337u, 1502u, 2114u, 2603u, 6384u, 7626u, 0u}) {
     SCOPED_TRACE(seed);
     std::mt19937 rng(seed);
     auto pick = [&](int a, int b) { return a + static_cast<int>(rng() % (b - a + 1)); };
@@ -304,9 +310,14 @@ TEST_F(PrimalRun, OneUnscaledResolveWithinItsIterationBudget) {
     int status = 0;
     lp = ZLVcreateprob(env(), &status, "scales");
     ASSERT_NE(lp, nullptr);
-    ASSERT_EQ(ZLVcopylp(env(), lp, n, m, 1, obj.data(), rhs.data(), sense.data(), beg.data(),
-                        cnt.data(), ind.data(), val.data(), lb.data(), ub.data(), nullptr),
-              0);
+    if (seed == 0) {
+      const std::string path = std::string(ZOLVA_TEST_DATA) + "/lp_lone_tiny_huge_room_61.sav";
+      ASSERT_EQ(ZLVreadcopyprob(env(), lp, path.c_str(), nullptr), 0);
+    } else {
+      ASSERT_EQ(ZLVcopylp(env(), lp, n, m, 1, obj.data(), rhs.data(), sense.data(), beg.data(),
+                          cnt.data(), ind.data(), val.data(), lb.data(), ub.data(), nullptr),
+                0);
+    }
     // The re-solve is the loop's own; presolve would hand it a reduced problem.
     ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0);
     Watch watch;

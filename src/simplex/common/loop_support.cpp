@@ -2,6 +2,7 @@
 #include "simplex/common/loop_support.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "env/env.h"
 #include "env/error.h"
@@ -174,9 +175,40 @@ int splx_iteration_done(SimplexRun &run, int it, StallRecord *stall, int perturb
 
 // ---- The end of a pass --------------------------------------------------------------
 
+namespace {
+
+// The run's own tolerances back for the end of a tightened pass.
+void put_back_run_tolerances(SimplexRun &run) {
+  if (!run.tightened) return;
+  GeneralParamBlock *g = run_own_general(run.env);
+  g->feasibility_tol = run.kept_feasibility;
+  g->optimality_tol = run.kept_optimality;
+}
+
+// How far an unsettled end misses in the caller's units: the larger of its
+// unscaled primal and dual infeasibilities over the run's tolerances.
+double end_miss(const SimplexRun &run) {
+  const Solution *s = run.lp->solution;
+  return std::fmax(s->infeas[0] / run.kept_feasibility, s->infeas[2] / run.kept_optimality);
+}
+
+void tighten_run_tolerances(SimplexRun &run) {
+  GeneralParamBlock *g = run_own_general(run.env);
+  if (!run.tightened) {
+    run.kept_feasibility = g->feasibility_tol;
+    run.kept_optimality = g->optimality_tol;
+    run.tightened = true;
+  }
+  g->feasibility_tol = std::fmax(kResolveTightFloor, kResolveTightShare * run.kept_feasibility);
+  g->optimality_tol = std::fmax(kResolveTightFloor, kResolveTightShare * run.kept_optimality);
+}
+
+}  // namespace
+
 void splx_finish_pass(SimplexRun &run) {
   Environment *env = run.env;
   Problem *lp = run.lp;
+  put_back_run_tolerances(run);
   const GeneralParamBlock *g = run_general(env);
   Solution *sol = lp->solution;
   // A factor that never factored this basis (set-up stopped early) does
@@ -212,17 +244,55 @@ void splx_finish_pass(SimplexRun &run) {
   if (measured && !splx_run_verdict_holds(lp)) lp->solstat = kSplxUnprovenVerdict;
 }
 
+namespace {
+
+// The unscaled re-solve at tightened tolerances ended farther off than the
+// scaled end it started from: once more from that end, unscaled at the
+// run's own tolerances (splx_finish_pass put them back).
+bool plan_untightened_resolve(SimplexRun &run) {
+  Problem *lp = run.lp;
+  if (run.status != 0 || !lp->solution || run.restarts != 2 || !run.tightened || run.fell_back ||
+      run.scaling != -1 || !splx_end_unsettled(lp->solstat) || end_miss(run) <= run.scaled_miss) {
+    return false;
+  }
+  run.tightened = false;
+  splx_counters_take(lp->solution, run.start);
+  lp->solution->has_basis = 0;  // the pass starts from the saved start
+  return true;
+}
+
+}  // namespace
+
 bool splx_plan_resolve(SimplexRun &run, const double *dual_weights) {
+  if (plan_untightened_resolve(run)) return true;
   Problem *lp = run.lp;
   const GeneralParamBlock *g = run_general(run.env);
   Solution *sol = lp->solution;
-  if (run.status != 0 || !sol || run.restarts != 0 || g->fast_finish != 0 || !*run.allow ||
-      !splx_end_unsettled(lp->solstat) || !lp_is_scaled(lp)) {
+  // The first pass ends, or the tightened pass after it, still scaled.
+  const int due = run.tightened ? 1 : 0;
+  if (run.status != 0 || !sol || run.restarts != due || run.fell_back || g->fast_finish != 0 ||
+      !*run.allow || !splx_end_unsettled(lp->solstat) || !lp_is_scaled(lp)) {
     return false;
   }
-  if (splx_save_start(lp, dual_weights) != 0) return false;
-  run.resolve_markowitz = *run.markowitz;
-  run.scaling = -1;
+  const bool first = !run.tightened;
+  // A tightened end farther off than the first one goes back to the first
+  // one's basis, the start saved then.
+  const bool back = !first && end_miss(run) > run.first_miss;
+  if (!back && splx_save_start(lp, dual_weights) != 0) return false;
+  if (first) {
+    run.resolve_markowitz = *run.markowitz;
+    tighten_run_tolerances(run);
+    run.first_miss = end_miss(run);
+  } else if (back) {
+    run.scaling = -1;
+    run.scaled_miss = run.first_miss;
+    run.tightened = false;  // splx_finish_pass put the run's tolerances back
+    sol->has_basis = 0;     // the pass starts from the saved start
+  } else {
+    run.scaling = -1;
+    run.scaled_miss = end_miss(run);
+    tighten_run_tolerances(run);
+  }
   const double allowance =
       kResolveAllowance * static_cast<double>(sol->itcnt) + kResolveExtraIterations;
   run.itlim = allowance < g->iteration_limit ? static_cast<int>(allowance) : g->iteration_limit;
@@ -233,12 +303,16 @@ bool splx_plan_resolve(SimplexRun &run, const double *dual_weights) {
 bool splx_plan_fallback(SimplexRun &run) {
   Problem *lp = run.lp;
   const GeneralParamBlock *g = run_general(run.env);
-  if (run.status != 0 || !lp->solution || run.restarts != 1) return false;
-  if (lp->solstat != ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE &&
-      lp->solstat != ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE) {
-    return false;
-  }
-  *run.allow = 0;
+  if (run.status != 0 || !lp->solution || run.restarts == 0 || run.fell_back) return false;
+  const bool limit = lp->solstat == ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE ||
+                     lp->solstat == ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE;
+  const bool worse = run.scaling == -1 && run.scaled_miss >= 0.0 &&
+                     lp->solstat == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES &&
+                     end_miss(run) > run.scaled_miss;
+  if (!limit && !worse) return false;
+  run.fell_back = true;
+  run.tightened = false;  // splx_finish_pass put the run's tolerances back
+  if (limit) *run.allow = 0;
   run.scaling = g->scaling;
   run.itlim = g->iteration_limit;
   *run.markowitz = run.resolve_markowitz;

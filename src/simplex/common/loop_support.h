@@ -96,6 +96,12 @@ struct SimplexRun {
   int scaling = 0;                 // scaling mode of the pass
   int itlim = 0;                   // iteration limit of the pass
   int restarts = 0;                // passes before this one
+  bool tightened = false;          // the passes after the first iterate at tightened tolerances
+  double kept_feasibility = 0.0;   // the run's tolerances, which judge every pass's end
+  double kept_optimality = 0.0;
+  bool fell_back = false;          // a pass after an unsettled end went back
+  double first_miss = 0.0;         // end_miss of the first pass's unsettled end
+  double scaled_miss = -1.0;       // end_miss of the scaled end the unscaled re-solve left
   double resolve_markowitz = 0.0;  // threshold before the unscaled re-solve
   double push_tol = kSplxPushTolStart;
   bool basis_built = false;  // the pass built its starting basis
@@ -149,12 +155,27 @@ int splx_iteration_done(SimplexRun &run, int it, StallRecord *stall, int perturb
 // leaves kSplxUnprovenVerdict).
 void splx_finish_pass(SimplexRun &run);
 // A scaled first pass that ended unsettled (splx_end_unsettled: optimal
-// with unscaled infeasibilities, or a verdict without its certificate) is
-// solved again unscaled from its final basis (saved as the start, with
-// dual_weights or null), with fast finish off and the re-solve permitted:
-// true when the re-solve is due and the basis was saved.  The run then has
-// scaling off, the iteration limit below, the counters it ends with as its
-// start, and the threshold kept for a fallback.
+// with unscaled infeasibilities, or a verdict without its certificate) goes
+// on from its final basis (saved as the start, with dual_weights or null),
+// with fast finish off and the re-solve permitted: first scaled, its
+// working tolerances tightened (kResolveTightShare); should that end be
+// unsettled too, unscaled at the same tolerances from it, or, when it
+// misses by more than the first end (end_miss: the unscaled infeasibilities
+// over the run's tolerances), unscaled at the run's own tolerances from
+// the first end; an unscaled re-solve at tightened tolerances that misses
+// by more than the scaled end it left runs once more from that end at the
+// run's own tolerances.  True when such a pass is due (and the basis it
+// starts from saved).  The run then has the iteration limit below, the
+// counters it ends with as its start, and the threshold kept for a
+// fallback.  Every end is judged at the run's own tolerances
+// (splx_finish_pass puts them back first): an absolute feasibility
+// tolerance misses a row of tiny terms by much of its size, and the scaled
+// pass's end a row of huge terms by far more than the tolerance, where the
+// same pass at a hundredth of the tolerances meets both.  Tightened, a pass
+// can also end farther off: it sets aside the rows it cannot meet so
+// closely (a re-solve on rows of terms near 1e13 ended 7 past one, where
+// one at the run's own tolerances ended optimal; a node LP's tightened
+// scaled pass ended 0.009 past a row from a first end 3.7e-5 past).
 bool splx_plan_resolve(SimplexRun &run, const double *dual_weights);
 // The re-solve's iteration limit: this share of the count so far plus a
 // fixed budget (capped by the iteration-limit parameter).  The share alone
@@ -165,10 +186,20 @@ bool splx_plan_resolve(SimplexRun &run, const double *dual_weights);
 // more cost little on any model whose share would not give them anyway.
 constexpr double kResolveAllowance = 1.05;
 constexpr double kResolveExtraIterations = 1000.0;
-// The re-solve ran out of iterations: true when this pass was the re-solve
-// and stopped at the iteration limit.  The run then goes back to the
-// parameters' scaling and iteration limit and the threshold from before the
-// re-solve, and the permission is cleared.
+// The passes after an unsettled end iterate at this share of the run's
+// feasibility and optimality tolerances, not below the floor (the cleanup
+// of a mapped-back optimum tightens as much).
+constexpr double kResolveTightShare = 0.01;
+constexpr double kResolveTightFloor = 1e-9;
+// A pass after an unsettled end ran out of iterations, or the unscaled
+// re-solve ended optimal with unscaled infeasibilities larger, over the
+// run's tolerances, than those of the scaled end it started from: true when
+// this pass was such a pass (the first to go back).  The run then goes back
+// to the parameters' scaling, tolerances and iteration limit and the
+// threshold from before the passes, from the basis the last pass started
+// from, and the permission is cleared.  (At tolerances of a hundredth, an
+// unscaled re-solve on rows of terms near 1e13 set aside the rows it could
+// not meet and ended 9.5e3 past one, from a scaled end 5e-6 past.)
 bool splx_plan_fallback(SimplexRun &run);
 // The next pass: the problem's work of the change kind invalidated, one more
 // restart, no basis built yet.

@@ -503,6 +503,9 @@ const SimplexMethod kPrimalMethod = {
 int primal_simplex(Environment *env, Problem *lp, int start_iterations, int start_phase1,
                    double start_time, int pricing, double *markowitz, int skip, int finisher,
                    int *allow) {
+  // The passes after an unsettled end tighten the tolerances for the rest
+  // of the call only: the loop runs on options of its own.
+  RunScope run(env);
   const GeneralParamBlock *g = run_general(env);
   Loop L{};
   splx_run_begin(L, &kPrimalMethod, env, lp, start_iterations, start_phase1, start_time, pricing,
