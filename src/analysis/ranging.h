@@ -219,6 +219,8 @@ struct PrimalRangeWork {
 // carry its updates' rounding, and an entry that the rows hold without
 // (an artificial at -2.6e-23 below its bound 0 beside a right-hand side of
 // 3.7e-8) is 0, or a degenerate variable looks 1.5e8 steps from its bound.
+// The nonzero values are then refined once from the residual b - A x of the
+// data, summed compensated.
 int primal_range_work_init(Environment *env, Problem *lp, PrimalRangeWork *rw);
 
 // w = B^-1 v with the final basis's factor (w cleared first), and the judge

@@ -676,6 +676,46 @@ TEST_F(RangingTest, RangesAreTheExactRangesOfTheFinalBasis) {
   }
   EXPECT_GT(compared, 100 * count);
 }
+
+// Bases whose ranges need more than one plain solve of the factor, each
+// solved by both simplex methods under every scaling: every range is the
+// exact range of the final basis.
+//  - "cancelling slack": row 2's terms of 1.8e13 cancel to a basic slack of
+//    1.96e4; solved once, its value took the last bits of x1 = 89.38 times
+//    2e11 and missed by 5.8e-3, and the upper bound of x3 got the lower end
+//    -1.03e-6 where it is 5.8e-8.
+TEST_F(RangingTest, FixedBasesGetTheExactRanges) {
+  const struct {
+    const char *name;
+    DenseLp model;
+  } cases[] = {
+      {"cancelling slack",
+       dense_model_sensed(
+           -1, {0, 0, -59996102300, 883508.50300000003}, {0, -kInf, 0, -0.081293954300000013},
+           {kInf, 89.382792199999997, kInf, 3.6381407600000002},
+           {{558596745000, 0, 0, 0},
+            {0, -860666576999.99988, 56.631272899999999, 23500.279000000002},
+            {8.0097631300000004e-08, -199981513000, 0, 74.640818400000001},
+            {0, 0, -3007787910, -1834410.74}},
+           "GRLL", {331992379.17326707, -76928440425661.469, -17874826698495.188, -2102645217.0667925},
+           {0, 71.098965553150009, 0, 0})},
+  };
+  for (const auto &c : cases) {
+    int compared = 0;
+    for (int scaling : {-1, 0, 1}) {
+      for (bool primal : {true, false}) {
+        const std::string what = std::string(c.name) + " scaling " + std::to_string(scaling) +
+                                 (primal ? " primal" : " dual");
+        ZLVsetintparam(env(), ZLV_PARAM_SCALING, scaling);
+        load_model(c.model);
+        ASSERT_EQ(solve(primal), 0) << what;
+        ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL) << what;
+        compared += compare_with_exact(env(), lp, c.model, what);
+      }
+    }
+    EXPECT_GT(compared, 0) << c.name;
+  }
+}
 #else
 TEST_F(RangingTest, RangesAreTheExactRangesOfTheFinalBasis) {
   GTEST_SKIP() << "GMP (gmpxx) is absent: no exact ranges";
