@@ -62,6 +62,7 @@ double upper_end(double b, double D, double f) {
 StepRange column_steps(BoundWork &bw, int j) {
   ranging_solve_column_judged(bw.lp, j, &bw.w, &bw.judge);
   StepRange t = ranging_ratio_test(bw.w, bw.x_b, bw.lim, RatioForm::kBound, &bw.judge);
+  wrong_signed_cap(bw, RatioForm::kBound, &t);
   if (t.up < 0.0) t.up = 0.0;
   if (t.lo > 0.0) t.lo = 0.0;
   return t;

@@ -196,6 +196,26 @@ StepRange ranging_ratio_test(const WorkVector &w, const double *x_b, const Basic
 StepRange ranging_ratio_test(const WorkVector &w, const double *x_b, const BasicLimits &lim,
                              RatioForm form, ResidueJudge *rj);
 
+// The nonbasic columns whose reduced cost has the wrong sign for their bound
+// (ranging_pins.cpp), each with |d| (cost, stored minimization units) and
+// its blockers: the basis positions that end its improving move first.
+// Column c's are pos[beg[c] .. beg[c + 1]), q for a position pushed toward
+// its lower limit and ~q for one pushed toward its upper limit, with the
+// size of that push per unit of the column's move (push).
+struct WrongSigned {
+  int count = 0;
+  int32_t *beg = nullptr;  // [count + 1]
+  double *cost = nullptr;  // [count]
+  int32_t *pos = nullptr;  // [length]
+  double *push = nullptr;  // [length]
+  int length = 0, capacity = 0;
+  double gain = 0.0;  // the unpredicted gain a range may allow
+  WrongSigned() = default;
+  WrongSigned(const WrongSigned &) = delete;
+  WrongSigned &operator=(const WrongSigned &) = delete;
+  ~WrongSigned();
+};
+
 // The record the primal ranging functions share: the problem and its final
 // basis, the basic values solved afresh (x_b), the limits of the basic
 // variables, a solve vector of dimension m and the feasibility tolerance.
@@ -206,6 +226,7 @@ struct PrimalRangeWork {
   double *x_b = nullptr;
   BasicLimits lim;
   ResidueJudge judge;
+  WrongSigned wrong;
   WorkVector w{};
   double tol = 0.0;
   PrimalRangeWork() = default;
@@ -222,6 +243,18 @@ struct PrimalRangeWork {
 // The nonzero values are then refined once from the residual b - A x of the
 // data, summed compensated.
 int primal_range_work_init(Environment *env, Problem *lp, PrimalRangeWork *rw);
+
+// Fills rw->wrong once the basic values are known: each nonbasic column
+// whose reduced cost (of the caller's solution) has the wrong sign, however
+// little, with its blockers; a column that nothing blocks is left out.
+// Nothing for a solution that is not optimal.
+// 0, ZLV_ERR_NO_MEMORY or a negated printed status.
+int wrong_signed_build(Environment *env, PrimalRangeWork *rw);
+// Ends the steps t of the vector rw.w (judged, in the given form) on each
+// side along which it moves every blocker of some wrong-signed column away
+// from its limit, where that column's move would gain more than
+// rw.wrong.gain beyond what the basis predicts.
+void wrong_signed_cap(PrimalRangeWork &rw, RatioForm form, StepRange *t);
 
 // w = B^-1 v with the final basis's factor (w cleared first), and the judge
 // begun on it.  v stays the caller's until the judge ends.

@@ -296,7 +296,7 @@ int primal_range_work_init(Environment *env, Problem *lp, PrimalRangeWork *rw) {
   rw->x_b = mem_alloc_n<double>(static_cast<size_t>(m > 0 ? m : 1));
   if (!rw->x_b || vec_create(&rw->w, m) != 0) return ZLV_ERR_NO_MEMORY;
   fresh_basic_values(rw);
-  return 0;
+  return wrong_signed_build(env, rw);
 }
 
 void ranging_solve_judged(Problem *, const ColumnView &v, WorkVector *w, ResidueJudge *rj) {

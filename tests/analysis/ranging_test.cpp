@@ -697,7 +697,8 @@ TEST_F(RangingTest, FixedBasesGetTheExactRanges) {
             {0, -860666576999.99988, 56.631272899999999, 23500.279000000002},
             {8.0097631300000004e-08, -199981513000, 0, 74.640818400000001},
             {0, 0, -3007787910, -1834410.74}},
-           "GRLL", {331992379.17326707, -76928440425661.469, -17874826698495.188, -2102645217.0667925},
+           "GRLL",
+           {331992379.17326707, -76928440425661.469, -17874826698495.188, -2102645217.0667925},
            {0, 71.098965553150009, 0, 0})},
   };
   for (const auto &c : cases) {
@@ -752,6 +753,46 @@ TEST_F(RangingTest, MovesWithinTheRangesOfKnownOptimumLpsKeepTheirObjective) {
     }
   }
   EXPECT_GT(solved, models_per_class * 2);
+}
+
+// A final basis that keeps the reduced cost of row 2's slack at +1.47e-14,
+// of the wrong sign for a minimization by far less than any tolerance:
+// the slack would improve the objective, and only x1, 5.4e-13 from its
+// upper bound 16, stops it.  Moving the lower bound of x5 down moves x1 away
+// from that bound, and the slack then grows by up to 1.2e19 (x2 has no upper
+// bound), worth 175440: the bound's range reached -8064.09, and 0.999 of
+// the way there the optimum fell 27% below the basis's prediction.  Every
+// datum moved 0.999 of the way to each end of its range keeps the
+// objective the final basis predicts, under every simplex method with
+// presolve on and off.
+TEST_F(RangingTest, WrongSignedReducedCostEndsTheRangesThatFreeItsColumn) {
+  const DenseLp model = dense_model_sensed(
+      1, {1023.958984375, 165887.9453125, -0.10546875, -2304.671875, -5210112.75, -66059136},
+      {-kInf, -kInf, 0, -64, -kInf, -0.0859375}, {20, 16, kInf, -64, 31249921.6875, 1.9140625},
+      {{0, -9216, 0.005859375, 0, 114688, 3670016},
+       {0, -8192, 0, 0, 0, -1572864},
+       {0, -3.0517578125e-05, -2359296, 0, 16, 4194304},
+       {-0.005859375, 0, 0, -0.013671875, 0, 0},
+       {0.046875, 0, 0, -262144, -0.00390625, 0},
+       {-0.125, 0, 0, 49152, 16, 8192},
+       {-1024, 0, 0, 0, 3145728, 0}},
+      "LGLEELE",
+      {-465900, -20480, -33823227392.437988, 0.7578125, 16777216.937606812, -3146434.9375,
+       -106496});
+  for (int presolve : {0, 1}) {
+    for (bool primal : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "presolve " << presolve << (primal ? " primal" : " dual"));
+      ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve);
+      load_model(model);
+      ASSERT_EQ(solve(primal), 0);
+      ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+      range_moves::RangeMoves r(env(), lp, {}, primal ? ZLVprimopt : ZLVdualopt);
+      std::vector<range_moves::Broken> broken;
+      for (int j = 0; j < p.n(); ++j) r.bounds(j, &broken);
+      for (int i = 0; i < p.m(); ++i) r.rhs(i, &broken);
+      for (const range_moves::Broken &b : broken) ADD_FAILURE() << b;
+    }
+  }
 }
 
 int range_models_to_run() {
