@@ -16,7 +16,11 @@
 //    never past the upper one nor the upper past the lower;
 //  - objsa(j): nonbasic, c_j - d_j on the side its bound keeps; basic at
 //    position p, d_k - t (B^-1 a_k)_p keeping the sign of each nonbasic
-//    candidate's bound (fixed columns take no part).
+//    candidate's bound (fixed columns take no part);
+//  - a nonbasic column whose reduced cost has the wrong sign ends the
+//    rhssa and boundsa steps on a side along which they move every
+//    position of its least ratio away from its limit, where its move would
+//    gain 1e-9 of 1 + |objective| beyond the basis's prediction.
 // Every end is clamped to the current value (a range holds its datum) and
 // ends beyond 1e19 are infinite (1e20).
 #pragma once

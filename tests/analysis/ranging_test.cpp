@@ -647,11 +647,15 @@ int compare_with_exact(ZLVenv env, ZLVlp lp, const DenseLp &p, const std::string
 // Random LPs of integer, power-of-two and tiny/huge data, solved by both
 // simplex methods with presolve on and off under every scaling: every range
 // is the exact range of the final basis (to 1e-9, or as close as plain
-// double precision comes on that basis).  ZOLVA_RANGE_EXACT_MODELS=N draws
-// N LPs of each class.
+// double precision comes on that basis), and every cost, right-hand side and
+// bound of the first models moved 0.999 of the way to each end of its range
+// (far along an infinite one) keeps the objective the basis predicts.
+// ZOLVA_RANGE_EXACT_MODELS=N draws N LPs of each class, and
+// ZOLVA_RANGE_EXACT_MOVES=N moves the data of the first N of each.
 TEST_F(RangingTest, RangesAreTheExactRangesOfTheFinalBasis) {
   const char *v = std::getenv("ZOLVA_RANGE_EXACT_MODELS");
   const int count = v ? std::atoi(v) : 12;
+  const int moved = env_int("ZOLVA_RANGE_EXACT_MOVES", 12);
   std::mt19937 rng(189);
   int compared = 0;
   for (int cls = 0; cls < 3; ++cls) {
@@ -669,6 +673,13 @@ TEST_F(RangingTest, RangesAreTheExactRangesOfTheFinalBasis) {
             load_model(model);
             if (solve(primal) != 0 || ZLVgetstat(env(), lp) != ZLV_STAT_OPTIMAL) continue;
             compared += compare_with_exact(env(), lp, model, what);
+            if (t < moved) {
+              range_moves::RangeMoves r(env(), lp, {}, primal ? ZLVprimopt : ZLVdualopt);
+              std::vector<range_moves::Broken> broken;
+              for (int j = 0; j < model.n(); ++j) r.cost(j, &broken), r.bounds(j, &broken);
+              for (int i = 0; i < model.m(); ++i) r.rhs(i, &broken);
+              for (const range_moves::Broken &b : broken) ADD_FAILURE() << what << ": " << b;
+            }
           }
         }
       }
