@@ -196,11 +196,11 @@ void finish_basic(const ObjWork &ow, int j, DualSteps s, double *lower, double *
   }
   const double c = caller_cost(ow, j);
   if (ow.d->objsen == 1) {
-    *lower = s.lo >= -kRangeUnbounded ? ranging_cap(c + s.lo) : -kRangeInfinity;
-    *upper = s.up <= kRangeUnbounded ? ranging_cap(c + s.up) : kRangeInfinity;
+    *lower = ranging_lower_end(c + s.lo);
+    *upper = ranging_upper_end(c + s.up);
   } else {
-    *lower = s.up <= kRangeUnbounded ? ranging_cap(c - s.up) : -kRangeInfinity;
-    *upper = s.lo >= -kRangeUnbounded ? ranging_cap(c - s.lo) : kRangeInfinity;
+    *lower = ranging_lower_end(c - s.up);
+    *upper = ranging_upper_end(c - s.lo);
   }
 }
 
@@ -221,14 +221,14 @@ void finish_nonbasic(const ObjWork &ow, int j, double *lower, double *upper) {
     const int status = bound_status(ow, j);
     if (status == COL_FREE) {
       // Superbasic between its bounds: any other cost moves it.
-      *lower = std::fmin(turn, c);
-      *upper = std::fmax(turn, c);
+      *lower = ranging_lower_end(std::fmin(turn, c));
+      *upper = ranging_upper_end(std::fmax(turn, c));
       return;
     }
     const int h = status == COL_AT_LOWER ? 1 : -1;
     const bool rises = h * d->objsen == 1;
-    *lower = rises ? std::fmin(turn, c) : -kRangeInfinity;
-    *upper = rises ? kRangeInfinity : std::fmax(turn, c);
+    *lower = rises ? ranging_lower_end(std::fmin(turn, c)) : -kRangeInfinity;
+    *upper = rises ? kRangeInfinity : ranging_upper_end(std::fmax(turn, c));
   }
 }
 

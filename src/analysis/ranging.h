@@ -9,8 +9,9 @@
 // stored right-hand side of row i is reported times R(i) and a stored column
 // value or bound of column j divided by S(j).
 //
-// Unbounded ends are reported as -1e20 and +1e20; a computed end or change
-// beyond 1e19 in magnitude, in the caller's units, counts as unbounded.
+// Unbounded ends are reported as -1e20 and +1e20; a computed end on its side
+// of 1e17 or more in magnitude, in the caller's units, counts as unbounded,
+// as a bound or side of that size would.
 #pragma once
 #include <cmath>
 #include <cstdint>
@@ -24,9 +25,12 @@ struct Environment;
 struct Solution;
 
 // Reported ends of an unbounded range and the magnitude (in the caller's
-// units) from which a computed end or change counts as unbounded.
+// units) from which a computed end counts as unbounded: the threshold from
+// which the library takes a bound or side for infinite (a lower bound
+// ranged to -3.1e17 made the LP unbounded when set there).  Judged on the
+// end in every ranging call.
 constexpr double kRangeInfinity = 1e20;
-constexpr double kRangeUnbounded = 1e19;
+constexpr double kRangeUnbounded = 1e17;
 // A step or end without limit while a range is computed in stored units: a
 // finite stand-in would turn finite by the scale factors (1e20 times a row
 // factor of 2^-10 read as an end of 9.8e16) and cut real steps beyond it
@@ -69,6 +73,14 @@ double ranging_col_factor(const Problem *lp, int j);
 // on (a step of 1.7e19 from a bound of 15 once came out as 1.7e20).
 inline double ranging_cap(double e) {
   return e >= kRangeInfinity ? kRangeInfinity : e <= -kRangeInfinity ? -kRangeInfinity : e;
+}
+// A lower or upper end e in the caller's units as reported: the infinity of
+// its side from kRangeUnbounded on (NaN stays NaN).
+inline double ranging_lower_end(double e) {
+  return e <= -kRangeUnbounded ? -kRangeInfinity : ranging_cap(e);
+}
+inline double ranging_upper_end(double e) {
+  return e >= kRangeUnbounded ? kRangeInfinity : ranging_cap(e);
 }
 // A stored end e reported as e * f, or as the infinity of its side when e * f
 // is beyond the unbounded threshold.

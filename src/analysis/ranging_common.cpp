@@ -119,15 +119,9 @@ double ranging_col_factor(const Problem *lp, int j) {
   return lp_is_scaled(lp) ? lp->data->colscale[j] : 1.0;
 }
 
-double ranging_report_lower(double e, double f) {
-  const double v = e * f;
-  return v >= -kRangeUnbounded ? ranging_cap(v) : -kRangeInfinity;
-}
+double ranging_report_lower(double e, double f) { return ranging_lower_end(e * f); }
 
-double ranging_report_upper(double e, double f) {
-  const double v = e * f;
-  return v <= kRangeUnbounded ? ranging_cap(v) : kRangeInfinity;
-}
+double ranging_report_upper(double e, double f) { return ranging_upper_end(e * f); }
 
 BasicLimits::~BasicLimits() {
   mem_free(lo);

@@ -22,7 +22,7 @@
 //    position of its least ratio away from its limit, where its move would
 //    gain 1e-9 of 1 + |objective| beyond the basis's prediction.
 // Every end is clamped to the current value (a range holds its datum) and
-// ends beyond 1e19 are infinite (1e20).
+// ends of 1e17 or more on their side are infinite (1e20), as bounds are.
 #pragma once
 #include <gmpxx.h>
 
@@ -37,7 +37,7 @@
 namespace range_exact {
 
 constexpr double kInfinite = 1e20;
-constexpr double kUnbounded = 1e19;
+constexpr double kUnbounded = 1e17;
 // A library end may miss the exact one by this many times what plain double
 // precision misses on the same basis (its error is of that order, not that
 // size).
@@ -293,9 +293,9 @@ void primal_steps(const Basis<T> &s, const std::vector<T> &w, double *lo, double
 }
 
 // An end v + t in the caller's units: infinite for a step without limit or
-// beyond kUnbounded.
+// an end from kUnbounded on, on its side.
 inline double end_of(double v, double t, double sign) {
-  if (std::isinf(t) || std::fabs(t) > kUnbounded) return sign * kInfinite;
+  if (std::isinf(t) || sign * (v + t) >= kUnbounded) return sign * kInfinite;
   return v + t;
 }
 

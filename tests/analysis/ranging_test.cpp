@@ -806,6 +806,20 @@ TEST_F(RangingTest, WrongSignedReducedCostEndsTheRangesThatFreeItsColumn) {
   }
 }
 
+// An end of 1e17 or more is unbounded, as a bound of that size is: the
+// basic x1 = 0.3 - 1e-18 x0 reaches 0 when the lower bound of x0 rises to
+// 3e17, a bound the library takes for infinite.  That end was reported as
+// 3e17 (judged on its change against 1e19), where the right-hand side and
+// cost ranges judged their ends.
+TEST_F(RangingTest, EndsFromTheInfiniteThresholdOnAreUnbounded) {
+  load_model(dense_model({{1e-18, 1.0}}, "E", {0.3}, {1.0, 0.0}, {0.0, 0.0}, {kInf, kInf}));
+  ASSERT_EQ(solve(false), 0);
+  ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+  const AllRanges r = all_ranges(env(), lp);
+  EXPECT_EQ(r.lb_lo[0], -kInf);
+  EXPECT_EQ(r.lb_up[0], kInf);
+}
+
 int range_models_to_run() {
   const char *v = std::getenv("ZOLVA_RANGE_MODELS");
   return v && std::atoi(v) > 0 ? std::atoi(v) : 150;
