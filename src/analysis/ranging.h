@@ -209,7 +209,7 @@ StepRange ranging_ratio_test(const WorkVector &w, const double *x_b, const Basic
                              RatioForm form, ResidueJudge *rj);
 
 // The nonbasic columns whose reduced cost has the wrong sign for their bound
-// (ranging_pins.cpp), each with |d| (cost, stored minimization units) and
+// (ranging_wrong_sign.cpp), each with |d| (cost, stored minimization units) and
 // its blockers: the basis positions that end its improving move first.
 // Column c's are pos[beg[c] .. beg[c + 1]), q for a position pushed toward
 // its lower limit and ~q for one pushed toward its upper limit, with the
