@@ -728,6 +728,48 @@ TEST_F(RangingTest, FixedBasesGetTheExactRanges) {
     EXPECT_GT(compared, 0) << c.name;
   }
 }
+// Power-of-two data whose simplex ends with reduced costs carrying its
+// updates' rounding (64.0062919 where the basis gives 64.0062922): the cost
+// range of every nonbasic column, which its reduced cost alone makes, is
+// the exact range of the final basis under every method and scaling.
+TEST_F(RangingTest, NonbasicCostRangesComeFromTheDualsOfTheBasis) {
+  const DenseLp model = dense_model_sensed(
+      1, {0, 1024, -0.0009765625, 0, 0}, {-kInf, -0.0078125, -0.0078125, -kInf, 0},
+      {0.03125, 0.00390625, 0.00390625, 1024, kInf},
+      {{0.0078125, 0, 0, -0.25, 0.0625},
+       {0, 16384, 524288, 3.814697265625e-06, 1048576},
+       {0, -3.0517578125e-05, -64, 3.0517578125e-05, -0.0001220703125},
+       {-0.00048828125, 524288, 0.25, -1.9073486328125e-06, -9.5367431640625e-07}},
+      "GREG", {-251.999755859375, 134217727.75390625, 0.015624940395355225, -0.0030364952981472015},
+      {0, 1.25, 0, 0});
+  int compared = 0;
+  for (int scaling : {-1, 0, 1}) {
+    for (bool primal : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "scaling " << scaling << (primal ? " primal" : " dual"));
+      ZLVsetintparam(env(), ZLV_PARAM_SCALING, scaling);
+      load_model(model);
+      ASSERT_EQ(solve(primal), 0);
+      ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+      std::vector<int> cstat(model.n()), rstat(model.m());
+      ASSERT_EQ(ZLVgetbase(env(), lp, cstat.data(), rstat.data()), 0);
+      range_exact::Ranges exact, plain;
+      ASSERT_TRUE(range_exact::ranges<mpq_class>(model, cstat, rstat, &exact));
+      ASSERT_TRUE(range_exact::ranges<double>(model, cstat, rstat, &plain));
+      const AllRanges got = all_ranges(env(), lp);
+      for (int j = 0; j < model.n(); ++j) {
+        if (cstat[j] == kBasic) continue;
+        ++compared;
+        EXPECT_TRUE(range_exact::end_agrees(got.obj_lo[j], exact.obj_lo[j], plain.obj_lo[j],
+                                            model.obj[j]))
+            << j << ": " << got.obj_lo[j] << " exact " << exact.obj_lo[j];
+        EXPECT_TRUE(range_exact::end_agrees(got.obj_up[j], exact.obj_up[j], plain.obj_up[j],
+                                            model.obj[j]))
+            << j << ": " << got.obj_up[j] << " exact " << exact.obj_up[j];
+      }
+    }
+  }
+  EXPECT_GT(compared, 0);
+}
 #else
 TEST_F(RangingTest, RangesAreTheExactRangesOfTheFinalBasis) {
   GTEST_SKIP() << "GMP (gmpxx) is absent: no exact ranges";
