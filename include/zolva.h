@@ -2787,7 +2787,9 @@ ZLV_EXPORT int ZLVNETreadcopybase(ZLVenv env, ZLVnet net, const char *filename);
 /* LP analysis                                                            */
 /* ===================================================================== */
 /* Sensitivity ranges of the final basis of a simplex solution, in the
-   caller's units; an unbounded end is -1e20 (lower) or +1e20 (upper).
+   caller's units; an unbounded end is -1e20 (lower) or +1e20 (upper), and
+   so is an end of magnitude 1e17 or more on its side (where a bound or
+   side counts as infinite, ZLV_INFBOUND).
    Entry k of each array describes index begin + k (end - begin + 1 values).
    The problem is not changed.  Common failures: ZLV_ERR_NO_ENVIRONMENT, ZLV_ERR_NULL_POINTER (an
    array missing), ZLV_ERR_NO_PROBLEM, ZLV_ERR_NO_SOLUTION (no simplex solution),

@@ -50,18 +50,15 @@ int bound_work_init(Environment *env, Problem *lp, BoundWork *bw) {
   return primal_range_work_init(env, lp, bw);
 }
 
-// b + D reported in caller units, unbounded when D is.
-double lower_end(double b, double D, double f) {
-  return D / f >= -kRangeUnbounded ? ranging_cap((b + D) / f) : -kRangeInfinity;
-}
-double upper_end(double b, double D, double f) {
-  return D / f <= kRangeUnbounded ? ranging_cap((b + D) / f) : kRangeInfinity;
-}
+// b + D reported in caller units.
+double lower_end(double b, double D, double f) { return ranging_lower_end((b + D) / f); }
+double upper_end(double b, double D, double f) { return ranging_upper_end((b + D) / f); }
 
 // The steps over which nonbasic column j may move from where it is.
 StepRange column_steps(BoundWork &bw, int j) {
   ranging_solve_column_judged(bw.lp, j, &bw.w, &bw.judge);
   StepRange t = ranging_ratio_test(bw.w, bw.x_b, bw.lim, RatioForm::kBound, &bw.judge);
+  wrong_signed_cap(bw, RatioForm::kBound, &t);
   if (t.up < 0.0) t.up = 0.0;
   if (t.lo > 0.0) t.lo = 0.0;
   return t;

@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "analysis/ranging.h"
+#include "env/compensated.h"
 #include "env/error.h"
 #include "env/mem.h"
 #include "factor/lu.h"
@@ -67,6 +68,63 @@ struct DualSteps {
   int up_by = -1;
 };
 
+// The stored minimization cost of internal column j (logicals 0).
+double stored_cost(const ObjWork &ow, int j) {
+  return j < ow.d->ncols ? ow.d->objsen * ow.d->obj[j] : 0.0;
+}
+
+// r = c_B - B^T y over the basis positions, each summed compensated.
+void dual_residual(const ObjWork &ow, const double *y, double *r) {
+  ColumnView cv;
+  for (int k = 0; k < ow.d->nrows; ++k) {
+    const int b = ow.sol->head[k];
+    colview_get(ow.lp, b, &cv);
+    double sum = stored_cost(ow, b), err = 0.0;
+    for (int e = 0; e < cv.count; ++e) comp_add_product(&sum, &err, -cv.values[e], y[cv.rows[e]]);
+    r[k] = sum + err;
+  }
+}
+
+// The duals and reduced costs of an optimal final basis solved afresh from
+// the data into ow->pi and ow->dj (the caller's units): y = B^-T c_B, refined
+// once from its residual summed compensated, and d = c - A^T y.  The
+// simplex's own carry its updates' rounding: a reduced cost of 64.0062919
+// where its basis gives 64.0062922 moved a cost range's end by 3.7e-7.
+// False when no memory (the simplex's stay).
+bool fresh_duals(ObjWork *ow) {
+  const ProblemData *d = ow->d;
+  const int m = d->nrows, n = d->ncols;
+  double *y = mem_calloc_n<double>(static_cast<size_t>(m));
+  double *r = mem_calloc_n<double>(static_cast<size_t>(m));
+  double *fix = mem_calloc_n<double>(static_cast<size_t>(m));
+  const bool ok = y && r && fix;
+  if (ok) {
+    for (int k = 0; k < m; ++k) r[k] = stored_cost(*ow, ow->sol->head[k]);
+    lu_btran(ow->lp->lu, r, y);
+    dual_residual(*ow, y, r);
+    lu_btran(ow->lp->lu, r, fix);
+    for (int i = 0; i < m; ++i) {
+      y[i] += fix[i];
+      ow->pi[i] = d->objsen * y[i] / ranging_row_factor(ow->lp, i);
+    }
+    ColumnView cv;
+    for (int j = 0; j < n; ++j) {
+      if (ow->pos[j] >= 0) {
+        ow->dj[j] = 0.0;
+        continue;
+      }
+      colview_get(ow->lp, j, &cv);
+      double sum = stored_cost(*ow, j), err = 0.0;
+      for (int e = 0; e < cv.count; ++e) comp_add_product(&sum, &err, -cv.values[e], y[cv.rows[e]]);
+      ow->dj[j] = d->objsen * (sum + err) * ranging_col_factor(ow->lp, j);
+    }
+  }
+  mem_free(y);
+  mem_free(r);
+  mem_free(fix);
+  return ok;
+}
+
 int obj_work_init(Environment *env, Problem *lp, ObjWork *ow) {
   const ProblemData *d = lp->data;
   const int m = d->nrows, n = d->ncols;
@@ -84,6 +142,7 @@ int obj_work_init(Environment *env, Problem *lp, ObjWork *ow) {
   for (int k = 0; k < m; ++k) {
     if (ow->sol->head[k] < n) ow->pos[ow->sol->head[k]] = k;
   }
+  if (!ow->unbounded && !fresh_duals(ow)) return ZLV_ERR_NO_MEMORY;
   if (vec_create(&ow->w, m) != 0) return ZLV_ERR_NO_MEMORY;
   return residue_judge_init(lp, &ow->judge);
 }
@@ -196,11 +255,11 @@ void finish_basic(const ObjWork &ow, int j, DualSteps s, double *lower, double *
   }
   const double c = caller_cost(ow, j);
   if (ow.d->objsen == 1) {
-    *lower = s.lo >= -kRangeUnbounded ? ranging_cap(c + s.lo) : -kRangeInfinity;
-    *upper = s.up <= kRangeUnbounded ? ranging_cap(c + s.up) : kRangeInfinity;
+    *lower = ranging_lower_end(c + s.lo);
+    *upper = ranging_upper_end(c + s.up);
   } else {
-    *lower = s.up <= kRangeUnbounded ? ranging_cap(c - s.up) : -kRangeInfinity;
-    *upper = s.lo >= -kRangeUnbounded ? ranging_cap(c - s.lo) : kRangeInfinity;
+    *lower = ranging_lower_end(c - s.up);
+    *upper = ranging_upper_end(c - s.lo);
   }
 }
 
@@ -221,14 +280,14 @@ void finish_nonbasic(const ObjWork &ow, int j, double *lower, double *upper) {
     const int status = bound_status(ow, j);
     if (status == COL_FREE) {
       // Superbasic between its bounds: any other cost moves it.
-      *lower = std::fmin(turn, c);
-      *upper = std::fmax(turn, c);
+      *lower = ranging_lower_end(std::fmin(turn, c));
+      *upper = ranging_upper_end(std::fmax(turn, c));
       return;
     }
     const int h = status == COL_AT_LOWER ? 1 : -1;
     const bool rises = h * d->objsen == 1;
-    *lower = rises ? std::fmin(turn, c) : -kRangeInfinity;
-    *upper = rises ? kRangeInfinity : std::fmax(turn, c);
+    *lower = rises ? ranging_lower_end(std::fmin(turn, c)) : -kRangeInfinity;
+    *upper = rises ? kRangeInfinity : ranging_upper_end(std::fmax(turn, c));
   }
 }
 

@@ -9,8 +9,9 @@
 // stored right-hand side of row i is reported times R(i) and a stored column
 // value or bound of column j divided by S(j).
 //
-// Unbounded ends are reported as -1e20 and +1e20; a computed end or change
-// beyond 1e19 in magnitude, in the caller's units, counts as unbounded.
+// Unbounded ends are reported as -1e20 and +1e20; a computed end on its side
+// of 1e17 or more in magnitude, in the caller's units, counts as unbounded,
+// as a bound or side of that size would.
 #pragma once
 #include <cmath>
 #include <cstdint>
@@ -24,9 +25,12 @@ struct Environment;
 struct Solution;
 
 // Reported ends of an unbounded range and the magnitude (in the caller's
-// units) from which a computed end or change counts as unbounded.
+// units) from which a computed end counts as unbounded: the threshold from
+// which the library takes a bound or side for infinite (a lower bound
+// ranged to -3.1e17 made the LP unbounded when set there).  Judged on the
+// end in every ranging call.
 constexpr double kRangeInfinity = 1e20;
-constexpr double kRangeUnbounded = 1e19;
+constexpr double kRangeUnbounded = 1e17;
 // A step or end without limit while a range is computed in stored units: a
 // finite stand-in would turn finite by the scale factors (1e20 times a row
 // factor of 2^-10 read as an end of 9.8e16) and cut real steps beyond it
@@ -69,6 +73,14 @@ double ranging_col_factor(const Problem *lp, int j);
 // on (a step of 1.7e19 from a bound of 15 once came out as 1.7e20).
 inline double ranging_cap(double e) {
   return e >= kRangeInfinity ? kRangeInfinity : e <= -kRangeInfinity ? -kRangeInfinity : e;
+}
+// A lower or upper end e in the caller's units as reported: the infinity of
+// its side from kRangeUnbounded on (NaN stays NaN).
+inline double ranging_lower_end(double e) {
+  return e <= -kRangeUnbounded ? -kRangeInfinity : ranging_cap(e);
+}
+inline double ranging_upper_end(double e) {
+  return e >= kRangeUnbounded ? kRangeInfinity : ranging_cap(e);
 }
 // A stored end e reported as e * f, or as the infinity of its side when e * f
 // is beyond the unbounded threshold.
@@ -196,6 +208,26 @@ StepRange ranging_ratio_test(const WorkVector &w, const double *x_b, const Basic
 StepRange ranging_ratio_test(const WorkVector &w, const double *x_b, const BasicLimits &lim,
                              RatioForm form, ResidueJudge *rj);
 
+// The nonbasic columns whose reduced cost has the wrong sign for their bound
+// (ranging_wrong_sign.cpp), each with |d| (cost, stored minimization units) and
+// its blockers: the basis positions that end its improving move first.
+// Column c's are pos[beg[c] .. beg[c + 1]), q for a position pushed toward
+// its lower limit and ~q for one pushed toward its upper limit, with the
+// size of that push per unit of the column's move (push).
+struct WrongSigned {
+  int count = 0;
+  int32_t *beg = nullptr;  // [count + 1]
+  double *cost = nullptr;  // [count]
+  int32_t *pos = nullptr;  // [length]
+  double *push = nullptr;  // [length]
+  int length = 0, capacity = 0;
+  double gain = 0.0;  // the unpredicted gain a range may allow
+  WrongSigned() = default;
+  WrongSigned(const WrongSigned &) = delete;
+  WrongSigned &operator=(const WrongSigned &) = delete;
+  ~WrongSigned();
+};
+
 // The record the primal ranging functions share: the problem and its final
 // basis, the basic values solved afresh (x_b), the limits of the basic
 // variables, a solve vector of dimension m and the feasibility tolerance.
@@ -206,6 +238,7 @@ struct PrimalRangeWork {
   double *x_b = nullptr;
   BasicLimits lim;
   ResidueJudge judge;
+  WrongSigned wrong;
   WorkVector w{};
   double tol = 0.0;
   PrimalRangeWork() = default;
@@ -219,7 +252,21 @@ struct PrimalRangeWork {
 // carry its updates' rounding, and an entry that the rows hold without
 // (an artificial at -2.6e-23 below its bound 0 beside a right-hand side of
 // 3.7e-8) is 0, or a degenerate variable looks 1.5e8 steps from its bound.
+// The nonzero values are then refined once from the residual b - A x of the
+// data, summed compensated.
 int primal_range_work_init(Environment *env, Problem *lp, PrimalRangeWork *rw);
+
+// Fills rw->wrong once the basic values are known: each nonbasic column
+// whose reduced cost (of the caller's solution) has the wrong sign, however
+// little, with its blockers; a column that nothing blocks is left out.
+// Nothing for a solution that is not optimal.
+// 0, ZLV_ERR_NO_MEMORY or a negated printed status.
+int wrong_signed_build(Environment *env, PrimalRangeWork *rw);
+// Ends the steps t of the vector rw.w (judged, in the given form) on each
+// side along which it moves every blocker of some wrong-signed column away
+// from its limit, where that column's move would gain more than
+// rw.wrong.gain beyond what the basis predicts.
+void wrong_signed_cap(PrimalRangeWork &rw, RatioForm form, StepRange *t);
 
 // w = B^-1 v with the final basis's factor (w cleared first), and the judge
 // begun on it.  v stays the caller's until the judge ends.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/ranging.h"
+#include "env/compensated.h"
 #include "env/env.h"
 #include "env/mem.h"
 #include "env/param.h"
@@ -118,15 +119,9 @@ double ranging_col_factor(const Problem *lp, int j) {
   return lp_is_scaled(lp) ? lp->data->colscale[j] : 1.0;
 }
 
-double ranging_report_lower(double e, double f) {
-  const double v = e * f;
-  return v >= -kRangeUnbounded ? ranging_cap(v) : -kRangeInfinity;
-}
+double ranging_report_lower(double e, double f) { return ranging_lower_end(e * f); }
 
-double ranging_report_upper(double e, double f) {
-  const double v = e * f;
-  return v <= kRangeUnbounded ? ranging_cap(v) : kRangeInfinity;
-}
+double ranging_report_upper(double e, double f) { return ranging_upper_end(e * f); }
 
 BasicLimits::~BasicLimits() {
   mem_free(lo);
@@ -186,6 +181,57 @@ double nonbasic_value(const ProblemData *d, const Solution *sol, int j) {
   return 0.0;
 }
 
+// Adds x times column j (internal column space) to the compensated sums of
+// its rows.
+void add_column_terms(PrimalRangeWork *rw, int j, double x, double *sum, double *err) {
+  if (x == 0.0) return;
+  ColumnView cv;
+  colview_get(rw->lp, j, &cv);
+  for (int e = 0; e < cv.count; ++e) {
+    comp_add_product(&sum[cv.rows[e]], &err[cv.rows[e]], -x, cv.values[e]);
+  }
+}
+
+// One round of refinement of the basic values: the residual b - A x of
+// every row, summed compensated, solved with the basis and added to the
+// nonzero basic values (a zero is exact or judged residue and stays).  A
+// row whose terms cancel far below their size (1.8e13 to a slack of 1.96e4)
+// turns the last bits of a basic value of 89.4 into 5.8e-3 of that slack;
+// solved from its own residual it comes to the rounding of its terms.
+void refine_basic_values(PrimalRangeWork *rw) {
+  const ProblemData *d = rw->d;
+  const Solution *sol = rw->sol;
+  const int m = d->nrows;
+  ResidueJudge &rj = rw->judge;
+  double *sum = rj.v_dense, *err = rj.terms;  // zero between judgments
+  for (int i = 0; i < m; ++i) sum[i] = d->rhs[i];
+  for (int j = 0; j < d->ncols_rng; ++j) {
+    if (sol->cstat[j] == COL_BASIC) continue;
+    add_column_terms(rw, j, nonbasic_value(d, sol, j), sum, err);
+  }
+  const SparseBuffer &psb = sol->psb;
+  for (int k = 0; k < psb.length; ++k) {
+    add_column_terms(rw, psb.indices[k], psb.values[k], sum, err);
+  }
+  for (int k = 0; k < m; ++k) add_column_terms(rw, sol->head[k], rw->x_b[k], sum, err);
+  int count = 0;
+  for (int i = 0; i < m; ++i) {
+    const double r = sum[i] + err[i];
+    if (r != 0.0) {
+      rj.fix_rows[count] = i;
+      rj.fix_vals[count++] = r;
+    }
+    sum[i] = err[i] = 0.0;
+  }
+  if (count == 0) return;
+  residue_judge_solve(&rj, ColumnView{count, rj.fix_rows, rj.fix_vals}, &rw->w);
+  for (int q = 0; q < rw->w.count; ++q) {
+    const int k = rw->w.index[q];
+    if (rw->x_b[k] != 0.0) rw->x_b[k] += rw->w.values[k];
+  }
+  vec_clear(&rw->w);
+}
+
 // x_B = B^-1 (b - N x_N), its residue entries 0, into rw->x_b (the Solution's
 // values where the right-hand side is all zero).
 void fresh_basic_values(PrimalRangeWork *rw) {
@@ -227,6 +273,7 @@ void fresh_basic_values(PrimalRangeWork *rw) {
   }
   residue_judge_end(&rj);
   rj.share = kRangeResidueShare;
+  refine_basic_values(rw);
 }
 
 }  // namespace
@@ -243,7 +290,7 @@ int primal_range_work_init(Environment *env, Problem *lp, PrimalRangeWork *rw) {
   rw->x_b = mem_alloc_n<double>(static_cast<size_t>(m > 0 ? m : 1));
   if (!rw->x_b || vec_create(&rw->w, m) != 0) return ZLV_ERR_NO_MEMORY;
   fresh_basic_values(rw);
-  return 0;
+  return wrong_signed_build(env, rw);
 }
 
 void ranging_solve_judged(Problem *, const ColumnView &v, WorkVector *w, ResidueJudge *rj) {

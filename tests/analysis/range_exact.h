@@ -16,9 +16,13 @@
 //    never past the upper one nor the upper past the lower;
 //  - objsa(j): nonbasic, c_j - d_j on the side its bound keeps; basic at
 //    position p, d_k - t (B^-1 a_k)_p keeping the sign of each nonbasic
-//    candidate's bound (fixed columns take no part).
+//    candidate's bound (fixed columns take no part);
+//  - a nonbasic column whose reduced cost has the wrong sign ends the
+//    rhssa and boundsa steps on a side along which they move every
+//    position of its least ratio away from its limit, where its move would
+//    gain 1e-9 of 1 + |objective| beyond the basis's prediction.
 // Every end is clamped to the current value (a range holds its datum) and
-// ends beyond 1e19 are infinite (1e20).
+// ends of 1e17 or more on their side are infinite (1e20), as bounds are.
 #pragma once
 #include <gmpxx.h>
 
@@ -33,7 +37,7 @@
 namespace range_exact {
 
 constexpr double kInfinite = 1e20;
-constexpr double kUnbounded = 1e19;
+constexpr double kUnbounded = 1e17;
 // A library end may miss the exact one by this many times what plain double
 // precision misses on the same basis (its error is of that order, not that
 // size).
@@ -175,10 +179,69 @@ Basis<T> make_basis(const dense_lp::DenseLp &p, const std::vector<int> &cstat,
   return s;
 }
 
-// The step interval [lo, up] of x_B + t w within the basic bounds (+-inf when
-// nothing limits a side), clamped to hold 0.
+// A nonbasic column whose reduced cost has the wrong sign for its bound: its
+// |d| and its blockers, the basis positions its improving move pushes
+// toward a limit with the least ratio of room to push (+1 toward the lower
+// limit, -1 toward the upper), with the push per unit of its move.
 template <class T>
-void primal_steps(const Basis<T> &s, const std::vector<T> &w, double *lo, double *up) {
+struct WrongSigned {
+  T cost;
+  std::vector<int> pos, toward;
+  std::vector<T> push;
+};
+
+// The gain a range may leave unpredicted, as a share of 1 + |objective|.
+constexpr double kGainShare = 1e-9;
+
+template <class T>
+std::vector<T> column_of(const Basis<T> &s, int k, double sign);
+
+template <class T>
+std::vector<WrongSigned<T>> wrong_signed(const Basis<T> &s) {
+  std::vector<WrongSigned<T>> out;
+  for (int k = 0; k < s.n + s.m; ++k) {
+    const int st = s.status[k];
+    if (st != 0 && st != 2) continue;
+    if (!s.lo_inf[k] && !s.up_inf[k] && s.lo[k] == s.up[k]) continue;
+    const bool wrong = st == 0 ? s.d[k] < T(0) : s.d[k] > T(0);
+    if (!wrong) continue;
+    // Moving k by dir changes x_B by -dir B^-1 a_k.
+    const std::vector<T> a = column_of(s, k, st == 0 ? -1.0 : 1.0);
+    WrongSigned<T> c;
+    c.cost = st == 0 ? T(-s.d[k]) : T(s.d[k]);
+    bool any = false;
+    T least(0);
+    for (int q = 0; q < s.m; ++q) {
+      if (is_zero(a[q])) continue;
+      const int v = s.head[q];
+      const bool down = a[q] < T(0);
+      if (down ? s.lo_inf[v] : s.up_inf[v]) continue;
+      T room = down ? T(s.xb[q] - s.lo[v]) : T(s.up[v] - s.xb[q]);
+      if (room < T(0)) room = T(0);
+      const T push = down ? T(-a[q]) : a[q];
+      const T ratio = room / push;
+      if (any && ratio > least) continue;
+      if (!any || ratio < least) c.pos.clear(), c.toward.clear(), c.push.clear();
+      any = true;
+      least = ratio;
+      c.pos.push_back(q);
+      c.toward.push_back(down ? 1 : -1);
+      c.push.push_back(push);
+    }
+    if (any) out.push_back(c);
+  }
+  return out;
+}
+
+// The step interval [lo, up] of x_B + t w within the basic bounds (+-inf when
+// nothing limits a side), clamped to hold 0, and ended on a side along which
+// w moves every blocker of a wrong-signed column away from its limit where
+// that column's move gains kGainShare of 1 + |objective|.
+template <class T>
+void primal_steps(const Basis<T> &s, const std::vector<T> &w, double *lo, double *up);
+
+template <class T>
+void primal_steps_plain(const Basis<T> &s, const std::vector<T> &w, double *lo, double *up) {
   const double inf = std::numeric_limits<double>::infinity();
   *lo = -inf;
   *up = inf;
@@ -202,10 +265,37 @@ void primal_steps(const Basis<T> &s, const std::vector<T> &w, double *lo, double
   if (lo_set) *lo = std::fmin(0.0, to_double(tlo));
 }
 
+template <class T>
+void primal_steps(const Basis<T> &s, const std::vector<T> &w, double *lo, double *up) {
+  primal_steps_plain(s, w, lo, up);
+  T objective(0);
+  for (int k = 0; k < s.n + s.m; ++k) objective += s.cost[k] * s.value[k];
+  const double gain = kGainShare * (1.0 + std::fabs(to_double(objective)));
+  for (const WrongSigned<T> &c : wrong_signed(s)) {
+    int grows = 0;
+    T rate(0);
+    for (size_t e = 0; e < c.pos.size(); ++e) {
+      const T &u = w[c.pos[e]];
+      const int side = (u > T(0)) == (c.toward[e] > 0) ? 1 : -1;
+      if (is_zero(u) || (grows != 0 && side != grows)) {
+        grows = 0;
+        break;
+      }
+      const T r = (u < T(0) ? T(-u) : u) / c.push[e];
+      if (grows == 0 || r < rate) rate = r;
+      grows = side;
+    }
+    if (grows == 0) continue;
+    const double end = gain / to_double(T(c.cost * rate));
+    if (grows > 0) *up = std::fmin(*up, end);
+    if (grows < 0) *lo = std::fmax(*lo, -end);
+  }
+}
+
 // An end v + t in the caller's units: infinite for a step without limit or
-// beyond kUnbounded.
+// an end from kUnbounded on, on its side.
 inline double end_of(double v, double t, double sign) {
-  if (std::isinf(t) || std::fabs(t) > kUnbounded) return sign * kInfinite;
+  if (std::isinf(t) || sign * (v + t) >= kUnbounded) return sign * kInfinite;
   return v + t;
 }
 

@@ -647,11 +647,15 @@ int compare_with_exact(ZLVenv env, ZLVlp lp, const DenseLp &p, const std::string
 // Random LPs of integer, power-of-two and tiny/huge data, solved by both
 // simplex methods with presolve on and off under every scaling: every range
 // is the exact range of the final basis (to 1e-9, or as close as plain
-// double precision comes on that basis).  ZOLVA_RANGE_EXACT_MODELS=N draws
-// N LPs of each class.
+// double precision comes on that basis), and every cost, right-hand side and
+// bound of the first models moved 0.999 of the way to each end of its range
+// (far along an infinite one) keeps the objective the basis predicts.
+// ZOLVA_RANGE_EXACT_MODELS=N draws N LPs of each class, and
+// ZOLVA_RANGE_EXACT_MOVES=N moves the data of the first N of each.
 TEST_F(RangingTest, RangesAreTheExactRangesOfTheFinalBasis) {
   const char *v = std::getenv("ZOLVA_RANGE_EXACT_MODELS");
   const int count = v ? std::atoi(v) : 12;
+  const int moved = env_int("ZOLVA_RANGE_EXACT_MOVES", 12);
   std::mt19937 rng(189);
   int compared = 0;
   for (int cls = 0; cls < 3; ++cls) {
@@ -669,12 +673,102 @@ TEST_F(RangingTest, RangesAreTheExactRangesOfTheFinalBasis) {
             load_model(model);
             if (solve(primal) != 0 || ZLVgetstat(env(), lp) != ZLV_STAT_OPTIMAL) continue;
             compared += compare_with_exact(env(), lp, model, what);
+            if (t < moved) {
+              range_moves::RangeMoves r(env(), lp, {}, primal ? ZLVprimopt : ZLVdualopt);
+              std::vector<range_moves::Broken> broken;
+              for (int j = 0; j < model.n(); ++j) r.cost(j, &broken), r.bounds(j, &broken);
+              for (int i = 0; i < model.m(); ++i) r.rhs(i, &broken);
+              for (const range_moves::Broken &b : broken) ADD_FAILURE() << what << ": " << b;
+            }
           }
         }
       }
     }
   }
   EXPECT_GT(compared, 100 * count);
+}
+
+// Bases whose ranges need more than one plain solve of the factor, each
+// solved by both simplex methods under every scaling: every range is the
+// exact range of the final basis.
+//  - "cancelling slack": row 2's terms of 1.8e13 cancel to a basic slack of
+//    1.96e4; solved once, its value took the last bits of x1 = 89.38 times
+//    2e11 and missed by 5.8e-3, and the upper bound of x3 got the lower end
+//    -1.03e-6 where it is 5.8e-8.
+TEST_F(RangingTest, FixedBasesGetTheExactRanges) {
+  const struct {
+    const char *name;
+    DenseLp model;
+  } cases[] = {
+      {"cancelling slack",
+       dense_model_sensed(
+           -1, {0, 0, -59996102300, 883508.50300000003}, {0, -kInf, 0, -0.081293954300000013},
+           {kInf, 89.382792199999997, kInf, 3.6381407600000002},
+           {{558596745000, 0, 0, 0},
+            {0, -860666576999.99988, 56.631272899999999, 23500.279000000002},
+            {8.0097631300000004e-08, -199981513000, 0, 74.640818400000001},
+            {0, 0, -3007787910, -1834410.74}},
+           "GRLL",
+           {331992379.17326707, -76928440425661.469, -17874826698495.188, -2102645217.0667925},
+           {0, 71.098965553150009, 0, 0})},
+  };
+  for (const auto &c : cases) {
+    int compared = 0;
+    for (int scaling : {-1, 0, 1}) {
+      for (bool primal : {true, false}) {
+        const std::string what = std::string(c.name) + " scaling " + std::to_string(scaling) +
+                                 (primal ? " primal" : " dual");
+        ZLVsetintparam(env(), ZLV_PARAM_SCALING, scaling);
+        load_model(c.model);
+        ASSERT_EQ(solve(primal), 0) << what;
+        ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL) << what;
+        compared += compare_with_exact(env(), lp, c.model, what);
+      }
+    }
+    EXPECT_GT(compared, 0) << c.name;
+  }
+}
+// Power-of-two data whose simplex ends with reduced costs carrying its
+// updates' rounding (64.0062919 where the basis gives 64.0062922): the cost
+// range of every nonbasic column, which its reduced cost alone makes, is
+// the exact range of the final basis under every method and scaling.
+TEST_F(RangingTest, NonbasicCostRangesComeFromTheDualsOfTheBasis) {
+  const DenseLp model = dense_model_sensed(
+      1, {0, 1024, -0.0009765625, 0, 0}, {-kInf, -0.0078125, -0.0078125, -kInf, 0},
+      {0.03125, 0.00390625, 0.00390625, 1024, kInf},
+      {{0.0078125, 0, 0, -0.25, 0.0625},
+       {0, 16384, 524288, 3.814697265625e-06, 1048576},
+       {0, -3.0517578125e-05, -64, 3.0517578125e-05, -0.0001220703125},
+       {-0.00048828125, 524288, 0.25, -1.9073486328125e-06, -9.5367431640625e-07}},
+      "GREG", {-251.999755859375, 134217727.75390625, 0.015624940395355225, -0.0030364952981472015},
+      {0, 1.25, 0, 0});
+  int compared = 0;
+  for (int scaling : {-1, 0, 1}) {
+    for (bool primal : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "scaling " << scaling << (primal ? " primal" : " dual"));
+      ZLVsetintparam(env(), ZLV_PARAM_SCALING, scaling);
+      load_model(model);
+      ASSERT_EQ(solve(primal), 0);
+      ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+      std::vector<int> cstat(model.n()), rstat(model.m());
+      ASSERT_EQ(ZLVgetbase(env(), lp, cstat.data(), rstat.data()), 0);
+      range_exact::Ranges exact, plain;
+      ASSERT_TRUE(range_exact::ranges<mpq_class>(model, cstat, rstat, &exact));
+      ASSERT_TRUE(range_exact::ranges<double>(model, cstat, rstat, &plain));
+      const AllRanges got = all_ranges(env(), lp);
+      for (int j = 0; j < model.n(); ++j) {
+        if (cstat[j] == kBasic) continue;
+        ++compared;
+        EXPECT_TRUE(range_exact::end_agrees(got.obj_lo[j], exact.obj_lo[j], plain.obj_lo[j],
+                                            model.obj[j]))
+            << j << ": " << got.obj_lo[j] << " exact " << exact.obj_lo[j];
+        EXPECT_TRUE(range_exact::end_agrees(got.obj_up[j], exact.obj_up[j], plain.obj_up[j],
+                                            model.obj[j]))
+            << j << ": " << got.obj_up[j] << " exact " << exact.obj_up[j];
+      }
+    }
+  }
+  EXPECT_GT(compared, 0);
 }
 #else
 TEST_F(RangingTest, RangesAreTheExactRangesOfTheFinalBasis) {
@@ -712,6 +806,60 @@ TEST_F(RangingTest, MovesWithinTheRangesOfKnownOptimumLpsKeepTheirObjective) {
     }
   }
   EXPECT_GT(solved, models_per_class * 2);
+}
+
+// A final basis that keeps the reduced cost of row 2's slack at +1.47e-14,
+// of the wrong sign for a minimization by far less than any tolerance:
+// the slack would improve the objective, and only x1, 5.4e-13 from its
+// upper bound 16, stops it.  Moving the lower bound of x5 down moves x1 away
+// from that bound, and the slack then grows by up to 1.2e19 (x2 has no upper
+// bound), worth 175440: the bound's range reached -8064.09, and 0.999 of
+// the way there the optimum fell 27% below the basis's prediction.  Every
+// datum moved 0.999 of the way to each end of its range keeps the
+// objective the final basis predicts, under every simplex method with
+// presolve on and off.
+TEST_F(RangingTest, WrongSignedReducedCostEndsTheRangesThatFreeItsColumn) {
+  const DenseLp model = dense_model_sensed(
+      1, {1023.958984375, 165887.9453125, -0.10546875, -2304.671875, -5210112.75, -66059136},
+      {-kInf, -kInf, 0, -64, -kInf, -0.0859375}, {20, 16, kInf, -64, 31249921.6875, 1.9140625},
+      {{0, -9216, 0.005859375, 0, 114688, 3670016},
+       {0, -8192, 0, 0, 0, -1572864},
+       {0, -3.0517578125e-05, -2359296, 0, 16, 4194304},
+       {-0.005859375, 0, 0, -0.013671875, 0, 0},
+       {0.046875, 0, 0, -262144, -0.00390625, 0},
+       {-0.125, 0, 0, 49152, 16, 8192},
+       {-1024, 0, 0, 0, 3145728, 0}},
+      "LGLEELE",
+      {-465900, -20480, -33823227392.437988, 0.7578125, 16777216.937606812, -3146434.9375,
+       -106496});
+  for (int presolve : {0, 1}) {
+    for (bool primal : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "presolve " << presolve << (primal ? " primal" : " dual"));
+      ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve);
+      load_model(model);
+      ASSERT_EQ(solve(primal), 0);
+      ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+      range_moves::RangeMoves r(env(), lp, {}, primal ? ZLVprimopt : ZLVdualopt);
+      std::vector<range_moves::Broken> broken;
+      for (int j = 0; j < p.n(); ++j) r.bounds(j, &broken);
+      for (int i = 0; i < p.m(); ++i) r.rhs(i, &broken);
+      for (const range_moves::Broken &b : broken) ADD_FAILURE() << b;
+    }
+  }
+}
+
+// An end of 1e17 or more is unbounded, as a bound of that size is: the
+// basic x1 = 0.3 - 1e-18 x0 reaches 0 when the lower bound of x0 rises to
+// 3e17, a bound the library takes for infinite.  That end was reported as
+// 3e17 (judged on its change against 1e19), where the right-hand side and
+// cost ranges judged their ends.
+TEST_F(RangingTest, EndsFromTheInfiniteThresholdOnAreUnbounded) {
+  load_model(dense_model({{1e-18, 1.0}}, "E", {0.3}, {1.0, 0.0}, {0.0, 0.0}, {kInf, kInf}));
+  ASSERT_EQ(solve(false), 0);
+  ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+  const AllRanges r = all_ranges(env(), lp);
+  EXPECT_EQ(r.lb_lo[0], -kInf);
+  EXPECT_EQ(r.lb_up[0], kInf);
 }
 
 int range_models_to_run() {

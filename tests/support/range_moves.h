@@ -28,6 +28,10 @@ struct Moves {
   // and bounds and for right-hand sides.
   double far_columns = 1e6;
   double far_rows = 1e6;
+  // A far move stops at this magnitude, short of the 1e17 from which a
+  // datum counts as infinite (a right-hand side of 1.01e16 moved to 1e22
+  // made its row free).
+  double far_limit = 1e16;
   // The objective may miss its prediction by this share of 1 + |old
   // objective| + |change times value or dual|.
   double tolerance = 1e-6;
@@ -120,8 +124,11 @@ class RangeMoves {
     for (const double end : {lo, up}) {
       const bool infinite = std::fabs(end) >= kInfinity;
       const double direction = end < v ? -1.0 : 1.0;
-      const double to = infinite ? v + direction * far * (1.0 + std::fabs(v))
-                                 : v + moves_.share * (end - v);
+      double to = infinite ? v + direction * far * (1.0 + std::fabs(v))
+                           : v + moves_.share * (end - v);
+      if (infinite && std::fabs(to) > moves_.far_limit) {
+        to = direction * std::fmax(moves_.far_limit, direction * v);
+      }
       if (to == v) continue;
       ++made;
       Broken b{what + (direction < 0 ? " down" : " up"), v, to, 0.0, 0.0, 0};

@@ -1,0 +1,202 @@
+// The columns a final basis leaves with a reduced cost of the wrong sign
+// for the bound they sit at, however small, and how far a range may move
+// the basic values before such a column changes the optimum.
+//
+// The simplex ends optimal when every reduced cost has its sign within the
+// optimality tolerance.  A column k whose reduced cost d_k is wrong by less
+// than that improves the objective by |d_k| per unit of its move, and its
+// move theta_k is as long as the basic variables it pushes toward a limit
+// allow: at the solution a degenerate or nearly degenerate one stops it
+// (its blockers, the positions of the least ratio of room to push).  Every
+// range of the primal form moves the basic values along a vector u.  Where
+// u moves every blocker of k away from its limit, theta_k grows with the
+// step, and so does the gain |d_k| theta_k that the basis does not predict:
+// by 175440 through a reduced cost of 1.47e-14, once a blocker 5.4e-13 from
+// its bound let a column without upper bound move by 1.2e19.  So the range
+// ends on that side where the gain, at the rate of the blockers' rooms,
+// reaches kGainShare of the objective.  On the other side theta_k shrinks
+// to 0 by the time a blocker reaches its limit, where the ratio test ends
+// the range: the gain there stays below the one the simplex accepted.
+#include <cmath>
+
+#include "analysis/ranging.h"
+#include "env/mem.h"
+#include "problem/solution.h"
+#include "zolva.h"
+
+namespace {
+
+// The gain a range may leave unpredicted, as a share of 1 + |objective|:
+// the accuracy of the objective of an optimal solution.
+constexpr double kGainShare = 1e-9;
+
+// The stored reduced cost of nonbasic column j in the minimization form,
+// from the caller's duals pi and reduced costs dj (as objective_ranging.cpp
+// forms it).
+double stored_reduced_cost(const Problem *lp, const double *pi, const double *dj, int j) {
+  const ProblemData *d = lp->data;
+  const double sense = d->objsen;
+  if (j < d->ncols) return sense * dj[j] / ranging_col_factor(lp, j);
+  const int q = ranging_logical_row(d, j);
+  return -sense * ranging_logical_coef(d, j) * pi[q] * ranging_row_factor(lp, q);
+}
+
+// The direction in which nonbasic column j improves the objective: +1 up
+// from its lower bound, -1 down from its upper bound, 0 when its reduced
+// cost rc has the right sign or it cannot move (fixed, free, artificial).
+int improving_direction(const PrimalRangeWork &rw, double rc, int j) {
+  const ProblemData *d = rw.d;
+  if (j >= d->ncols_slk) return 0;
+  const int cs = rw.sol->cstat[j];
+  if (cs != COL_AT_LOWER && cs != COL_AT_UPPER) return 0;
+  if (j < d->ncols_rng && d->lbkind[j] != kBoundInfinite && d->ubkind[j] != kBoundInfinite &&
+      d->lb[j] == d->ub[j]) {
+    return 0;
+  }
+  if (cs == COL_AT_LOWER) return rc < 0.0 ? 1 : 0;
+  return rc > 0.0 ? -1 : 0;
+}
+
+// Whether the reduced cost rc of structural column j is rounding residue of
+// c_j - a_j^T pi: 5.6e-16 beside a cost of 5 and duals of 1 is the rounding
+// of a zero.  A logical's reduced cost is its row's dual alone, with no sum
+// to judge it by.
+bool reduced_cost_is_residue(const PrimalRangeWork &rw, const double *pi, double rc, int j) {
+  const ProblemData *d = rw.d;
+  if (j >= d->ncols) return false;
+  ColumnView cv;
+  colview_get(rw.lp, j, &cv);
+  // Stored terms: the cost and a_ij pi'_i with pi'_i = pi_i R(i).
+  double terms = std::fabs(d->obj[j]);
+  for (int e = 0; e < cv.count; ++e) {
+    const int i = cv.rows[e];
+    terms += std::fabs(cv.values[e] * pi[i] * ranging_row_factor(rw.lp, i));
+  }
+  return ranging_is_residue_of(rc, terms, kRangeResidueShare);
+}
+
+// The distance from basic position q to the limit that a change dx of its
+// value moves it toward (0 at or beyond it), or -1 for no limit that way.
+double room(const PrimalRangeWork &rw, int q, double dx) {
+  const BasicLimits &lim = rw.lim;
+  if (dx < 0.0) {
+    if (lim.lo_kind[q] == kBoundInfinite) return -1.0;
+    return std::fmax(-ranging_limit_distance(lim.lo[q], rw.x_b[q]), 0.0);
+  }
+  if (lim.up_kind[q] == kBoundInfinite) return -1.0;
+  return std::fmax(ranging_limit_distance(lim.up[q], rw.x_b[q]), 0.0);
+}
+
+// Appends a blocker: entry q (or ~q) and its |dx|; false when no memory.
+bool add_blocker(WrongSigned *ws, int entry, double push) {
+  if (ws->length == ws->capacity) {
+    const int capacity = ws->capacity > 0 ? 2 * ws->capacity : 64;
+    if (!mem_grow_n(&ws->pos, static_cast<size_t>(capacity)) ||
+        !mem_grow_n(&ws->push, static_cast<size_t>(capacity))) {
+      return false;
+    }
+    ws->capacity = capacity;
+  }
+  ws->pos[ws->length] = entry;
+  ws->push[ws->length++] = push;
+  return true;
+}
+
+// Lists the blockers of column j, moved in direction s, from the judged
+// solve rw->w = B^-1 a_j: the positions it pushes toward a limit with the
+// least ratio of room to push.  0 or ZLV_ERR_NO_MEMORY.
+int list_blockers(PrimalRangeWork *rw, int s) {
+  WrongSigned &ws = rw->wrong;
+  const int first = ws.length;
+  double least = -1.0;
+  for (int e = 0; e < rw->w.count; ++e) {
+    const int q = rw->w.index[e];
+    // Moving j by s changes x_B by -s B^-1 a_j.
+    const double dx = -s * rw->w.values[q];
+    const double r = dx == 0.0 ? -1.0 : room(*rw, q, dx);
+    if (r < 0.0) continue;
+    const double ratio = r / std::fabs(dx);
+    if (least >= 0.0 && ratio > least) continue;
+    if (residue_judge_is_residue(&rw->judge, q)) continue;
+    if (least < 0.0 || ratio < least) ws.length = first;
+    least = ratio;
+    if (!add_blocker(&ws, dx < 0.0 ? q : ~q, std::fabs(dx))) return ZLV_ERR_NO_MEMORY;
+  }
+  return 0;
+}
+
+}  // namespace
+
+WrongSigned::~WrongSigned() {
+  mem_free(beg);
+  mem_free(pos);
+  mem_free(push);
+  mem_free(cost);
+}
+
+int wrong_signed_build(Environment *env, PrimalRangeWork *rw) {
+  // An infeasible or unbounded solution's basis promises no optimum.
+  const int stat = rw->lp->solstat;
+  if (stat != ZLV_STAT_OPTIMAL && stat != ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES) return 0;
+  const ProblemData *d = rw->d;
+  const int m = d->nrows, n = d->ncols;
+  WrongSigned &ws = rw->wrong;
+  double *pi = mem_alloc_n<double>(static_cast<size_t>(m > 0 ? m : 1));
+  double *dj = mem_alloc_n<double>(static_cast<size_t>(n > 0 ? n : 1));
+  ws.beg = mem_alloc_n<int32_t>(static_cast<size_t>(d->ncols_slk) + 1);
+  ws.cost = mem_alloc_n<double>(static_cast<size_t>(d->ncols_slk) + 1);
+  int status = pi && dj && ws.beg && ws.cost ? 0 : ZLV_ERR_NO_MEMORY;
+  double objective = 0.0;
+  if (status == 0) {
+    const int got = ZLVsolution(env, rw->lp, nullptr, &objective, nullptr, pi, nullptr, dj);
+    if (got != 0) status = -got;  // printed already
+  }
+  if (status == 0) ws.beg[0] = 0;
+  ws.gain = kGainShare * (1.0 + std::fabs(objective));
+  for (int j = 0; status == 0 && j < d->ncols_slk; ++j) {
+    if (rw->sol->cstat[j] == COL_BASIC) continue;
+    const double rc = stored_reduced_cost(rw->lp, pi, dj, j);
+    const int s = improving_direction(*rw, rc, j);
+    if (s == 0 || reduced_cost_is_residue(*rw, pi, rc, j)) continue;
+    ranging_solve_column_judged(rw->lp, j, &rw->w, &rw->judge);
+    const int first = ws.length;
+    status = list_blockers(rw, s);
+    residue_judge_end(&rw->judge);
+    if (ws.length == first) continue;
+    ws.cost[ws.count] = std::fabs(rc);
+    ws.beg[++ws.count] = ws.length;
+  }
+  vec_clear(&rw->w);
+  mem_free(pi);
+  mem_free(dj);
+  return status;
+}
+
+void wrong_signed_cap(PrimalRangeWork &rw, RatioForm form, StepRange *t) {
+  const WrongSigned &ws = rw.wrong;
+  // The basic values move by t u with u = w (a right-hand side) or -w.
+  const double turn = form == RatioForm::kRhs ? 1.0 : -1.0;
+  for (int c = 0; c < ws.count; ++c) {
+    // The side (+1 rising t, -1 falling) along which every blocker's room
+    // grows, and the least growth of theta_k per unit of t among them.
+    int grows = 0;
+    double rate = kStepNone;
+    for (int e = ws.beg[c]; e < ws.beg[c + 1]; ++e) {
+      const int entry = ws.pos[e];
+      const int q = entry >= 0 ? entry : ~entry;
+      const double u = turn * rw.w.values[q];
+      // Room to a lower limit grows as x_q rises, to an upper one as it falls.
+      const int side = (u > 0.0) == (entry >= 0) ? 1 : -1;
+      if (u == 0.0 || (grows != 0 && side != grows) || residue_judge_is_residue(&rw.judge, q)) {
+        grows = 0;
+        break;
+      }
+      grows = side;
+      rate = std::fmin(rate, std::fabs(u) / ws.push[e]);
+    }
+    if (grows == 0) continue;
+    const double end = ws.gain / (ws.cost[c] * rate);
+    if (grows > 0) t->up = std::fmin(t->up, end);
+    if (grows < 0) t->lo = std::fmax(t->lo, -end);
+  }
+}
