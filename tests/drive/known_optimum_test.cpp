@@ -758,6 +758,16 @@ TEST_P(KnownOptimum, SimplexDecidesLoneTinyEntriesAndUnboundedLps) {
   }
 }
 
+// A problem read from a file of the tests' data folder; null when it is not
+// read.
+ZLVlp read_data_file(ZLVenv env, const char *file) {
+  int status = 0;
+  ZLVlp lp = ZLVcreateprob(env, &status, "p");
+  const std::string path = std::string(ZOLVA_TEST_DATA) + "/" + file;
+  if (lp != nullptr && ZLVreadcopyprob(env, lp, path.c_str(), nullptr) != 0) ZLVfreeprob(env, &lp);
+  return lp;
+}
+
 // The model of a problem as loaded, for judging a run on it: its answer
 // (verdict and optimum) as given.
 ko::Model model_of(ZLVenv env, ZLVlp lp, ko::Verdict verdict, double optimum) {
@@ -847,11 +857,8 @@ TEST(KnownOptimumRuns, PrimalEndingsOnWideAndUnboundedLps) {
       if (hybrid && !c.known_optimum) continue;
       SCOPED_TRACE(std::string(c.file) + (hybrid ? ", ZLVhybnetopt 'p'" : ", ZLVprimopt"));
       ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_SCALING, c.scaling), 0);
-      int status = 0;
-      ZLVlp lp = ZLVcreateprob(fx.env, &status, "p");
+      ZLVlp lp = read_data_file(fx.env, c.file);
       ASSERT_NE(lp, nullptr);
-      const std::string path = std::string(ZOLVA_TEST_DATA) + "/" + c.file;
-      ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, path.c_str(), nullptr), 0);
       const ko::Model p = model_of(fx.env, lp, c.verdict, c.optimum);
       const int rc = hybrid ? ZLVhybnetopt(fx.env, lp, 'p') : ZLVprimopt(fx.env, lp);
       const Judged j = judge(fx.env, lp, p, rc);
@@ -908,11 +915,8 @@ TEST(KnownOptimumRuns, UnsettledEndsGoOnTightenedThenByTheOtherMethod) {
   for (const Case &c : cases)
     for (const bool dual : {true, false}) {
       SCOPED_TRACE(std::string(c.file) + (dual ? ", ZLVdualopt" : ", ZLVprimopt"));
-      int status = 0;
-      ZLVlp lp = ZLVcreateprob(fx.env, &status, "p");
+      ZLVlp lp = read_data_file(fx.env, c.file);
       ASSERT_NE(lp, nullptr);
-      const std::string path = std::string(ZOLVA_TEST_DATA) + "/" + c.file;
-      ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, path.c_str(), nullptr), 0);
       const ko::Model p = model_of(fx.env, lp, c.verdict, c.optimum);
       const int rc = dual ? ZLVdualopt(fx.env, lp) : ZLVprimopt(fx.env, lp);
       const Judged j = judge(fx.env, lp, p, rc);
