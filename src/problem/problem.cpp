@@ -66,13 +66,16 @@ int lp_add_range_columns(Problem *lp) {
     // structural entry nor before the arrays.
     int p = 0;
     for (int j = 0; j < n; ++j) p = std::max(p, d->matbeg[j] + std::max(d->matcnt[j], 0));
+    // Room for every range column is known before the first one is written.
+    int ranged = 0;
+    for (int i = 0; i < d->nrows; ++i) ranged += d->sense[i] == 'R';
+    if (static_cast<int64_t>(n) + ranged > d->colspace ||
+        static_cast<int64_t>(p) + ranged > d->nzspace) {
+      return ZLV_ERR_NO_SPACE;
+    }
     const bool scaled = lp_is_scaled(lp);
     for (int i = 0; i < d->nrows; ++i) {
       if (d->sense[i] != 'R') continue;
-      if (k >= d->colspace || p >= d->nzspace) {
-        status = ZLV_ERR_NO_SPACE;
-        break;
-      }
       d->matbeg[k] = p;
       d->matcnt[k] = 1;
       d->matind[p] = i;

@@ -149,6 +149,93 @@ TEST_F(CallerArraysTest, ColumnsSharingPositionsAreRefused) {
   ZLVfreeprob(env(), &lp);
 }
 
+// An addition that the caller's arrays cannot take is refused before
+// anything moves: the columns stay where the caller put them (column 0
+// starts at 1, after a gap), though packing them alone would have been
+// done before the shortage showed.
+TEST_F(CallerArraysTest, RefusedAdditionsMoveNothing) {
+  static const struct {
+    const char *what;
+    int nzspace;
+    bool ranged_row;  // the added row is 'R' (the problem has no range values)
+    bool column;      // add a column instead of a row
+    int status;
+  } kCases[] = {
+      {"row with two entries", 2, false, false, ZLV_ERR_NO_SPACE},
+      {"column with two entries", 2, false, true, ZLV_ERR_NO_SPACE},
+      {"ranged row without range values", 3, true, false, ZLV_ERR_NO_RANGE_VALUES},
+  };
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.what);
+    double obj[3] = {1, 0}, lb[3] = {0, 0}, ub[3] = {1e20, 0}, rhs[3] = {1, 2}, val[3] = {0, 3};
+    char sense[3] = {'L', 'G'};
+    int beg[3] = {1, 2}, cnt[3] = {1, 0}, ind[3] = {0, 0};
+    ZLVlp lp = ZLVloadlp(env(), "gap", 2, 2, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub,
+                         nullptr, 3, 3, c.nzspace);
+    ASSERT_NE(lp, nullptr);
+    auto arrays = [&] {
+      return CallerArraysImage::of(2, 2, obj, rhs, sense, beg, cnt, ind, val, lb, ub, nullptr);
+    };
+    const CallerArraysImage loaded = arrays();
+    const ProblemImage image = ProblemImage::of(env(), lp);
+    const double one[2] = {1, 2}, r = 1;
+    const char s = c.ranged_row ? 'R' : 'L';
+    const int b = 0, two[2] = {0, 1};
+    const int st = c.column ? ZLVaddcols(env(), lp, 1, 2, &r, &b, two, one, nullptr, nullptr,
+                                         nullptr)
+                            : ZLVaddrows(env(), lp, 0, 1, c.ranged_row ? 1 : 2, &r, &s, &b, two,
+                                         one, nullptr, nullptr);
+    EXPECT_EQ(st, c.status);
+    EXPECT_EQ(beg[0], 1);
+    EXPECT_TRUE(arrays() == loaded);
+    EXPECT_TRUE(ProblemImage::of(env(), lp) == image);
+    ZLVfreeprob(env(), &lp);
+  }
+}
+
+// The range columns are laid out again after the last structural entry
+// when a range value or a sense changes.  Over the caller's arrays that
+// layout is checked first: a column grown over a range column's entry is
+// refused (ZLV_ERR_BAD_ARGUMENT) with nothing changed, and a column moved
+// past the range column is packed so that the range column fits.
+TEST_F(CallerArraysTest, RangeChangesCheckTheLayoutFirst) {
+  // minimize -x subject to 1 <= x + y <= 3 (a ranged row), 0 <= x, y <= 10;
+  // nonzero space 4: x's entry at 0, y's at 1, the range column's at 2.
+  double obj[3] = {-1, 0}, lb[3] = {0, 0}, ub[3] = {10, 10}, rhs[2] = {1}, rng[2] = {2};
+  double val[4] = {1, 1};
+  char sense[2] = {'R'};
+  int beg[3] = {0, 1}, cnt[3] = {1, 1}, ind[4] = {0, 0};
+  ZLVlp lp = ZLVloadlp(env(), "ranged", 2, 1, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub,
+                       rng, 3, 2, 4);
+  ASSERT_NE(lp, nullptr);
+  auto arrays = [&] {
+    return CallerArraysImage::of(2, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub, rng);
+  };
+  const ProblemImage image = ProblemImage::of(env(), lp);
+  const int row = 0;
+  const double wider = 5;
+  const char less = 'L';
+  cnt[1] = 2;  // y now holds positions 1 and 2, the range column's entry among them
+  const CallerArraysImage overlapped = arrays();
+  EXPECT_EQ(ZLVchgrngval(env(), lp, 1, &row, &wider), ZLV_ERR_BAD_ARGUMENT);
+  EXPECT_EQ(ZLVchgsense(env(), lp, 1, &row, &less), ZLV_ERR_BAD_ARGUMENT);
+  EXPECT_TRUE(arrays() == overlapped);
+  cnt[1] = 1;
+  EXPECT_TRUE(ProblemImage::of(env(), lp) == image);
+  EXPECT_DOUBLE_EQ(solve_to_optimum(env(), lp), -3);
+
+  ind[3] = ind[0];
+  val[3] = val[0];
+  beg[0] = 3;  // x moved past the range column, to the last position
+  EXPECT_EQ(ZLVchgrngval(env(), lp, 1, &row, &wider), 0) << quiet.text;
+  EXPECT_EQ(rng[0], 5);
+  double got = 0;
+  EXPECT_EQ(ZLVgetcoef(env(), lp, 0, 0, &got), 0);
+  EXPECT_EQ(got, 1);
+  EXPECT_DOUBLE_EQ(solve_to_optimum(env(), lp), -6);
+  ZLVfreeprob(env(), &lp);
+}
+
 // The optimizers solve the problem the arrays hold without changing them
 // (no scaled values left in the caller's arrays), and an edit the caller
 // makes after a solve is read in the caller's units.  The entries 4096 and
