@@ -21,20 +21,27 @@ namespace {
 // The sense each row has in the internal columns ('R', 'L', 'G' or 'E', as
 // caller_rows.h lists them) into senses[nrows]; false when a range column
 // holds no single entry in a row of the problem (its place in the arrays
-// written over), which stands for no row at all.
+// written over), which stands for no row at all, or when a row has two
+// internal columns (a range column and a slack left by a sense the caller
+// wrote over), which stand for no sense.
 bool internal_senses(const ProblemData *d, char *senses) {
   std::fill(senses, senses + d->nrows, 'E');
   bool whole = true;
   for (int k = d->ncols; k < d->ncols_rng; ++k) {
     const int p = d->matcnt[k] == 1 ? d->matbeg[k] : -1;
     const int i = p >= 0 && p < d->nzspace ? d->matind[p] : -1;
-    if (i >= 0 && i < d->nrows)
+    if (i >= 0 && i < d->nrows && senses[i] == 'E')
       senses[i] = 'R';
     else
       whole = false;
   }
-  for (int s = 0; s < d->ncols_slk - d->ncols_rng; ++s)
-    senses[d->slackrow[s]] = d->slackcoef[s] > 0.0 ? 'L' : 'G';
+  for (int s = 0; s < d->ncols_slk - d->ncols_rng; ++s) {
+    const int i = d->slackrow[s];
+    if (i >= 0 && i < d->nrows && senses[i] == 'E')
+      senses[i] = d->slackcoef[s] > 0.0 ? 'L' : 'G';
+    else
+      whole = false;
+  }
   return whole;
 }
 

@@ -21,6 +21,7 @@
 #include "env/mem.h"
 #include "env/param.h"
 #include "problem/cache.h"
+#include "problem/caller_rows.h"
 #include "problem/checks.h"
 #include "problem/invalidate.h"
 #include "problem/presolved.h"
@@ -481,9 +482,20 @@ int missing_range_columns(const ProblemData *d) {
   return ranged - (d->ncols_rng - d->ncols);
 }
 
+// Over the caller's arrays the internal columns stand for the senses and
+// range values the caller wrote last, whatever it wrote over, before a
+// change of senses or range values works from them (caller_rows.h); the
+// columns must lie apart for that.
+int follow_caller_rows(Environment *env, Problem *lp) {
+  if (!lp_is_caller_memory(lp)) return 0;
+  const int st = lp_check_caller_layout(lp);
+  return st != 0 ? st : lp_follow_caller_rows(env, lp);
+}
+
 int change_senses(Environment *env, Problem *lp, int count, const int *indices, const char *sense) {
   ProblemData *d = lp->data;
-  int st = 0;
+  int st = follow_caller_rows(env, lp);
+  if (st != 0) return st;
   for (int k = 0; k < count && st == 0; ++k) {
     if (sense[k] == 'R') st = ensure_range_array(lp);
   }
@@ -523,6 +535,7 @@ int change_senses(Environment *env, Problem *lp, int count, const int *indices, 
 int change_ranges(Environment *env, Problem *lp, int count, const int *indices,
                   const double *values) {
   int st = ensure_range_array(lp);
+  if (st == 0) st = follow_caller_rows(env, lp);
   if (st != 0) return st;
   ProblemData *d = lp->data;
   // The range columns are laid out again: room for them (and for the new

@@ -236,6 +236,36 @@ TEST_F(CallerArraysTest, RangeChangesCheckTheLayoutFirst) {
   ZLVfreeprob(env(), &lp);
 }
 
+// A sense the caller writes over a ranged row leaves that row's range column
+// standing for a sense the arrays no longer hold: a change of sense made
+// after it, the optimizers and the writers all take the row as the arrays
+// say, without the old range.
+TEST_F(CallerArraysTest, SenseWrittenOverARangedRowDropsItsRange) {
+  // minimize -x subject to x <= 1 ('R' with range 7 when loaded: 1 <= x <= 8),
+  // 0 <= x <= 10: optimum -1 as an 'L' row, -8 with the range.
+  double obj[2] = {-1}, lb[2] = {0}, ub[2] = {10}, rhs[2] = {1}, rng[2] = {7}, val[3] = {1};
+  char sense[2] = {'R'};
+  int beg[2] = {0}, cnt[2] = {1}, ind[3] = {0};
+  ZLVlp lp = ZLVloadlp(env(), "ranged", 1, 1, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub,
+                       rng, 2, 2, 3);
+  ASSERT_NE(lp, nullptr);
+  sense[0] = 'X';
+  const int row = 0;
+  const char less = 'L';
+  EXPECT_EQ(ZLVchgsense(env(), lp, 1, &row, &less), 0) << quiet.text;
+  EXPECT_EQ(sense[0], 'L');
+  const std::string file = test_tmp_dir() + "/sense_over_range.lp";
+  ASSERT_EQ(ZLVwriteprob(env(), lp, file.c_str(), "LP"), 0) << quiet.text;
+  int status = 0;
+  ZLVlp copy = ZLVcreateprob(env(), &status, "copy");
+  ASSERT_EQ(ZLVreadcopyprob(env(), copy, file.c_str(), "LP"), 0) << quiet.text;
+  EXPECT_EQ(ZLVgetnumcols(env(), copy), 1);
+  EXPECT_DOUBLE_EQ(solve_to_optimum(env(), copy), -1);
+  EXPECT_DOUBLE_EQ(solve_to_optimum(env(), lp), -1);
+  ZLVfreeprob(env(), &copy);
+  ZLVfreeprob(env(), &lp);
+}
+
 // The optimizers solve the problem the arrays hold without changing them
 // (no scaled values left in the caller's arrays), and an edit the caller
 // makes after a solve is read in the caller's units.  The entries 4096 and
