@@ -90,7 +90,7 @@ int lp_follow_caller_rows(Environment *env, Problem *lp) {
       if (before[i] != d->sense[i]) lp_start_follow_sense(lp, i, before[i], d->sense[i]);
     if (st == 0) {
       lp_invalidate(env, lp, CHG_SENSE);
-      st = lp_add_range_columns(lp);
+      st = lp_lay_range_columns(lp);
     }
     if (st == 0) st = lp_add_slack_columns(lp);
     if (st == 0) lp_update_simple_flag(lp);

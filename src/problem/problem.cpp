@@ -38,6 +38,19 @@ int lp_upper_bound_kind(double *ub) {
   return kBoundInfinite;
 }
 
+void lp_classify_bounds(ProblemData *d, bool normalize) {
+  for (int j = 0; j < d->ncols_rng; ++j) {
+    double lb = d->lb[j], ub = d->ub[j];
+    d->lbkind[j] = lp_lower_bound_kind(&lb);
+    d->ubkind[j] = lp_upper_bound_kind(&ub);
+    if (normalize) {
+      d->lb[j] = lb;
+      d->ub[j] = ub;
+    }
+    d->colend[j] = d->matbeg[j] + d->matcnt[j];
+  }
+}
+
 // ---- Internal columns -------------------------------------------------------
 
 void lp_range_column_bounds(double r, double scale, double *lb, double *ub) {
@@ -54,7 +67,9 @@ void lp_range_column_bounds(double r, double scale, double *lb, double *ub) {
   lp_upper_bound_kind(ub);
 }
 
-int lp_add_range_columns(Problem *lp) {
+namespace {
+
+int add_range_columns(Problem *lp, bool normalize) {
   if (!lp_is_valid(lp)) return ZLV_ERR_NO_PROBLEM;
   ProblemData *d = lp->data;
   const int n = d->ncols;
@@ -103,13 +118,15 @@ int lp_add_range_columns(Problem *lp) {
     lp_free_bound_kinds(lp);
     return status;
   }
-  for (int j = 0; j < d->ncols_rng; ++j) {
-    d->lbkind[j] = lp_lower_bound_kind(&d->lb[j]);
-    d->ubkind[j] = lp_upper_bound_kind(&d->ub[j]);
-    d->colend[j] = d->matbeg[j] + d->matcnt[j];
-  }
+  lp_classify_bounds(d, normalize);
   return 0;
 }
+
+}  // namespace
+
+int lp_add_range_columns(Problem *lp) { return add_range_columns(lp, true); }
+
+int lp_lay_range_columns(Problem *lp) { return add_range_columns(lp, false); }
 
 int lp_add_slack_columns(Problem *lp) {
   if (!lp_is_valid(lp)) return ZLV_ERR_NO_PROBLEM;

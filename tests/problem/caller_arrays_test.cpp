@@ -266,6 +266,38 @@ TEST_F(CallerArraysTest, SenseWrittenOverARangedRowDropsItsRange) {
   ZLVfreeprob(env(), &lp);
 }
 
+// A sense the caller writes makes the whole-model calls lay the internal
+// columns out again; the caller's bounds, an infinite one of -1e38 included,
+// stay as written (the stored infinity is the library's own form).
+TEST_F(CallerArraysTest, RowsFollowedLeaveInfiniteBoundsAsWritten) {
+  const std::string file = test_tmp_dir() + "/infinite_bound.lp";
+  static const struct {
+    const char *what;
+    int (*call)(ZLVenv, ZLVlp, const char *);
+  } kCalls[] = {
+      {"lpopt", [](ZLVenv e, ZLVlp l, const char *) { return ZLVlpopt(e, l); }},
+      {"baropt", [](ZLVenv e, ZLVlp l, const char *) { return ZLVbaropt(e, l); }},
+      {"writeprob", [](ZLVenv e, ZLVlp l, const char *f) { return ZLVwriteprob(e, l, f, "LP"); }},
+  };
+  for (const auto &c : kCalls) {
+    SCOPED_TRACE(c.what);
+    // minimize x + y subject to x + y >= 1 (loaded as 'E'), x, y in [0, 10].
+    double obj[2] = {1, 1}, lb[2] = {0, 0}, ub[2] = {10, 10}, rhs[2] = {1}, val[2] = {1, 1};
+    char sense[2] = {'E'};
+    int beg[2] = {0, 1}, cnt[2] = {1, 1}, ind[2] = {0, 0};
+    ZLVlp lp = ZLVloadlp(env(), "bounds", 2, 1, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub,
+                         nullptr, 2, 2, 2);
+    ASSERT_NE(lp, nullptr);
+    sense[0] = 'G';
+    lb[1] = -1e38;
+    ub[1] = 1e38;
+    c.call(env(), lp, file.c_str());
+    EXPECT_EQ(lb[1], -1e38);
+    EXPECT_EQ(ub[1], 1e38);
+    ZLVfreeprob(env(), &lp);
+  }
+}
+
 // The optimizers solve the problem the arrays hold without changing them
 // (no scaled values left in the caller's arrays), and an edit the caller
 // makes after a solve is read in the caller's units.  The entries 4096 and
