@@ -76,6 +76,17 @@ bool room_for_range_columns(const ProblemData *d) {
   return d->ncols + ranged <= d->colspace && end + ranged <= d->nzspace;
 }
 
+// Whether every bound has the kind its value says: the caller may have
+// written a bound since the kinds were set.
+bool kinds_agree(const ProblemData *d) {
+  for (int j = 0; j < d->ncols_rng; ++j) {
+    double lb = d->lb[j], ub = d->ub[j];
+    if (lp_lower_bound_kind(&lb) != d->lbkind[j] || lp_upper_bound_kind(&ub) != d->ubkind[j])
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int lp_follow_caller_rows(Environment *env, Problem *lp) {
@@ -94,6 +105,11 @@ int lp_follow_caller_rows(Environment *env, Problem *lp) {
     }
     if (st == 0) st = lp_add_slack_columns(lp);
     if (st == 0) lp_update_simple_flag(lp);
+  }
+  if (st == 0 && d->lbkind && d->ubkind && d->colend && !kinds_agree(d)) {
+    lp_invalidate(env, lp, CHG_BOUNDS);
+    lp_classify_bounds(d, false);
+    lp_update_simple_flag(lp);
   }
   mem_free(before);
   return st;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "problem_image.h"
@@ -294,6 +295,41 @@ TEST_F(CallerArraysTest, RowsFollowedLeaveInfiniteBoundsAsWritten) {
     c.call(env(), lp, file.c_str());
     EXPECT_EQ(lb[1], -1e38);
     EXPECT_EQ(ub[1], 1e38);
+    ZLVfreeprob(env(), &lp);
+  }
+}
+
+// The model writers write the bounds the caller wrote after the load, of
+// the kinds their values say: a lower bound raised from 0 to 3, and bounds
+// made infinite.
+TEST_F(CallerArraysTest, WritersTakeTheBoundsTheCallerWrote) {
+  for (const char *format : {"LP", "MPS"}) {
+    SCOPED_TRACE(format);
+    // minimize x + y subject to x + y >= 1, x, y in [0, 10].
+    double obj[2] = {1, 1}, lb[2] = {0, 0}, ub[2] = {10, 10}, rhs[2] = {1}, val[2] = {1, 1};
+    char sense[2] = {'G'};
+    int beg[2] = {0, 1}, cnt[2] = {1, 1}, ind[2] = {0, 0};
+    ZLVlp lp = ZLVloadlp(env(), "bounds", 2, 1, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub,
+                         nullptr, 2, 2, 2);
+    ASSERT_NE(lp, nullptr);
+    lb[0] = 3;
+    lb[1] = -1e20;
+    ub[1] = 1e38;
+    const std::string file = test_tmp_dir() + "/caller_bounds." + format;
+    ASSERT_EQ(ZLVwriteprob(env(), lp, file.c_str(), format), 0) << quiet.text;
+    int status = 0;
+    ZLVlp copy = ZLVcreateprob(env(), &status, "copy");
+    ASSERT_EQ(ZLVreadcopyprob(env(), copy, file.c_str(), format), 0) << quiet.text;
+    double lower[2] = {}, upper[2] = {};
+    ASSERT_EQ(ZLVgetlb(env(), copy, lower, 0, 1), 0);
+    ASSERT_EQ(ZLVgetub(env(), copy, upper, 0, 1), 0);
+    EXPECT_EQ(lower[0], 3);
+    EXPECT_EQ(upper[0], 10);
+    EXPECT_EQ(lower[1], -1e20);
+    EXPECT_EQ(upper[1], 1e20);
+    EXPECT_EQ(lb[1], -1e20);
+    EXPECT_EQ(ub[1], 1e38);
+    ZLVfreeprob(env(), &copy);
     ZLVfreeprob(env(), &lp);
   }
 }
