@@ -21,20 +21,27 @@ namespace {
 // The sense each row has in the internal columns ('R', 'L', 'G' or 'E', as
 // caller_rows.h lists them) into senses[nrows]; false when a range column
 // holds no single entry in a row of the problem (its place in the arrays
-// written over), which stands for no row at all.
+// written over), which stands for no row at all, or when a row has two
+// internal columns (a range column and a slack left by a sense the caller
+// wrote over), which stand for no sense.
 bool internal_senses(const ProblemData *d, char *senses) {
   std::fill(senses, senses + d->nrows, 'E');
   bool whole = true;
   for (int k = d->ncols; k < d->ncols_rng; ++k) {
     const int p = d->matcnt[k] == 1 ? d->matbeg[k] : -1;
     const int i = p >= 0 && p < d->nzspace ? d->matind[p] : -1;
-    if (i >= 0 && i < d->nrows)
+    if (i >= 0 && i < d->nrows && senses[i] == 'E')
       senses[i] = 'R';
     else
       whole = false;
   }
-  for (int s = 0; s < d->ncols_slk - d->ncols_rng; ++s)
-    senses[d->slackrow[s]] = d->slackcoef[s] > 0.0 ? 'L' : 'G';
+  for (int s = 0; s < d->ncols_slk - d->ncols_rng; ++s) {
+    const int i = d->slackrow[s];
+    if (i >= 0 && i < d->nrows && senses[i] == 'E')
+      senses[i] = d->slackcoef[s] > 0.0 ? 'L' : 'G';
+    else
+      whole = false;
+  }
   return whole;
 }
 
@@ -69,6 +76,17 @@ bool room_for_range_columns(const ProblemData *d) {
   return d->ncols + ranged <= d->colspace && end + ranged <= d->nzspace;
 }
 
+// Whether every bound has the kind its value says: the caller may have
+// written a bound since the kinds were set.
+bool kinds_agree(const ProblemData *d) {
+  for (int j = 0; j < d->ncols_rng; ++j) {
+    double lb = d->lb[j], ub = d->ub[j];
+    if (lp_lower_bound_kind(&lb) != d->lbkind[j] || lp_upper_bound_kind(&ub) != d->ubkind[j])
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int lp_follow_caller_rows(Environment *env, Problem *lp) {
@@ -83,10 +101,15 @@ int lp_follow_caller_rows(Environment *env, Problem *lp) {
       if (before[i] != d->sense[i]) lp_start_follow_sense(lp, i, before[i], d->sense[i]);
     if (st == 0) {
       lp_invalidate(env, lp, CHG_SENSE);
-      st = lp_add_range_columns(lp);
+      st = lp_lay_range_columns(lp);
     }
     if (st == 0) st = lp_add_slack_columns(lp);
     if (st == 0) lp_update_simple_flag(lp);
+  }
+  if (st == 0 && d->lbkind && d->ubkind && d->colend && !kinds_agree(d)) {
+    lp_invalidate(env, lp, CHG_BOUNDS);
+    lp_classify_bounds(d, false);
+    lp_update_simple_flag(lp);
   }
   mem_free(before);
   return st;

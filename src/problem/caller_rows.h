@@ -19,7 +19,9 @@ struct Problem;
 // where they stand for other senses or range values than the arrays hold, as
 // ZLVchgsense would have (the start follows each row whose sense changed;
 // the solution, factor and what else a change of senses makes wrong are
-// dropped).  Nothing changes when they agree, nor for a problem the library
+// dropped); the caller's bounds stay as written.  The bound kinds follow the
+// bounds the caller wrote likewise (an infinite one read as infinite whatever
+// its value).  Nothing changes when they agree, nor for a problem the library
 // owns.  The arrays must hold what a load takes (lp_check_caller_model).  0,
 // ZLV_ERR_NO_SPACE (nothing changed) when the range columns do not fit the
 // column or nonzero space, or ZLV_ERR_NO_MEMORY.

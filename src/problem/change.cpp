@@ -11,6 +11,7 @@
 // there.  Values are stored in the scaled form while the problem is scaled.
 #include "problem/change.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include "env/mem.h"
 #include "env/param.h"
 #include "problem/cache.h"
+#include "problem/caller_rows.h"
 #include "problem/checks.h"
 #include "problem/invalidate.h"
 #include "problem/presolved.h"
@@ -480,9 +482,20 @@ int missing_range_columns(const ProblemData *d) {
   return ranged - (d->ncols_rng - d->ncols);
 }
 
+// Over the caller's arrays the internal columns stand for the senses and
+// range values the caller wrote last, whatever it wrote over, before a
+// change of senses or range values works from them (caller_rows.h); the
+// columns must lie apart for that.
+int follow_caller_rows(Environment *env, Problem *lp) {
+  if (!lp_is_caller_memory(lp)) return 0;
+  const int st = lp_check_caller_layout(lp);
+  return st != 0 ? st : lp_follow_caller_rows(env, lp);
+}
+
 int change_senses(Environment *env, Problem *lp, int count, const int *indices, const char *sense) {
   ProblemData *d = lp->data;
-  int st = 0;
+  int st = follow_caller_rows(env, lp);
+  if (st != 0) return st;
   for (int k = 0; k < count && st == 0; ++k) {
     if (sense[k] == 'R') st = ensure_range_array(lp);
   }
@@ -494,12 +507,15 @@ int change_senses(Environment *env, Problem *lp, int count, const int *indices, 
     return ZLV_ERR_NO_MEMORY;
   // Rows that are 'R' already but lack their column get it with the others.
   const int missing = d->rngval ? missing_range_columns(d) : 0;
-  if (stored > 0) lp_invalidate(env, lp, CHG_SENSE);
-  if (to_ranged + missing > from_ranged) {
-    st = lp_ensure_space(env, lp, 0, 0, to_ranged + missing - from_ranged, 0, nullptr, nullptr,
-                         nullptr);
+  const bool rebuild = stored > 0 && to_ranged + from_ranged + missing > 0;
+  if (rebuild) {
+    // The range columns are laid out again: room for them is known before
+    // any sense changes.
+    st = lp_ensure_space(env, lp, 0, 0, std::max(to_ranged + missing - from_ranged, 0), 0,
+                         nullptr, nullptr, nullptr);
     if (st != 0) return st;
   }
+  if (stored > 0) lp_invalidate(env, lp, CHG_SENSE);
   for (int k = 0; k < count; ++k) {
     const int i = indices[k];
     if (i >= d->nrows) {
@@ -510,7 +526,7 @@ int change_senses(Environment *env, Problem *lp, int count, const int *indices, 
     d->sense[i] = sense[k];
   }
   if (stored == 0) return 0;
-  if (to_ranged + from_ranged + missing > 0) st = lp_add_range_columns(lp);
+  if (rebuild) st = lp_add_range_columns(lp);
   return st != 0 ? st : lp_add_slack_columns(lp);
 }
 
@@ -519,15 +535,16 @@ int change_senses(Environment *env, Problem *lp, int count, const int *indices, 
 int change_ranges(Environment *env, Problem *lp, int count, const int *indices,
                   const double *values) {
   int st = ensure_range_array(lp);
+  if (st == 0) st = follow_caller_rows(env, lp);
   if (st != 0) return st;
   ProblemData *d = lp->data;
-  // New range columns shift the slacks after them, as a change of sense does.
+  // The range columns are laid out again: room for them (and for the new
+  // ones, which shift the slacks after them as a change of sense does) is
+  // known before any value changes.
   const int missing = missing_range_columns(d);
-  if (missing > 0) {
-    st = lp_ensure_space(env, lp, 0, 0, missing, 0, nullptr, nullptr, nullptr);
-    if (st != 0) return st;
-    lp_invalidate(env, lp, CHG_SENSE);
-  }
+  st = lp_ensure_space(env, lp, 0, 0, std::max(missing, 0), 0, nullptr, nullptr, nullptr);
+  if (st != 0) return st;
+  if (missing > 0) lp_invalidate(env, lp, CHG_SENSE);
   const bool changed = lp_apply_listed(
       env, lp, count, indices, d->nrows, CHG_RNGVAL,
       [&](int i, int k) { lp_cache_set_rngval(d->cache, i, values[k]); },

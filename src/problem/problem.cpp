@@ -38,6 +38,19 @@ int lp_upper_bound_kind(double *ub) {
   return kBoundInfinite;
 }
 
+void lp_classify_bounds(ProblemData *d, bool normalize) {
+  for (int j = 0; j < d->ncols_rng; ++j) {
+    double lb = d->lb[j], ub = d->ub[j];
+    d->lbkind[j] = lp_lower_bound_kind(&lb);
+    d->ubkind[j] = lp_upper_bound_kind(&ub);
+    if (normalize) {
+      d->lb[j] = lb;
+      d->ub[j] = ub;
+    }
+    d->colend[j] = d->matbeg[j] + d->matcnt[j];
+  }
+}
+
 // ---- Internal columns -------------------------------------------------------
 
 void lp_range_column_bounds(double r, double scale, double *lb, double *ub) {
@@ -54,7 +67,9 @@ void lp_range_column_bounds(double r, double scale, double *lb, double *ub) {
   lp_upper_bound_kind(ub);
 }
 
-int lp_add_range_columns(Problem *lp) {
+namespace {
+
+int add_range_columns(Problem *lp, bool normalize) {
   if (!lp_is_valid(lp)) return ZLV_ERR_NO_PROBLEM;
   ProblemData *d = lp->data;
   const int n = d->ncols;
@@ -66,13 +81,16 @@ int lp_add_range_columns(Problem *lp) {
     // structural entry nor before the arrays.
     int p = 0;
     for (int j = 0; j < n; ++j) p = std::max(p, d->matbeg[j] + std::max(d->matcnt[j], 0));
+    // Room for every range column is known before the first one is written.
+    int ranged = 0;
+    for (int i = 0; i < d->nrows; ++i) ranged += d->sense[i] == 'R';
+    if (static_cast<int64_t>(n) + ranged > d->colspace ||
+        static_cast<int64_t>(p) + ranged > d->nzspace) {
+      return ZLV_ERR_NO_SPACE;
+    }
     const bool scaled = lp_is_scaled(lp);
     for (int i = 0; i < d->nrows; ++i) {
       if (d->sense[i] != 'R') continue;
-      if (k >= d->colspace || p >= d->nzspace) {
-        status = ZLV_ERR_NO_SPACE;
-        break;
-      }
       d->matbeg[k] = p;
       d->matcnt[k] = 1;
       d->matind[p] = i;
@@ -100,13 +118,15 @@ int lp_add_range_columns(Problem *lp) {
     lp_free_bound_kinds(lp);
     return status;
   }
-  for (int j = 0; j < d->ncols_rng; ++j) {
-    d->lbkind[j] = lp_lower_bound_kind(&d->lb[j]);
-    d->ubkind[j] = lp_upper_bound_kind(&d->ub[j]);
-    d->colend[j] = d->matbeg[j] + d->matcnt[j];
-  }
+  lp_classify_bounds(d, normalize);
   return 0;
 }
+
+}  // namespace
+
+int lp_add_range_columns(Problem *lp) { return add_range_columns(lp, true); }
+
+int lp_lay_range_columns(Problem *lp) { return add_range_columns(lp, false); }
 
 int lp_add_slack_columns(Problem *lp) {
   if (!lp_is_valid(lp)) return ZLV_ERR_NO_PROBLEM;

@@ -305,6 +305,9 @@ void lp_range_column_bounds(double r, double scale, double *lb, double *ub);
 // Rebuild of the internal columns and derived words (after every change of
 // senses, ranges, bounds or sizes).
 int lp_add_range_columns(Problem *lp);
+// As lp_add_range_columns, but every bound is classified as it stands: an
+// infinite bound the caller wrote in its arrays stays as written.
+int lp_lay_range_columns(Problem *lp);
 int lp_add_slack_columns(Problem *lp);
 void lp_update_simple_flag(Problem *lp);
 void lp_set_update_limits(Environment *env, Problem *lp);
@@ -316,6 +319,10 @@ void lp_update_freq_param(Environment *env, int nrows, int *limit_p, int *auto_p
 // Classifies one bound, replacing an infinite one by the stored infinity.
 int lp_lower_bound_kind(double *lb);
 int lp_upper_bound_kind(double *ub);
+// Sets the bound kinds and column ends of the ncols_rng columns from their
+// bounds; with normalize, an infinite bound becomes the stored infinity,
+// else the bounds stay as they are.
+void lp_classify_bounds(ProblemData *d, bool normalize);
 
 // ---- Freeing --------------------------------------------------------------
 

@@ -378,25 +378,99 @@ int lp_reserve_space(Environment *env, Problem *lp, int cols_needed, int rows_ne
                            &ctype, sizes[0], sizes[1], sizes[2], sizes[3], sizes[4]);
 }
 
+namespace {
+
+// The positions the columns reach once the range columns are laid out again
+// after the last structural entry, as lp_add_range_columns lays them.
+int64_t columns_reach(const ProblemData *d) {
+  int64_t structural = 0;
+  for (int j = 0; j < d->ncols; ++j) {
+    structural = std::max(structural, static_cast<int64_t>(d->matbeg[j]) + d->matcnt[j]);
+  }
+  return std::max<int64_t>(lp_columns_end(d), structural + (d->ncols_rng - d->ncols));
+}
+
+// Nonzeros of the columns and the free rows packed without gaps.
+int64_t packed_entries(const ProblemData *d) {
+  int64_t total = 0;
+  for (int j = 0; j < d->ncols_rng; ++j) total += d->matcnt[j];
+  for (int k = 0; d->rimcnt && k < d->nfreerows; ++k) total += d->rimcnt[k];
+  return total;
+}
+
+bool names_missing(char **names, const char *store, int size) {
+  return !names || !store || size == 0;
+}
+
+// Characters a name store must hold to take more names: where the names end
+// now, or where they end once packed when they do not fit as they lie.
+int64_t name_chars_needed(int count, char **names, const char *store, int size, int add,
+                          char **newnames) {
+  const int64_t added = names_bytes(newnames, add);
+  if (count == 0) return added;
+  const int64_t end = lp_names_end(count, names, store, size);
+  if (end >= 0 && end + added <= size) return end + added;
+  return names_bytes(names, count) + added;
+}
+
+// Whether an addition fits the caller's arrays once the matrix and the name
+// stores are packed, told before anything moves: a refused addition leaves
+// the caller's arrays as they were.  The statuses and shortage lines of
+// lp_ensure_space.
+int caller_fits(Environment *env, Problem *lp, int new_cols, int new_rows, int new_ranged,
+                int new_nz, char **colnames, char **rownames, const char *ctype) {
+  // The caller may have moved its columns since the last call: packing and
+  // spreading them needs them inside the nonzero space and apart.
+  int st = lp_check_caller_layout(lp);
+  if (st != 0) return st;
+  const ProblemData *d = lp->data;
+  const bool add_colnames = new_cols > 0 && colnames, add_rownames = new_rows > 0 && rownames;
+  if ((add_colnames && names_missing(d->colname, d->colnamestore, d->colnamespace)) ||
+      (add_rownames && names_missing(d->rowname, d->rownamestore, d->rownamespace))) {
+    return ZLV_ERR_NO_NAMES_EXIST;
+  }
+  if (new_ranged > 0 && !d->rngval) return ZLV_ERR_NO_RANGE_VALUES;
+  if (new_cols > 0 && ctype && !d->ctype) return ZLV_ERR_NOT_MIP;
+  const int64_t fixed = static_cast<int64_t>(new_ranged) + new_nz;
+  int64_t nz = fixed + columns_reach(d) + free_rows_size(d);
+  if (nz > d->nzspace) nz = fixed + packed_entries(d);
+  const int64_t colchars =
+      add_colnames ? name_chars_needed(d->ncols, d->colname, d->colnamestore, d->colnamespace,
+                                       new_cols, colnames)
+                   : 0;
+  const int64_t rowchars =
+      add_rownames ? name_chars_needed(d->nrows, d->rowname, d->rownamestore, d->rownamespace,
+                                       new_rows, rownames)
+                   : 0;
+  int cols = 0, rows = 0, nzs = 0, cchars = 0, rchars = 0;
+  if (to_int(static_cast<int64_t>(d->ncols_rng) + new_cols + new_ranged, &cols) ||
+      to_int(static_cast<int64_t>(d->nrows) + new_rows, &rows) || to_int(nz, &nzs) ||
+      to_int(colchars, &cchars) || to_int(rowchars, &rchars)) {
+    return ZLV_ERR_NO_MEMORY;
+  }
+  return lp_reserve_space(env, lp, cols, rows, nzs, cchars, rchars);
+}
+
+}  // namespace
+
 int lp_ensure_space(Environment *env, Problem *lp, int new_cols, int new_rows, int new_ranged,
                     int new_nz, char **colnames, char **rownames, const char *ctype) {
   ProblemData *d = lp->data;
   const bool caller = lp_is_caller_memory(lp);
   if (new_cols < 0 || new_rows < 0 || new_ranged < 0 || new_nz < 0) return ZLV_ERR_BAD_ARGUMENT;
-  // The caller may have moved its columns since the last call: packing and
-  // spreading them needs them inside the nonzero space and apart.
   if (caller) {
-    const int st = lp_check_caller_layout(lp);
+    const int st =
+        caller_fits(env, lp, new_cols, new_rows, new_ranged, new_nz, colnames, rownames, ctype);
     if (st != 0) return st;
   }
 
   // Nonzeros: the columns' run, the new entries and the free rows' block.
   int64_t fixed = static_cast<int64_t>(new_ranged) + new_nz;
-  int64_t nz = fixed + lp_columns_end(d) + free_rows_size(d);
+  int64_t nz = fixed + columns_reach(d) + free_rows_size(d);
   if (d->nzspace < nz) {
     const int st = lp_compact_columns(d);
     if (st == ZLV_ERR_NO_MEMORY) return st;
-    nz = fixed + lp_columns_end(d) + free_rows_size(d);
+    nz = fixed + columns_reach(d) + free_rows_size(d);
   }
 
   int64_t colchars = 0, rowchars = 0;

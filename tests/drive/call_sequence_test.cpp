@@ -4,9 +4,14 @@
 // undefined behaviour.  The runs are those that found faults: an
 // out-of-bounds write in the row-wise copy under ZLVdualopt on a loaded
 // problem whose caller had moved its columns (seed1054), SAV copies that
-// read back without rows or columns (seed1040, seed1100, seed1123) and an
-// LP copy without rows (seed1064).  The inputs the fuzzing session saved
-// beside its harness are replayed too, where that folder is present.
+// read back without rows or columns (seed1040, seed1100, seed1123), an
+// LP copy without rows (seed1064), ZLVstrongbranch leaving a right-hand side
+// of 4.9e-324 as 4.2e-286 (run89: the primal finish of its dual run scaled
+// the data while the dual had its fixed columns out), and a caller's edit of
+// an entry whose row the caller had written twice into the column (run67,
+// read at the row's first entry, as ZLVgetcoef reads it).  The inputs the
+// fuzzing session saved beside its harness are replayed too, where that
+// folder is present.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -51,7 +56,7 @@ void replay(ZLVenv env, const std::vector<std::string> &files) {
 
 TEST_F(CallSequences, SavedLongRunsRunClean) {
   const std::vector<std::string> files = inputs_in(std::string(ZOLVA_TEST_DATA) + "/calls");
-  ASSERT_EQ(files.size(), 5u);
+  ASSERT_EQ(files.size(), 7u);
   replay(env, files);
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "problem_image.h"
@@ -147,6 +148,190 @@ TEST_F(CallerArraysTest, ColumnsSharingPositionsAreRefused) {
   EXPECT_TRUE(ProblemImage::of(env(), lp) == image);
   EXPECT_DOUBLE_EQ(solve_to_optimum(env(), lp), -2);
   ZLVfreeprob(env(), &lp);
+}
+
+// An addition that the caller's arrays cannot take is refused before
+// anything moves: the columns stay where the caller put them (column 0
+// starts at 1, after a gap), though packing them alone would have been
+// done before the shortage showed.
+TEST_F(CallerArraysTest, RefusedAdditionsMoveNothing) {
+  static const struct {
+    const char *what;
+    int nzspace;
+    bool ranged_row;  // the added row is 'R' (the problem has no range values)
+    bool column;      // add a column instead of a row
+    int status;
+  } kCases[] = {
+      {"row with two entries", 2, false, false, ZLV_ERR_NO_SPACE},
+      {"column with two entries", 2, false, true, ZLV_ERR_NO_SPACE},
+      {"ranged row without range values", 3, true, false, ZLV_ERR_NO_RANGE_VALUES},
+  };
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.what);
+    double obj[3] = {1, 0}, lb[3] = {0, 0}, ub[3] = {1e20, 0}, rhs[3] = {1, 2}, val[3] = {0, 3};
+    char sense[3] = {'L', 'G'};
+    int beg[3] = {1, 2}, cnt[3] = {1, 0}, ind[3] = {0, 0};
+    ZLVlp lp = ZLVloadlp(env(), "gap", 2, 2, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub,
+                         nullptr, 3, 3, c.nzspace);
+    ASSERT_NE(lp, nullptr);
+    auto arrays = [&] {
+      return CallerArraysImage::of(2, 2, obj, rhs, sense, beg, cnt, ind, val, lb, ub, nullptr);
+    };
+    const CallerArraysImage loaded = arrays();
+    const ProblemImage image = ProblemImage::of(env(), lp);
+    const double one[2] = {1, 2}, r = 1;
+    const char s = c.ranged_row ? 'R' : 'L';
+    const int b = 0, two[2] = {0, 1};
+    const int st = c.column ? ZLVaddcols(env(), lp, 1, 2, &r, &b, two, one, nullptr, nullptr,
+                                         nullptr)
+                            : ZLVaddrows(env(), lp, 0, 1, c.ranged_row ? 1 : 2, &r, &s, &b, two,
+                                         one, nullptr, nullptr);
+    EXPECT_EQ(st, c.status);
+    EXPECT_EQ(beg[0], 1);
+    EXPECT_TRUE(arrays() == loaded);
+    EXPECT_TRUE(ProblemImage::of(env(), lp) == image);
+    ZLVfreeprob(env(), &lp);
+  }
+}
+
+// The range columns are laid out again after the last structural entry
+// when a range value or a sense changes.  Over the caller's arrays that
+// layout is checked first: a column grown over a range column's entry is
+// refused (ZLV_ERR_BAD_ARGUMENT) with nothing changed, and a column moved
+// past the range column is packed so that the range column fits.
+TEST_F(CallerArraysTest, RangeChangesCheckTheLayoutFirst) {
+  // minimize -x subject to 1 <= x + y <= 3 (a ranged row), 0 <= x, y <= 10;
+  // nonzero space 4: x's entry at 0, y's at 1, the range column's at 2.
+  double obj[3] = {-1, 0}, lb[3] = {0, 0}, ub[3] = {10, 10}, rhs[2] = {1}, rng[2] = {2};
+  double val[4] = {1, 1};
+  char sense[2] = {'R'};
+  int beg[3] = {0, 1}, cnt[3] = {1, 1}, ind[4] = {0, 0};
+  ZLVlp lp = ZLVloadlp(env(), "ranged", 2, 1, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub,
+                       rng, 3, 2, 4);
+  ASSERT_NE(lp, nullptr);
+  auto arrays = [&] {
+    return CallerArraysImage::of(2, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub, rng);
+  };
+  const ProblemImage image = ProblemImage::of(env(), lp);
+  const int row = 0;
+  const double wider = 5;
+  const char less = 'L';
+  cnt[1] = 2;  // y now holds positions 1 and 2, the range column's entry among them
+  const CallerArraysImage overlapped = arrays();
+  EXPECT_EQ(ZLVchgrngval(env(), lp, 1, &row, &wider), ZLV_ERR_BAD_ARGUMENT);
+  EXPECT_EQ(ZLVchgsense(env(), lp, 1, &row, &less), ZLV_ERR_BAD_ARGUMENT);
+  EXPECT_TRUE(arrays() == overlapped);
+  cnt[1] = 1;
+  EXPECT_TRUE(ProblemImage::of(env(), lp) == image);
+  EXPECT_DOUBLE_EQ(solve_to_optimum(env(), lp), -3);
+
+  ind[3] = ind[0];
+  val[3] = val[0];
+  beg[0] = 3;  // x moved past the range column, to the last position
+  EXPECT_EQ(ZLVchgrngval(env(), lp, 1, &row, &wider), 0) << quiet.text;
+  EXPECT_EQ(rng[0], 5);
+  double got = 0;
+  EXPECT_EQ(ZLVgetcoef(env(), lp, 0, 0, &got), 0);
+  EXPECT_EQ(got, 1);
+  EXPECT_DOUBLE_EQ(solve_to_optimum(env(), lp), -6);
+  ZLVfreeprob(env(), &lp);
+}
+
+// A sense the caller writes over a ranged row leaves that row's range column
+// standing for a sense the arrays no longer hold: a change of sense made
+// after it, the optimizers and the writers all take the row as the arrays
+// say, without the old range.
+TEST_F(CallerArraysTest, SenseWrittenOverARangedRowDropsItsRange) {
+  // minimize -x subject to x <= 1 ('R' with range 7 when loaded: 1 <= x <= 8),
+  // 0 <= x <= 10: optimum -1 as an 'L' row, -8 with the range.
+  double obj[2] = {-1}, lb[2] = {0}, ub[2] = {10}, rhs[2] = {1}, rng[2] = {7}, val[3] = {1};
+  char sense[2] = {'R'};
+  int beg[2] = {0}, cnt[2] = {1}, ind[3] = {0};
+  ZLVlp lp = ZLVloadlp(env(), "ranged", 1, 1, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub,
+                       rng, 2, 2, 3);
+  ASSERT_NE(lp, nullptr);
+  sense[0] = 'X';
+  const int row = 0;
+  const char less = 'L';
+  EXPECT_EQ(ZLVchgsense(env(), lp, 1, &row, &less), 0) << quiet.text;
+  EXPECT_EQ(sense[0], 'L');
+  const std::string file = test_tmp_dir() + "/sense_over_range.lp";
+  ASSERT_EQ(ZLVwriteprob(env(), lp, file.c_str(), "LP"), 0) << quiet.text;
+  int status = 0;
+  ZLVlp copy = ZLVcreateprob(env(), &status, "copy");
+  ASSERT_EQ(ZLVreadcopyprob(env(), copy, file.c_str(), "LP"), 0) << quiet.text;
+  EXPECT_EQ(ZLVgetnumcols(env(), copy), 1);
+  EXPECT_DOUBLE_EQ(solve_to_optimum(env(), copy), -1);
+  EXPECT_DOUBLE_EQ(solve_to_optimum(env(), lp), -1);
+  ZLVfreeprob(env(), &copy);
+  ZLVfreeprob(env(), &lp);
+}
+
+// A sense the caller writes makes the whole-model calls lay the internal
+// columns out again; the caller's bounds, an infinite one of -1e38 included,
+// stay as written (the stored infinity is the library's own form).
+TEST_F(CallerArraysTest, RowsFollowedLeaveInfiniteBoundsAsWritten) {
+  const std::string file = test_tmp_dir() + "/infinite_bound.lp";
+  static const struct {
+    const char *what;
+    int (*call)(ZLVenv, ZLVlp, const char *);
+  } kCalls[] = {
+      {"lpopt", [](ZLVenv e, ZLVlp l, const char *) { return ZLVlpopt(e, l); }},
+      {"baropt", [](ZLVenv e, ZLVlp l, const char *) { return ZLVbaropt(e, l); }},
+      {"writeprob", [](ZLVenv e, ZLVlp l, const char *f) { return ZLVwriteprob(e, l, f, "LP"); }},
+  };
+  for (const auto &c : kCalls) {
+    SCOPED_TRACE(c.what);
+    // minimize x + y subject to x + y >= 1 (loaded as 'E'), x, y in [0, 10].
+    double obj[2] = {1, 1}, lb[2] = {0, 0}, ub[2] = {10, 10}, rhs[2] = {1}, val[2] = {1, 1};
+    char sense[2] = {'E'};
+    int beg[2] = {0, 1}, cnt[2] = {1, 1}, ind[2] = {0, 0};
+    ZLVlp lp = ZLVloadlp(env(), "bounds", 2, 1, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub,
+                         nullptr, 2, 2, 2);
+    ASSERT_NE(lp, nullptr);
+    sense[0] = 'G';
+    lb[1] = -1e38;
+    ub[1] = 1e38;
+    c.call(env(), lp, file.c_str());
+    EXPECT_EQ(lb[1], -1e38);
+    EXPECT_EQ(ub[1], 1e38);
+    ZLVfreeprob(env(), &lp);
+  }
+}
+
+// The model writers write the bounds the caller wrote after the load, of
+// the kinds their values say: a lower bound raised from 0 to 3, and bounds
+// made infinite.
+TEST_F(CallerArraysTest, WritersTakeTheBoundsTheCallerWrote) {
+  for (const char *format : {"LP", "MPS"}) {
+    SCOPED_TRACE(format);
+    // minimize x + y subject to x + y >= 1, x, y in [0, 10].
+    double obj[2] = {1, 1}, lb[2] = {0, 0}, ub[2] = {10, 10}, rhs[2] = {1}, val[2] = {1, 1};
+    char sense[2] = {'G'};
+    int beg[2] = {0, 1}, cnt[2] = {1, 1}, ind[2] = {0, 0};
+    ZLVlp lp = ZLVloadlp(env(), "bounds", 2, 1, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub,
+                         nullptr, 2, 2, 2);
+    ASSERT_NE(lp, nullptr);
+    lb[0] = 3;
+    lb[1] = -1e20;
+    ub[1] = 1e38;
+    const std::string file = test_tmp_dir() + "/caller_bounds." + format;
+    ASSERT_EQ(ZLVwriteprob(env(), lp, file.c_str(), format), 0) << quiet.text;
+    int status = 0;
+    ZLVlp copy = ZLVcreateprob(env(), &status, "copy");
+    ASSERT_EQ(ZLVreadcopyprob(env(), copy, file.c_str(), format), 0) << quiet.text;
+    double lower[2] = {}, upper[2] = {};
+    ASSERT_EQ(ZLVgetlb(env(), copy, lower, 0, 1), 0);
+    ASSERT_EQ(ZLVgetub(env(), copy, upper, 0, 1), 0);
+    EXPECT_EQ(lower[0], 3);
+    EXPECT_EQ(upper[0], 10);
+    EXPECT_EQ(lower[1], -1e20);
+    EXPECT_EQ(upper[1], 1e20);
+    EXPECT_EQ(lb[1], -1e20);
+    EXPECT_EQ(ub[1], 1e38);
+    ZLVfreeprob(env(), &copy);
+    ZLVfreeprob(env(), &lp);
+  }
 }
 
 // The optimizers solve the problem the arrays hold without changing them

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -57,6 +58,8 @@ struct FinalCheckTest : ::testing::Test {
     const double *c = lp->data->colscale;
     s->x[0] = c ? x0 * c[0] : x0;
     s->x[1] = c ? x1 * c[1] : x1;
+    // Duals of 0: the measure weighs each row's miss by its dual.
+    if (s->pi) std::fill(s->pi, s->pi + lp->data->nrows, 0.0);
     lp->solstat = stat;
   }
 

@@ -229,7 +229,8 @@ TEST_F(FixedFixture, RemoveAndRestore) {
 
 // A column fixed at zero is stored only when a run must change it: bounds of
 // another kind are stored and come back of the zero kind; bounds of -0 (an
-// integer bound rounded up from just below zero) become +0 unstored.
+// integer bound rounded up from just below zero, or a caller's) stay
+// unstored and as they were written.
 TEST_F(FixedFixture, ZeroFixedColumnsStoredOnlyWhenTheRunChangesThem) {
   struct Case {
     const char *what;
@@ -250,12 +251,14 @@ TEST_F(FixedFixture, ZeroFixedColumnsStoredOnlyWhenTheRunChangesThem) {
     remove();
     EXPECT_EQ(lp->splx->fixed_listed, c.listed);
     EXPECT_EQ(d()->lbkind[1], kBoundZero);
-    EXPECT_FALSE(std::signbit(d()->lb[1]));
-    EXPECT_FALSE(std::signbit(d()->ub[1]));
+    EXPECT_EQ(d()->lb[1], 0.0);
+    EXPECT_EQ(d()->ub[1], 0.0);
     EXPECT_EQ(d()->rhs[0], 8.0);
     splx_restore_fixed(lp, 0);
     EXPECT_EQ(d()->lb[1], 0.0);
     EXPECT_EQ(d()->ub[1], 0.0);
+    EXPECT_EQ(std::signbit(d()->lb[1]), std::signbit(c.lb));
+    EXPECT_EQ(std::signbit(d()->ub[1]), std::signbit(c.ub));
     EXPECT_EQ(d()->lbkind[1], kBoundZero);
     EXPECT_EQ(d()->ubkind[1], kBoundZero);
     EXPECT_EQ(d()->lb[0], 2.0);

@@ -474,7 +474,10 @@ class Sequence {
         L.val[k] = want = in_.finite();
         gi = L.ind[k];
         gj = c;
-        read = gi >= 0 && gi < m;
+        // A row the caller wrote twice into the column (edit 4) is read at
+        // its first entry, which need not be this one.
+        const int *first = L.ind.data() + L.beg[c], *last = first + L.cnt[c];
+        read = gi >= 0 && gi < m && std::count(first, last, gi) == 1;
       }
     } else if (what == 4 && n) {
       const int c = in_.pick(n);

@@ -100,7 +100,12 @@ void splx_run_begin(SimplexRun &run, const SimplexMethod *method, Environment *e
 int splx_pass_records(SimplexRun &run) {
   Environment *env = run.env;
   Problem *lp = run.lp;
-  scale_set_mode(env, lp, run.scaling);
+  // A run that finishes the other method's pass inside it (a hand-over)
+  // finds that pass's fixed columns out of the data, their bounds and the
+  // right-hand sides they were folded into kept in the units of that moment
+  // (scaled or not, as the pass found the data): the data keep those units
+  // until the pass puts them back.
+  if (!run.finisher) scale_set_mode(env, lp, run.scaling);
   int status = lp_simplex_state_init(lp, lp->data->ncols_slk, *run.markowitz);
   if (status == 0) status = lu_init(env, lp);
   if (status == 0) status = lp_solution_init(lp, run.method->method);

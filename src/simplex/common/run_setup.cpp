@@ -96,16 +96,14 @@ int size_fixed_store(SimplexState *st, int need, int m) {
 }
 
 // A fixed column whose bounds are both zero, of the zero kind, is already
-// as a run takes it, but for the sign of a zero (rounding an integer
-// column's bound up from just below zero gives -0): the bounds become +0 and
-// the column stays off the store, so that the many columns a search fixes
-// at zero cost no listing and no putting back at each run.
-inline bool settle_at_zero(const int *lbkind, const int *ubkind, double *lb, double *ub, int j) {
-  if (lbkind[j] != kBoundZero || ubkind[j] != kBoundZero || lb[j] != 0.0 || ub[j] != 0.0)
-    return false;
-  if (std::signbit(lb[j])) lb[j] = 0.0;
-  if (std::signbit(ub[j])) ub[j] = 0.0;
-  return true;
+// as a run takes it, whatever the sign of a zero (rounding an integer
+// column's bound up from just below zero gives -0, and a caller may write
+// one): the column stays off the store and its bounds as they are, so that
+// the many columns a search fixes at zero cost no listing and no putting
+// back at each run.
+inline bool settle_at_zero(const int *lbkind, const int *ubkind, const double *lb,
+                           const double *ub, int j) {
+  return lbkind[j] == kBoundZero && ubkind[j] == kBoundZero && lb[j] == 0.0 && ub[j] == 0.0;
 }
 
 // Position of column j in the ascending list of the store, or -1.
