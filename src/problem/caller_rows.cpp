@@ -10,9 +10,12 @@
 #include <cstdint>
 
 #include "env/mem.h"
+#include "env/sparsebuf.h"
 #include "problem/change.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
+#include "problem/simplex_hooks.h"
+#include "problem/solution.h"
 #include "problem/valid.h"
 #include "zolva.h"
 
@@ -87,6 +90,32 @@ bool kinds_agree(const ProblemData *d) {
   return true;
 }
 
+// The kinds of the bounds the caller wrote since they were set, column by
+// column as a bound change through the calls takes them: a nonbasic status
+// at a bound now infinite moves to one the column can sit at (a lower bound
+// written as -1e20 after a solve left the column "at" it, and the next run
+// reported an optimum of -1e20 where the LP is unbounded).
+void follow_caller_bounds(Problem *lp) {
+  ProblemData *d = lp->data;
+  Solution *sol = lp->solution;
+  const bool start = start_has_basis(lp);
+  for (int j = 0; j < d->ncols_rng; ++j) {
+    double lb = d->lb[j], ub = d->ub[j];
+    const int lk = lp_lower_bound_kind(&lb), uk = lp_upper_bound_kind(&ub);
+    if (lk == d->lbkind[j] && uk == d->ubkind[j]) continue;
+    lp_simplex_hooks().bounds_leave(lp, j);
+    d->lbkind[j] = lk;
+    d->ubkind[j] = uk;
+    lp_simplex_hooks().bounds_enter(lp, j);
+    if (sol && sol->cstat && sol->cstat[j] != COL_BASIC) {
+      sol->cstat[j] = lp_status_after_bounds(sol->cstat[j], lk, uk, true);
+      if (sol->cstat[j] != COL_FREE && sol->psb.map) sbuf_delete_index(&sol->psb, j);
+    }
+    if (start && lp->start->colstat[j] != COL_BASIC)
+      lp->start->colstat[j] = lp_status_after_bounds(lp->start->colstat[j], lk, uk, true);
+  }
+}
+
 }  // namespace
 
 int lp_follow_caller_rows(Environment *env, Problem *lp) {
@@ -108,6 +137,7 @@ int lp_follow_caller_rows(Environment *env, Problem *lp) {
   }
   if (st == 0 && d->lbkind && d->ubkind && d->colend && !kinds_agree(d)) {
     lp_invalidate(env, lp, CHG_BOUNDS);
+    follow_caller_bounds(lp);
     lp_classify_bounds(d, false);
     lp_update_simple_flag(lp);
   }

@@ -299,6 +299,37 @@ TEST_F(CallerArraysTest, RowsFollowedLeaveInfiniteBoundsAsWritten) {
   }
 }
 
+// A bound the caller makes infinite after a solve reaches the next run: the
+// column no longer sits at it (it did, and the run reported an optimum of
+// -1e20 on an unbounded LP).
+TEST_F(CallerArraysTest, BoundMadeInfiniteAfterASolveReachesTheNextRun) {
+  static const struct {
+    const char *what;
+    int (*call)(ZLVenv, ZLVlp);
+    int unbounded;  // the method's status for an unbounded LP
+  } kRuns[] = {
+      {"dualopt", ZLVdualopt, ZLV_STAT_INFEASIBLE},
+      {"primopt", ZLVprimopt, ZLV_STAT_UNBOUNDED},
+  };
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0), 0);
+  for (const auto &r : kRuns) {
+    SCOPED_TRACE(r.what);
+    // minimize x + y subject to y >= 1, x, y in [0, 10]; x has no entries.
+    double obj[2] = {1, 1}, lb[2] = {0, 0}, ub[2] = {10, 10}, rhs[1] = {1}, val[1] = {1};
+    char sense[1] = {'G'};
+    int beg[2] = {0, 0}, cnt[2] = {0, 1}, ind[1] = {0};
+    ZLVlp lp = ZLVloadlp(env(), "bounds", 2, 1, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub,
+                         nullptr, 2, 1, 1);
+    ASSERT_NE(lp, nullptr);
+    ASSERT_EQ(r.call(env(), lp), 0);
+    EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+    lb[0] = -1e20;
+    ASSERT_EQ(r.call(env(), lp), 0);
+    EXPECT_EQ(ZLVgetstat(env(), lp), r.unbounded);
+    ZLVfreeprob(env(), &lp);
+  }
+}
+
 // The model writers write the bounds the caller wrote after the load, of
 // the kinds their values say: a lower bound raised from 0 to 3, and bounds
 // made infinite.
