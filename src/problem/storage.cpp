@@ -413,6 +413,20 @@ int64_t name_chars_needed(int count, char **names, const char *store, int size, 
   return names_bytes(names, count) + added;
 }
 
+// Reserves the spaces an addition needs: the columns and rows it adds to
+// those there are, nz entries and the name characters; a count past an int
+// is out of memory.
+int reserve_for(Environment *env, Problem *lp, int64_t add_cols, int64_t add_rows, int64_t nz,
+                int64_t colchars, int64_t rowchars) {
+  const ProblemData *d = lp->data;
+  int cols = 0, rows = 0, nzs = 0, cchars = 0, rchars = 0;
+  if (to_int(d->ncols_rng + add_cols, &cols) || to_int(d->nrows + add_rows, &rows) ||
+      to_int(nz, &nzs) || to_int(colchars, &cchars) || to_int(rowchars, &rchars)) {
+    return ZLV_ERR_NO_MEMORY;
+  }
+  return lp_reserve_space(env, lp, cols, rows, nzs, cchars, rchars);
+}
+
 // Whether an addition fits the caller's arrays once the matrix and the name
 // stores are packed, told before anything moves: a refused addition leaves
 // the caller's arrays as they were.  The statuses and shortage lines of
@@ -442,13 +456,7 @@ int caller_fits(Environment *env, Problem *lp, int new_cols, int new_rows, int n
       add_rownames ? name_chars_needed(d->nrows, d->rowname, d->rownamestore, d->rownamespace,
                                        new_rows, rownames)
                    : 0;
-  int cols = 0, rows = 0, nzs = 0, cchars = 0, rchars = 0;
-  if (to_int(static_cast<int64_t>(d->ncols_rng) + new_cols + new_ranged, &cols) ||
-      to_int(static_cast<int64_t>(d->nrows) + new_rows, &rows) || to_int(nz, &nzs) ||
-      to_int(colchars, &cchars) || to_int(rowchars, &rchars)) {
-    return ZLV_ERR_NO_MEMORY;
-  }
-  return lp_reserve_space(env, lp, cols, rows, nzs, cchars, rchars);
+  return reserve_for(env, lp, new_cols + int64_t{new_ranged}, new_rows, nz, colchars, rowchars);
 }
 
 }  // namespace
@@ -499,13 +507,7 @@ int lp_ensure_space(Environment *env, Problem *lp, int new_cols, int new_rows, i
     if (st != 0) return st;
   }
 
-  int cols = 0, rows = 0, nzs = 0, cchars = 0, rchars = 0;
-  if (to_int(static_cast<int64_t>(d->ncols_rng) + new_cols + new_ranged, &cols) ||
-      to_int(static_cast<int64_t>(d->nrows) + new_rows, &rows) || to_int(nz, &nzs) ||
-      to_int(colchars, &cchars) || to_int(rowchars, &rchars)) {
-    return ZLV_ERR_NO_MEMORY;
-  }
-  return lp_reserve_space(env, lp, cols, rows, nzs, cchars, rchars);
+  return reserve_for(env, lp, new_cols + int64_t{new_ranged}, new_rows, nz, colchars, rowchars);
 }
 
 // ---- Lookup -------------------------------------------------------------------------
