@@ -344,6 +344,39 @@ int judge_mapped_point(Run &r, int dual_formed) {
   return 0;
 }
 
+// Whether a run's status leaves the QP undecided: the run stopped short
+// (stalled, or its solves lost their digits) without a verdict.
+bool undecided_end(int status) {
+  return status >= ZLV_STAT_NONOPTIMAL_FEASIBLE && status <= ZLV_STAT_NUMERICAL_ERRORS_ENCOUNTERED;
+}
+
+// A QP run that ended undecided at a point that meets lp's own optimality
+// conditions ends optimal.  The iteration judges the problem it solves,
+// presolved, made separable and scaled: there a row of the separable form
+// can keep a residual beyond its tolerance while the caller's rows,
+// bounds and dual equations all hold and the gap is closed.  (Of the runs
+// on QPs whose entries spread over 1e-6..1e6 that ended undecided, mostly
+// ZLV_STAT_NONOPTIMAL_PRIMAL_INFEASIBLE, two in five did so at a point
+// within 1e-6 of the optimum.)  Judged as every barrier optimum is
+// (optimum_holds) and on the QP's dual equations and gap
+// (mapped_point_qp_optimal).
+void settle_undecided_qp(Run &r) {
+  Environment *env = r.env;
+  Problem *lp = r.lp;
+  if (r.error != 0 || !undecided_end(r.result) || !lp_is_qp(lp) || !lp->solution) return;
+  Solution *s = lp->solution;
+  const int valid = s->valid, has_basis = s->has_basis;
+  mark_barrier_solution(s);
+  if (mapped_point_meets_problem(lp) && optimum_holds(env, lp) &&
+      mapped_point_qp_optimal(lp, run_general(env)->optimality_tol)) {
+    r.result = ZLV_STAT_OPTIMAL;
+    r.outcome->feasible = 1;
+    return;
+  }
+  s->valid = valid;
+  s->has_basis = has_basis;
+}
+
 // The result becomes lp's solution status and its point lp's start.
 int store_result(Run &r) {
   Problem *lp = r.lp;
@@ -402,6 +435,7 @@ int run(Run &r, int mode, int dual_formed) {
     if (status == 0) status = judge_mapped_point(r, dual_formed);
     if (status != 0) return status;
   }
+  settle_undecided_qp(r);
   return store_result(r);
 }
 

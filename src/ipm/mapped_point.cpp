@@ -11,6 +11,7 @@
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
+#include "qp/qp.h"
 #include "zolva.h"
 
 namespace {
@@ -163,6 +164,58 @@ bool mapped_point_duals_hold(const Problem *lp, double optimality_tol, double re
   }
   return misses.gap <= optimality_tol * (1.0 + std::fabs(objective)) ||
          misses.relative <= relative_tol;
+}
+
+bool mapped_point_qp_optimal(const Problem *lp, double optimality_tol) {
+  const ProblemData *d = lp->data;
+  const Solution *s = lp->solution;
+  if (!s || !s->x || !s->dj || !s->pi || lp_is_scaled(lp) || !lp_is_qp(lp)) return false;
+  const int m = d->nrows, n = d->ncols;
+  const double sense = d->objsen;
+  std::vector<double> qx(n), q_terms(n), lo(m), hi(m), activity(m, 0.0);
+  qp_multiply(lp, s->x, qx.data(), nullptr);
+  qp_multiply_sizes(lp, s->x, q_terms.data());
+  row_intervals(d, RowIntervals{lo.data(), hi.data()});
+  // The stored duals are in minimization form: the objective and Q times
+  // the sense.
+  double objective = d->objoffset, effect = 0.0;
+  for (int j = 0; j < n; ++j) {
+    const double x = s->x[j], z = s->dj[j], c = sense * d->obj[j];
+    objective += d->obj[j] * x + 0.5 * qx[j] * x;
+    double residual = c + sense * qx[j] - z, terms = std::fabs(c) + q_terms[j] + std::fabs(z);
+    const int end = d->matbeg[j] + d->matcnt[j];
+    for (int p = d->matbeg[j]; p < end; ++p) {
+      const int i = d->matind[p];
+      activity[i] += d->matval[p] * x;
+      residual -= d->matval[p] * s->pi[i];
+      terms += std::fabs(d->matval[p] * s->pi[i]);
+    }
+    // Each dual equation is met as the barrier meets its own (beside the
+    // rounding of its terms); what its residual moves the gap by counts
+    // below.
+    if (std::fabs(residual) > optimality_tol * (1.0 + terms)) return false;
+    effect += std::fabs(residual * x);
+    if (d->lb[j] == d->ub[j]) continue;
+    const double distance = side_distance(z, x, d->lb[j], d->ub[j]);
+    if (distance < 0.0) {
+      if (std::fabs(z) > std::max(optimality_tol * (1.0 + std::fabs(c)), kTermRounding * terms)) {
+        return false;
+      }
+      continue;
+    }
+    effect += std::fabs(z) * distance;
+  }
+  for (int i = 0; i < m; ++i) {
+    const double y = s->pi[i];
+    if (lo[i] == hi[i] || y == 0.0) continue;
+    const double distance = side_distance(y, activity[i], lo[i], hi[i]);
+    if (distance < 0.0) {
+      if (std::fabs(y) > optimality_tol) return false;
+      continue;
+    }
+    effect += std::fabs(y) * distance;
+  }
+  return effect <= optimality_tol * (1.0 + std::fabs(objective));
 }
 
 bool mapped_point_meets_problem(const Problem *lp) {

@@ -44,6 +44,19 @@ bool mapped_point_meets_problem(const Problem *lp);
 // values, or a QP).
 bool mapped_point_duals_hold(const Problem *lp, double optimality_tol, double relative_tol);
 
+// Whether the values and duals in lp's Solution, lp a convex QP (unscaled),
+// meet lp's own optimality conditions, beside its rows and bounds (which
+// the caller judges): every dual equation c_j + (Qx)_j - sum_i a_ij y_i =
+// d_j (in minimization form) within optimality_tol of 1 + its terms, no
+// reduced cost beyond optimality_tol of 1 + |c_j| (or the rounding of its
+// equation's terms) and no row dual beyond optimality_tol pointing at a
+// side the column or row lacks, and the gap that weak duality leaves between the point's
+// objective and that of the duals (each reduced cost and row dual times the
+// distance to the side it points at, each dual equation's residual times
+// |x_j|) within optimality_tol of 1 + |objective|.  The objective is then
+// that close to the optimum.  False where there is nothing to judge.
+bool mapped_point_qp_optimal(const Problem *lp, double optimality_tol);
+
 // The status that says what status `status` says, without the claim that
 // the point is primal feasible: ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE
 // becomes ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE,

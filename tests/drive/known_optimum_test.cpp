@@ -126,13 +126,13 @@ double undecided_ceiling(bool qp, ko::Coefficients c) {
   // LPs 1.1-1.6% of all runs and wide_exact LPs 1.2-1.9% (nearly all of them
   // the barrier alone), huge_room LPs 7-8.2% (the barrier alone 20% of
   // its runs, the crossovers after it 4-5%); scaled QPs 1-1.3%, scaled_exact
-  // QPs 0.5-1.5%, wide QPs 12.5-13%, wide_exact QPs 14-20.5%, huge_room QPs
-  // 33-41%;
+  // QPs 0.5-1.5%, huge_room QPs 33-41%; seeds 9001, 158 and 7: wide QPs
+  // 11-13%, wide_exact QPs 12-24% (the first twelve models 4-25%);
   // a quarter of the models, under the sanitizers, a little more.  The
   // simplex methods leave at most 0.35% of their runs undecided in every
   // class.
   constexpr double kWideLp = 0.03, kHugeRoomLp = 0.095;
-  constexpr double kScaledQp = 0.05, kWideQp = 0.2, kWideExactQp = 0.27, kHugeRoomQp = 0.45;
+  constexpr double kScaledQp = 0.05, kWideQp = 0.15, kWideExactQp = 0.25, kHugeRoomQp = 0.45;
   switch (c) {
     case ko::Coefficients::kInteger: return aim;
     case ko::Coefficients::kScaled:

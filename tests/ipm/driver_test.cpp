@@ -14,6 +14,7 @@
 #include "env/param.h"
 #include "ipm/barrier_report.h"
 #include "ipm/barrier_run.h"
+#include "ipm/mapped_point.h"
 #include "problem/cache.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
@@ -355,6 +356,49 @@ TEST_F(DriverFixture, APointMappedBackOffTheRowsIsNeverCalledFeasible) {
       EXPECT_NEAR(objective(), optimum, 1e-9);
       EXPECT_EQ(ZLVgetbaritcnt(env(), lp), 2 * solve_double.iterations);
     }
+  }
+}
+
+// A QP run that ends undecided ends optimal only where its point and duals
+// meet the QP's own optimality conditions.  min ½ x0² + ½ x1² - 2 x0 with
+// x0 + x1 <= 1, 0 <= x0 <= 10, x1 free (and the same as a maximization of
+// the negated objective) has its optimum at (1.5, -0.5), row dual -0.5 and
+// reduced costs 0 (in minimization form, as the barrier stores them).
+TEST_F(DriverFixture, UndecidedQpPointsAreOptimalOnlyWhereTheQpsConditionsHold) {
+  struct Case {
+    const char *what;
+    int sense;
+    double x0, x1, y, dj0, dj1;
+    bool optimal;
+  } cases[] = {
+      {"the optimum", 1, 1.5, -0.5, -0.5, 0, 0, true},
+      {"the optimum of the maximization", -1, 1.5, -0.5, -0.5, 0, 0, true},
+      {"a free column's reduced cost", 1, 1.5, -0.5, -0.6, 0.1, 0.1, false},
+      {"a dual equation missed", 1, 1.5, -0.5, 0, 0, 0, false},
+      {"a feasible point, its duals consistent, the gap open", 1, 1, 0, 0, -1, 0, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    int st = 0;
+    ZLVfreeprob(env(), &lp);
+    lp = ZLVcreateprob(env(), &st, "qp");
+    ASSERT_NE(lp, nullptr);
+    const double obj[] = {-2.0 * c.sense, 0}, rhs[] = {1}, lb[] = {0, -kInf}, ub[] = {10, kInf};
+    const int beg[] = {0, 1}, cnt[] = {1, 1}, ind[] = {0, 0};
+    const double val[] = {1, 1};
+    ASSERT_EQ(ZLVcopylp(env(), lp, 2, 1, c.sense, obj, rhs, "L", beg, cnt, ind, val, lb, ub, nullptr), 0);
+    const int qbeg[] = {0, 1}, qcnt[] = {1, 1}, qind[] = {0, 1};
+    const double qval[] = {1.0 * c.sense, 1.0 * c.sense};
+    ASSERT_EQ(ZLVcopyquad(env(), lp, qbeg, qcnt, qind, qval), 0);
+    ASSERT_EQ(lp_flush_cache(env(), lp), 0);
+    ASSERT_EQ(lp_solution_init(lp, kMethodBarrier), 0);
+    Solution *s = lp->solution;
+    s->x[0] = c.x0;
+    s->x[1] = c.x1;
+    s->pi[0] = c.y;
+    s->dj[0] = c.dj0;
+    s->dj[1] = c.dj1;
+    EXPECT_EQ(mapped_point_qp_optimal(lp, 1e-6), c.optimal);
   }
 }
 

@@ -1,7 +1,8 @@
 // The barrier alone (no crossover) on small models of exact data whose
 // answer is known, which it once got wrong: convex QPs with entries from
 // 1e-5 to 4e7 and near-fixed columns, LPs and QPs with rows of room
-// 2^20..2^30 and bounds near 1e9, and an LP without an interior.  Each
+// 2^20..2^30 and bounds near 1e9, an LP without an interior, and a QP whose
+// entries spread over 1e-6..1e6.  Each
 // runs with presolve on and off and must end optimal at its known optimum
 // (within 1e-6 of 1 + |optimum|), with every row met within 1e-6 of 1 + its
 // terms sum_j |a_ij x_j|, every bound within 1e-6 of 1 + |bound|, and
@@ -142,6 +143,24 @@ const Model kModels[] = {
      {196, 1120, 1120, 6400.0244140625, 0.1171875, -0.625, -0.0244140625, 0.1171875, 1.5625, -3,
       -0.1171875, 3, 2, -0.625, -3, 16, 0.625, -0.0244140625, -0.1171875, 0.625, 3.0244140625},
      9990924.6578416824},
+    // Entries from 2e-6 to 1.3e5 and an off-diagonal Q, presolve off: the
+    // separable form's run stalled with a row of its own unmet, "not
+    // optimal, feasible", at a point within 1.3e-9 of the optimum that meets
+    // every row, bound and dual equation of the QP itself.
+    {"qp_wide_9001_17", 1,
+     {-97.060759044467304, -6490.7415039016487, 0.042020445506360762, -0.59013293271055711,
+      30484.580775068585},
+     {6.2531085016087182, -8.5403109629968643, -8.3909080313427715, 8.2483047234523035,
+      4.8710725763139235},
+     {kInf, -5.0022366245453078, -7.9958238580040355, 8.3583010172569132, 6.4273746108901335},
+     {-6.3311283373860689, 1030620.6546099839}, "GE", {0, 1, 3, 3, 4}, {1, 2, 0, 1, 1},
+     {1, 0, 1, 1, 1},
+     {1.6665925945281071e-06, 3.1900823814526206e-06, -27328.827350771327, -2.2623553077157532e-05,
+      128577.94833193136},
+     {0, 3, 3, 4, 6}, {3, 0, 1, 2, 2}, {0, 3, 4, 2, 0, 3, 0, 4},
+     {12.822622678974584, -0.00013878332546325529, 2.6263707296108167, 0.0052552990476768899,
+      -0.00013878332546325529, 0.00038332770877282915, 2.6263707296108167, 5.7474810075877931},
+     244297.82173379237},
 };
 
 struct ExactAnswerTest : ProblemFixture, ::testing::WithParamInterface<Model> {
