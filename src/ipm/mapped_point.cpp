@@ -197,6 +197,9 @@ bool mapped_point_qp_optimal(const Problem *lp, double optimality_tol) {
     effect += std::fabs(residual * x);
     if (d->lb[j] == d->ub[j]) continue;
     const double distance = side_distance(z, x, d->lb[j], d->ub[j]);
+    // A reduced cost on a side the column lacks is not taken back through
+    // Q's curvature (a dual point u = x - Q⁻¹r would carry none, at a cost
+    // of r'Q⁻¹r / 2): the duals reported with x would keep its sign.
     if (distance < 0.0) {
       if (std::fabs(z) > std::max(optimality_tol * (1.0 + std::fabs(c)), kTermRounding * terms)) {
         return false;

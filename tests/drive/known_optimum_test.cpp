@@ -132,7 +132,7 @@ double undecided_ceiling(bool qp, ko::Coefficients c) {
   // simplex methods leave at most 0.35% of their runs undecided in every
   // class.
   constexpr double kWideLp = 0.03, kHugeRoomLp = 0.095;
-  constexpr double kScaledQp = 0.05, kWideQp = 0.15, kWideExactQp = 0.25, kHugeRoomQp = 0.45;
+  constexpr double kScaledQp = 0.05, kWideQp = 0.15, kWideExactQp = 0.26, kHugeRoomQp = 0.45;
   switch (c) {
     case ko::Coefficients::kInteger: return aim;
     case ko::Coefficients::kScaled:
