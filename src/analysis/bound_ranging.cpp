@@ -3,11 +3,12 @@
 // may move while the final basis keeps every basic variable within its
 // limits.
 //
-// A basic column only needs its own value: a bound may move up to it.  A
-// nonbasic column sits at the bound that moves (or at its superbasic value),
-// so moving that bound by t moves the basic values by -t B^-1 a_j: one
-// solve and one ratio test in the bound form.  The bound it does not sit at
-// may move anywhere beyond its value.
+// A basic column only needs its own value: a bound may move up to it, and
+// away from it without end unless the column alone stops one of
+// wrong-signed reduced cost.  A nonbasic column sits at the bound that
+// moves (or at its superbasic value), so moving that bound by t moves the
+// basic values by -t B^-1 a_j: one solve and one ratio test in the bound
+// form.  The bound it does not sit at may move anywhere beyond its value.
 #include <cmath>
 
 #include "analysis/ranging.h"
@@ -74,15 +75,17 @@ int column_ranges(Environment *env, BoundWork &bw, int j, const BoundOut &out, i
   const bool lb_pair = out.want_lb(), ub_pair = out.want_ub();
   switch (cs) {
     case COL_BASIC:
+      // A bound moves freely away from the value, but for one that alone
+      // stops a wrong-signed column.
       if (lb_pair) {
         const bool below = lb - bw.tol > x;
-        out.lblower[k] = below ? x / f : -kRangeInfinity;
+        out.lblower[k] = below ? x / f : lower_end(lb, -wrong_signed_bound_room(bw, j, true), f);
         out.lbupper[k] = below ? kRangeInfinity : x / f;
       }
       if (ub_pair) {
         const bool within = ub + bw.tol >= x;
         out.ublower[k] = within ? x / f : -kRangeInfinity;
-        out.ubupper[k] = within ? kRangeInfinity : x / f;
+        out.ubupper[k] = within ? upper_end(ub, wrong_signed_bound_room(bw, j, false), f) : x / f;
       }
       break;
     case COL_AT_LOWER:

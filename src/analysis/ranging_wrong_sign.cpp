@@ -17,6 +17,8 @@
 // reaches kGainShare of the objective.  On the other side theta_k shrinks
 // to 0 by the time a blocker reaches its limit, where the ratio test ends
 // the range: the gain there stays below the one the simplex accepted.
+// A blocker's own limit moved away from it frees the column just as well,
+// when it blocks alone: the bound of a basic column ends there too.
 #include <cmath>
 
 #include "analysis/ranging.h"
@@ -199,4 +201,19 @@ void wrong_signed_cap(PrimalRangeWork &rw, RatioForm form, StepRange *t) {
     if (grows > 0) t->up = std::fmin(t->up, end);
     if (grows < 0) t->lo = std::fmax(t->lo, -end);
   }
+}
+
+double wrong_signed_bound_room(const PrimalRangeWork &rw, int j, bool lower) {
+  const WrongSigned &ws = rw.wrong;
+  double room = kStepNone;
+  for (int c = 0; c < ws.count; ++c) {
+    // Beside another blocker at the same ratio the column stays stopped.
+    const int e = ws.beg[c];
+    if (ws.beg[c + 1] - e != 1 || (ws.pos[e] >= 0) != lower) continue;
+    const int q = lower ? ws.pos[e] : ~ws.pos[e];
+    if (rw.sol->head[q] != j) continue;
+    // Each unit of room frees 1 / push units of the column's move.
+    room = std::fmin(room, ws.gain * ws.push[e] / ws.cost[c]);
+  }
+  return room;
 }

@@ -20,7 +20,9 @@
 //  - a nonbasic column whose reduced cost has the wrong sign ends the
 //    rhssa and boundsa steps on a side along which they move every
 //    position of its least ratio away from its limit, where its move would
-//    gain 1e-9 of 1 + |objective| beyond the basis's prediction.
+//    gain 1e-9 of 1 + |objective| beyond the basis's prediction; and the
+//    bound of a basic column that alone holds such a column where that
+//    bound's move away from the value frees the same gain.
 // Every end is clamped to the current value (a range holds its datum) and
 // ends of 1e17 or more on their side are infinite (1e20), as bounds are.
 #pragma once
@@ -292,6 +294,23 @@ void primal_steps(const Basis<T> &s, const std::vector<T> &w, double *lo, double
   }
 }
 
+// How far a bound of basic variable v may move away from its value (its
+// lower bound down, or its upper bound up) before a wrong-signed column
+// that v alone blocks gains kGainShare of 1 + |objective|: +inf when v
+// blocks no such column alone.
+template <class T>
+double bound_room(const Basis<T> &s, int v, bool lower) {
+  T objective(0);
+  for (int k = 0; k < s.n + s.m; ++k) objective += s.cost[k] * s.value[k];
+  const double gain = kGainShare * (1.0 + std::fabs(to_double(objective)));
+  double room = std::numeric_limits<double>::infinity();
+  for (const WrongSigned<T> &c : wrong_signed(s)) {
+    if (c.pos.size() != 1 || s.head[c.pos[0]] != v || (c.toward[0] > 0) != lower) continue;
+    room = std::fmin(room, gain * to_double(T(c.push[0] / c.cost)));
+  }
+  return room;
+}
+
 // An end v + t in the caller's units: infinite for a step without limit or
 // an end from kUnbounded on, on its side.
 inline double end_of(double v, double t, double sign) {
@@ -334,10 +353,10 @@ bool ranges(const dense_lp::DenseLp &p, const std::vector<int> &cstat,
     const double x = to_double(s.value[j]);
     const bool has_lb = p.lb[j] > -kInfinite, has_ub = p.ub[j] < kInfinite;
     if (s.status[j] == 1) {
-      r->lb_lo[j] = -kInfinite;
+      r->lb_lo[j] = has_lb ? end_of(p.lb[j], -bound_room(s, j, true), -1.0) : -kInfinite;
       r->lb_up[j] = x;
       r->ub_lo[j] = x;
-      r->ub_up[j] = kInfinite;
+      r->ub_up[j] = has_ub ? end_of(p.ub[j], bound_room(s, j, false), 1.0) : kInfinite;
     } else {
       primal_steps(s, column_of(s, j, -1.0), &lo, &up);
       if (s.status[j] == 0) {

@@ -808,42 +808,69 @@ TEST_F(RangingTest, MovesWithinTheRangesOfKnownOptimumLpsKeepTheirObjective) {
   EXPECT_GT(solved, models_per_class * 2);
 }
 
-// A final basis that keeps the reduced cost of row 2's slack at +1.47e-14,
-// of the wrong sign for a minimization by far less than any tolerance:
-// the slack would improve the objective, and only x1, 5.4e-13 from its
-// upper bound 16, stops it.  Moving the lower bound of x5 down moves x1 away
-// from that bound, and the slack then grows by up to 1.2e19 (x2 has no upper
-// bound), worth 175440: the bound's range reached -8064.09, and 0.999 of
-// the way there the optimum fell 27% below the basis's prediction.  Every
-// datum moved 0.999 of the way to each end of its range keeps the
+// Final bases that keep a reduced cost of the wrong sign by far less than
+// any tolerance: its column would improve the objective, and only a
+// blocker near its limit stops it.
+//  - "freed by a step": row 2's slack at +1.47e-14 in a minimization,
+//    stopped by x1, 5.4e-13 from its upper bound 16.  Moving the lower bound
+//    of x5 down moves x1 away from that bound, and the slack then grows by
+//    up to 1.2e19 (x2 has no upper bound), worth 175440: the bound's range
+//    reached -8064.09, and 0.999 of the way there the optimum fell 27% below
+//    the basis's prediction.
+//  - "freed by the blocker's bound": row 1's dual at -3.7e-9 (a 'G' row of
+//    a minimization, dual simplex, unscaled), stopped by the basic x1 alone,
+//    9.8e-4 below its upper bound.  Raising that bound frees the slack: the
+//    bound's range was [x1, 1e20], and at 1e6 the optimum was -61.09 where
+//    the basis predicts -1.2e-7.
+// Every datum moved 0.999 of the way to each end of its range keeps the
 // objective the final basis predicts, under every simplex method with
 // presolve on and off.
 TEST_F(RangingTest, WrongSignedReducedCostEndsTheRangesThatFreeItsColumn) {
-  const DenseLp model = dense_model_sensed(
-      1, {1023.958984375, 165887.9453125, -0.10546875, -2304.671875, -5210112.75, -66059136},
-      {-kInf, -kInf, 0, -64, -kInf, -0.0859375}, {20, 16, kInf, -64, 31249921.6875, 1.9140625},
-      {{0, -9216, 0.005859375, 0, 114688, 3670016},
-       {0, -8192, 0, 0, 0, -1572864},
-       {0, -3.0517578125e-05, -2359296, 0, 16, 4194304},
-       {-0.005859375, 0, 0, -0.013671875, 0, 0},
-       {0.046875, 0, 0, -262144, -0.00390625, 0},
-       {-0.125, 0, 0, 49152, 16, 8192},
-       {-1024, 0, 0, 0, 3145728, 0}},
-      "LGLEELE",
-      {-465900, -20480, -33823227392.437988, 0.7578125, 16777216.937606812, -3146434.9375,
-       -106496});
-  for (int presolve : {0, 1}) {
-    for (bool primal : {true, false}) {
-      SCOPED_TRACE(testing::Message() << "presolve " << presolve << (primal ? " primal" : " dual"));
-      ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve);
-      load_model(model);
-      ASSERT_EQ(solve(primal), 0);
-      ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
-      range_moves::RangeMoves r(env(), lp, {}, primal ? ZLVprimopt : ZLVdualopt);
-      std::vector<range_moves::Broken> broken;
-      for (int j = 0; j < p.n(); ++j) r.bounds(j, &broken);
-      for (int i = 0; i < p.m(); ++i) r.rhs(i, &broken);
-      for (const range_moves::Broken &b : broken) ADD_FAILURE() << b;
+  const struct {
+    const char *name;
+    int scaling;
+    DenseLp model;
+  } cases[] = {
+      {"freed by a step", 0,
+       dense_model_sensed(
+           1, {1023.958984375, 165887.9453125, -0.10546875, -2304.671875, -5210112.75, -66059136},
+           {-kInf, -kInf, 0, -64, -kInf, -0.0859375},
+           {20, 16, kInf, -64, 31249921.6875, 1.9140625},
+           {{0, -9216, 0.005859375, 0, 114688, 3670016},
+            {0, -8192, 0, 0, 0, -1572864},
+            {0, -3.0517578125e-05, -2359296, 0, 16, 4194304},
+            {-0.005859375, 0, 0, -0.013671875, 0, 0},
+            {0.046875, 0, 0, -262144, -0.00390625, 0},
+            {-0.125, 0, 0, 49152, 16, 8192},
+            {-1024, 0, 0, 0, 3145728, 0}},
+           "LGLEELE",
+           {-465900, -20480, -33823227392.437988, 0.7578125, 16777216.937606812, -3146434.9375,
+            -106496})},
+      {"freed by the blocker's bound", -1,
+       dense_model_sensed(1, {0, -6.103515625e-05, 64}, {0, -0.125, -kInf},
+                          {kInf, 0.0009765625, 0.03125},
+                          {{0.015625, 0, -64},
+                           {9.5367431640625e-07, 16384, 4096},
+                           {512, 0.25, 256},
+                           {-65536, -3.814697265625e-06, 0}},
+                          "EGGL", {0.000244140625, -0.12499998509883881, -248, -1023.5})},
+  };
+  for (const auto &c : cases) {
+    for (int presolve : {0, 1}) {
+      for (bool primal : {true, false}) {
+        SCOPED_TRACE(testing::Message() << c.name << " presolve " << presolve
+                                        << (primal ? " primal" : " dual"));
+        ZLVsetintparam(env(), ZLV_PARAM_SCALING, c.scaling);
+        ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve);
+        load_model(c.model);
+        ASSERT_EQ(solve(primal), 0);
+        ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+        range_moves::RangeMoves r(env(), lp, {}, primal ? ZLVprimopt : ZLVdualopt);
+        std::vector<range_moves::Broken> broken;
+        for (int j = 0; j < p.n(); ++j) r.bounds(j, &broken);
+        for (int i = 0; i < p.m(); ++i) r.rhs(i, &broken);
+        for (const range_moves::Broken &b : broken) ADD_FAILURE() << b;
+      }
     }
   }
 }
