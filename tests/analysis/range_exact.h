@@ -70,6 +70,7 @@ struct Basis {
   std::vector<int> head;    // m basic variables
   std::vector<std::vector<T>> inv;  // B^-1, row by row
   std::vector<T> xb, d, value;      // basic values, reduced costs, values of all variables
+  std::vector<T> y;                 // duals of the rows
   bool regular = false;
 };
 
@@ -172,6 +173,7 @@ Basis<T> make_basis(const dense_lp::DenseLp &p, const std::vector<int> &cstat,
   std::vector<T> y(m, T(0));
   for (int i = 0; i < m; ++i)
     for (int q = 0; q < m; ++q) y[i] += s.cost[s.head[q]] * s.inv[q][i];
+  s.y = y;
   s.d.assign(N, T(0));
   for (int k = 0; k < N; ++k) {
     if (s.status[k] == 1) continue;
@@ -233,6 +235,64 @@ std::vector<WrongSigned<T>> wrong_signed(const Basis<T> &s) {
     if (any) out.push_back(c);
   }
   return out;
+}
+
+// Whether the LP has no finite optimum from the basis of the given
+// statuses on: the primal simplex in rational arithmetic (Bland's rule,
+// bounded columns) goes on from it until no reduced cost has the wrong sign
+// (false) or a column improves without end, or by a step of kUnbounded or
+// more (true).  A basis the optimizer ends with may keep reduced costs of
+// the wrong sign by less than its tolerance, and the LP may still be
+// unbounded through them; its objective is then no optimum a move could
+// keep.  A basic value beyond its limit stops a move at once.
+inline bool improves_without_end(const dense_lp::DenseLp &p, std::vector<int> cstat,
+                                 std::vector<int> rstat) {
+  const int n = p.n(), m = p.m();
+  for (int pivots = 0; pivots < 100; ++pivots) {
+    const Basis<mpq_class> s = make_basis<mpq_class>(p, cstat, rstat);
+    if (!s.regular) return false;
+    int k = 0, dir = 0;
+    for (; k < n + m && dir == 0; ++k) {
+      const int st = s.status[k];
+      if (st == 1 || (!s.lo_inf[k] && !s.up_inf[k] && s.lo[k] == s.up[k])) continue;
+      const int sign = sgn(s.d[k]);
+      if (sign < 0 && st != 2) dir = 1;
+      if (sign > 0 && st != 0) dir = -1;
+    }
+    if (dir == 0) return false;
+    --k;
+    // x_B moves by -dir B^-1 a_k per unit of k's move; k may reach its other bound.
+    const std::vector<mpq_class> a = column_of(s, k, 1.0);
+    int leave = -1;  // a basis position, or -2 for k's own bound
+    mpq_class least;
+    auto offer = [&](int q, const mpq_class &ratio) {
+      if (leave == -1 || ratio < least) leave = q, least = ratio;
+    };
+    if (dir > 0 ? !s.up_inf[k] : !s.lo_inf[k]) {
+      offer(-2, dir > 0 ? mpq_class(s.up[k] - s.value[k]) : mpq_class(s.value[k] - s.lo[k]));
+    }
+    for (int q = 0; q < m; ++q) {
+      if (is_zero(a[q])) continue;
+      const int v = s.head[q];
+      const bool down = (dir > 0) == (a[q] > 0);
+      if (down ? s.lo_inf[v] : s.up_inf[v]) continue;
+      mpq_class room = down ? mpq_class(s.xb[q] - s.lo[v]) : mpq_class(s.up[v] - s.xb[q]);
+      if (room < 0) room = 0;
+      offer(q, room / abs(a[q]));
+    }
+    if (leave == -1 || least.get_d() >= kUnbounded) return true;
+    std::vector<int> status = s.status;
+    if (leave == -2) {
+      status[k] = dir > 0 ? 2 : 0;
+    } else {
+      const int q = leave;
+      status[s.head[q]] = ((dir > 0) == (a[q] > 0)) ? 0 : 2;
+      status[k] = 1;
+    }
+    for (int j = 0; j < n; ++j) cstat[j] = status[j];
+    for (int i = 0; i < m; ++i) rstat[i] = status[n + i];
+  }
+  return false;
 }
 
 // The step interval [lo, up] of x_B + t w within the basic bounds (+-inf when

@@ -644,6 +644,33 @@ int compare_with_exact(ZLVenv env, ZLVlp lp, const DenseLp &p, const std::string
   return compared;
 }
 
+// Moves every cost, right-hand side and bound of the solved lp 0.999 of the
+// way to each end of its range and solves again from its final basis by
+// `solve`: each objective is the one the basis, computed exactly, predicts.
+// Not for an LP that has no finite optimum from that basis on
+// (range_exact.h): the basis then promises no objective to keep.
+void check_moves(ZLVenv env, ZLVlp lp, const DenseLp &p, int (*solve)(ZLVenv, ZLVlp),
+                 const std::string &what) {
+  const int m = p.m(), n = p.n();
+  std::vector<int> cstat(n), rstat(m);
+  EXPECT_EQ(ZLVgetbase(env, lp, cstat.data(), rstat.data()), 0);
+  if (range_exact::improves_without_end(p, cstat, rstat)) return;
+  const auto s = range_exact::make_basis<mpq_class>(p, cstat, rstat);
+  if (!s.regular) return;
+  std::vector<double> x(n), pi(m), dj(n);
+  for (int j = 0; j < n; ++j) {
+    x[j] = s.value[j].get_d();
+    dj[j] = p.objsen * s.d[j].get_d();
+  }
+  for (int i = 0; i < m; ++i) pi[i] = p.objsen * s.y[i].get_d();
+  range_moves::RangeMoves r(env, lp, {}, solve);
+  r.predict_from(x, pi, dj);
+  std::vector<range_moves::Broken> broken;
+  for (int j = 0; j < n; ++j) r.cost(j, &broken), r.bounds(j, &broken);
+  for (int i = 0; i < m; ++i) r.rhs(i, &broken);
+  for (const range_moves::Broken &b : broken) ADD_FAILURE() << what << ": " << b;
+}
+
 // Random LPs of integer, power-of-two and tiny/huge data, solved by both
 // simplex methods with presolve on and off under every scaling: every range
 // is the exact range of the final basis (to 1e-9, or as close as plain
@@ -673,19 +700,89 @@ TEST_F(RangingTest, RangesAreTheExactRangesOfTheFinalBasis) {
             load_model(model);
             if (solve(primal) != 0 || ZLVgetstat(env(), lp) != ZLV_STAT_OPTIMAL) continue;
             compared += compare_with_exact(env(), lp, model, what);
-            if (t < moved) {
-              range_moves::RangeMoves r(env(), lp, {}, primal ? ZLVprimopt : ZLVdualopt);
-              std::vector<range_moves::Broken> broken;
-              for (int j = 0; j < model.n(); ++j) r.cost(j, &broken), r.bounds(j, &broken);
-              for (int i = 0; i < model.m(); ++i) r.rhs(i, &broken);
-              for (const range_moves::Broken &b : broken) ADD_FAILURE() << what << ": " << b;
-            }
+            if (t < moved) check_moves(env(), lp, model, primal ? ZLVprimopt : ZLVdualopt, what);
           }
         }
       }
     }
   }
   EXPECT_GT(compared, 100 * count);
+}
+
+// Moves judged against what the final basis promises, on models where the
+// optimizer's own numbers cannot tell it:
+//  - "value rounded to 0": x0 is -1.8e-12 in the basis, 0 in the solution;
+//    its cost moved to 1.1e15 takes the objective 2026 below -0.031;
+//  - "dual of 2.4e13": row 0's terms of 208 leave the objective 1.1
+//    uncertain, and a move it does not touch came out 0.055 off;
+//  - "row missed": after its cost moved to 7e13 the solve leaves x2 at 0
+//    where the basis has -2.8e-17, missing row 4 by 2.3e-13 under a dual
+//    of 8.6e9;
+//  - "unbounded within the tolerance": x0 sits at its upper bound with a
+//    reduced cost of +2.3e-11 and nothing stops it downward: the LP has no
+//    optimum, and a solve after a move may find its ray.  Not judged.
+TEST_F(RangingTest, MovesAreJudgedAgainstWhatTheBasisPromises) {
+  const struct {
+    const char *name;
+    int scaling;
+    bool primal, without_end;
+    DenseLp model;
+  } cases[] = {
+      {"value rounded to 0", 1, true, false,
+       dense_model_sensed(-1, {-9.5367431640625e-07, -524288, 3.0517578125e-05}, {-8, 0, -1024},
+                          {0.001953125, kInf, kInf},
+                          {{-3.0517578125e-05, -7.62939453125e-06, -4096},
+                           {1, -0.0625, 65536},
+                           {-0.00048828125, 0, -0.0001220703125},
+                           {0, -256, 0},
+                           {1.9073486328125e-06, 0, -256}},
+                          "EGEGR",
+                          {4193791.9999999702, -67100680.000244141, 0.1249847412109375,
+                           -1.0009765625, 262111.75},
+                          {0, 0, 0, 0, 0.251953125})},
+      {"dual of 2.4e13", -1, true, false,
+       dense_model_sensed(1, {-498756900000, 5.3506294700000009e-10, -0.040945373199999996},
+                          {-2263.0091399999997, -kInf, 0},
+                          {3.4893269600000001, 0.14489560700000001, kInf},
+                          {{-0.020473493799999999, -717.24620900000002, 0},
+                           {0, 0, -796038579000},
+                           {1310.5049100000001, -366942941000, 7.2444316599999997e-06},
+                           {-48.071202, -176415172, 3186515320.0000005}},
+                          "ERRR",
+                          {-103.8990033872534, -25590019.278248191, -53154698333.106422,
+                           -25452750.409360632},
+                          {0, 962323.3950234066, 0.8991452419, 0.0024568980550000001})},
+      {"row missed", -1, true, false,
+       dense_model_sensed(-1, {-64, 9.5367431640625e-07, -2}, {-0.015625, -8, -64},
+                          {32, 0.25, 0.125},
+                          {{0.0001220703125, 0, 1},
+                           {-512, 0, 0},
+                           {-32, 8192, 0},
+                           {64, -32768, 3.814697265625e-06},
+                           {0, -3.814697265625e-06, 8192}},
+                          "ERLEE", {0, -0.00390625, 0.5, 0, 0}, {0, 0.01953125, 0, 0, 0})},
+      {"unbounded within the tolerance", -1, false, true,
+       dense_model_sensed(1, {2.2705454799999998e-11, 0, -4.7596776900000004e-05},
+                          {-kInf, -14.005157800000001, -kInf},
+                          {95.728076700000003, 0.34355012700000004, 99247.411500000002},
+                          {{0, -4332482.3899999997, 5.0196442800000004e-08},
+                           {0, -372414172, 0.037391832800000004},
+                           {-8608.5846400000009, 0, 6.3984187799999995e-06}},
+                          "EEG",
+                          {0.0049815082296225527, 3710.7753542621649, -824105.50053116272})},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ZLVsetintparam(env(), ZLV_PARAM_SCALING, c.scaling);
+    ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0);
+    load_model(c.model);
+    ASSERT_EQ(solve(c.primal), 0);
+    ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+    std::vector<int> cstat(c.model.n()), rstat(c.model.m());
+    ASSERT_EQ(ZLVgetbase(env(), lp, cstat.data(), rstat.data()), 0);
+    EXPECT_EQ(range_exact::improves_without_end(c.model, cstat, rstat), c.without_end);
+    check_moves(env(), lp, c.model, c.primal ? ZLVprimopt : ZLVdualopt, c.name);
+  }
 }
 
 // Bases whose ranges need more than one plain solve of the factor, each
