@@ -32,8 +32,22 @@ struct BoundOut {
 
 struct BoundWork : PrimalRangeWork {
   double *x = nullptr;  // column values, stored units
-  ~BoundWork() { mem_free(x); }
+  // How far the lower and upper bound of a basic column may move away from
+  // its value (wrong_signed_bound_rooms); null when no column has the
+  // wrong sign.
+  double *room_lo = nullptr, *room_up = nullptr;
+  ~BoundWork() {
+    mem_free(x);
+    mem_free(room_lo);
+    mem_free(room_up);
+  }
 };
+
+// The room of a bound of basic column j in bw.
+double bound_room(const BoundWork &bw, int j, bool lower) {
+  const double *room = lower ? bw.room_lo : bw.room_up;
+  return room ? room[j] : kStepNone;
+}
 
 int bound_work_init(Environment *env, Problem *lp, BoundWork *bw) {
   const ProblemData *d = lp->data;
@@ -48,7 +62,14 @@ int bound_work_init(Environment *env, Problem *lp, BoundWork *bw) {
     v *= ranging_col_factor(lp, j);
     if (feasible) v = std::fmin(std::fmax(v, d->lb[j]), d->ub[j]);
   }
-  return primal_range_work_init(env, lp, bw);
+  const int status = primal_range_work_init(env, lp, bw);
+  if (status != 0 || bw->wrong.count == 0) return status;
+  bw->room_lo = mem_alloc_n<double>(static_cast<size_t>(n));
+  bw->room_up = mem_alloc_n<double>(static_cast<size_t>(n));
+  if (!bw->room_lo || !bw->room_up) return ZLV_ERR_NO_MEMORY;
+  for (int j = 0; j < n; ++j) bw->room_lo[j] = bw->room_up[j] = kStepNone;
+  wrong_signed_bound_rooms(*bw, bw->room_lo, bw->room_up);
+  return 0;
 }
 
 // b + D reported in caller units.
@@ -79,13 +100,13 @@ int column_ranges(Environment *env, BoundWork &bw, int j, const BoundOut &out, i
       // stops a wrong-signed column.
       if (lb_pair) {
         const bool below = lb - bw.tol > x;
-        out.lblower[k] = below ? x / f : lower_end(lb, -wrong_signed_bound_room(bw, j, true), f);
+        out.lblower[k] = below ? x / f : lower_end(lb, -bound_room(bw, j, true), f);
         out.lbupper[k] = below ? kRangeInfinity : x / f;
       }
       if (ub_pair) {
         const bool within = ub + bw.tol >= x;
         out.ublower[k] = within ? x / f : -kRangeInfinity;
-        out.ubupper[k] = within ? upper_end(ub, wrong_signed_bound_room(bw, j, false), f) : x / f;
+        out.ubupper[k] = within ? upper_end(ub, bound_room(bw, j, false), f) : x / f;
       }
       break;
     case COL_AT_LOWER:

@@ -267,11 +267,11 @@ int wrong_signed_build(Environment *env, PrimalRangeWork *rw);
 // from its limit, where that column's move would gain more than
 // rw.wrong.gain beyond what the basis predicts.
 void wrong_signed_cap(PrimalRangeWork &rw, RatioForm form, StepRange *t);
-// How far the lower (or upper) bound of basic column j (internal column
-// space) may move away from its value before a wrong-signed column that j
-// alone blocks gains more than rw.wrong.gain; kStepNone when j blocks no
-// such column alone.
-double wrong_signed_bound_room(const PrimalRangeWork &rw, int j, bool lower);
+// How far the lower (up: upper) bound of each basic structural column j
+// may move away from its value before a wrong-signed column that j alone
+// blocks gains more than rw.wrong.gain: lowers lo[j] and up[j] (stored
+// units, kStepNone where the caller found no limit) to that room.
+void wrong_signed_bound_rooms(const PrimalRangeWork &rw, double *lo, double *up);
 
 // w = B^-1 v with the final basis's factor (w cleared first), and the judge
 // begun on it.  v stays the caller's until the judge ends.

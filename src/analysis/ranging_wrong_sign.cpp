@@ -203,17 +203,17 @@ void wrong_signed_cap(PrimalRangeWork &rw, RatioForm form, StepRange *t) {
   }
 }
 
-double wrong_signed_bound_room(const PrimalRangeWork &rw, int j, bool lower) {
+void wrong_signed_bound_rooms(const PrimalRangeWork &rw, double *lo, double *up) {
   const WrongSigned &ws = rw.wrong;
-  double room = kStepNone;
   for (int c = 0; c < ws.count; ++c) {
     // Beside another blocker at the same ratio the column stays stopped.
     const int e = ws.beg[c];
-    if (ws.beg[c + 1] - e != 1 || (ws.pos[e] >= 0) != lower) continue;
-    const int q = lower ? ws.pos[e] : ~ws.pos[e];
-    if (rw.sol->head[q] != j) continue;
+    if (ws.beg[c + 1] - e != 1) continue;
+    const bool lower = ws.pos[e] >= 0;
+    const int j = rw.sol->head[lower ? ws.pos[e] : ~ws.pos[e]];
+    if (j >= rw.d->ncols) continue;
     // Each unit of room frees 1 / push units of the column's move.
+    double &room = lower ? lo[j] : up[j];
     room = std::fmin(room, ws.gain * ws.push[e] / ws.cost[c]);
   }
-  return room;
 }
