@@ -32,9 +32,8 @@ struct BoundOut {
 
 struct BoundWork : PrimalRangeWork {
   double *x = nullptr;  // column values, stored units
-  // How far the lower and upper bound of a basic column may move away from
-  // its value (wrong_signed_bound_rooms); null when no column has the
-  // wrong sign.
+  // How far the lower bound may move down and the upper bound up
+  // (wrong_signed_bound_rooms); null when no column has the wrong sign.
   double *room_lo = nullptr, *room_up = nullptr;
   ~BoundWork() {
     mem_free(x);
@@ -43,7 +42,7 @@ struct BoundWork : PrimalRangeWork {
   }
 };
 
-// The room of a bound of basic column j in bw.
+// The room of a bound of column j in bw.
 double bound_room(const BoundWork &bw, int j, bool lower) {
   const double *room = lower ? bw.room_lo : bw.room_up;
   return room ? room[j] : kStepNone;
@@ -63,7 +62,7 @@ int bound_work_init(Environment *env, Problem *lp, BoundWork *bw) {
     if (feasible) v = std::fmin(std::fmax(v, d->lb[j]), d->ub[j]);
   }
   const int status = primal_range_work_init(env, lp, bw);
-  if (status != 0 || bw->wrong.count == 0) return status;
+  if (status != 0 || bw->wrong.count + bw->wrong.owns == 0) return status;
   bw->room_lo = mem_alloc_n<double>(static_cast<size_t>(n));
   bw->room_up = mem_alloc_n<double>(static_cast<size_t>(n));
   if (!bw->room_lo || !bw->room_up) return ZLV_ERR_NO_MEMORY;
@@ -112,23 +111,23 @@ int column_ranges(Environment *env, BoundWork &bw, int j, const BoundOut &out, i
     case COL_AT_LOWER:
       if (ub_pair) {
         out.ublower[k] = lb / f;
-        out.ubupper[k] = kRangeInfinity;
+        out.ubupper[k] = upper_end(ub, bound_room(bw, j, false), f);
       }
       if (lb_pair) {
         const StepRange t = column_steps(bw, j);
-        out.lblower[k] = lower_end(lb, t.lo, f);
+        out.lblower[k] = lower_end(lb, std::fmax(t.lo, -bound_room(bw, j, true)), f);
         out.lbupper[k] = upper_end(lb, t.up, f);
       }
       break;
     case COL_AT_UPPER:
       if (lb_pair) {
-        out.lblower[k] = -kRangeInfinity;
+        out.lblower[k] = lower_end(lb, -bound_room(bw, j, true), f);
         out.lbupper[k] = ub / f;
       }
       if (ub_pair) {
         const StepRange t = column_steps(bw, j);
         out.ublower[k] = lower_end(ub, t.lo, f);
-        out.ubupper[k] = upper_end(ub, t.up, f);
+        out.ubupper[k] = upper_end(ub, std::fmin(t.up, bound_room(bw, j, false)), f);
       }
       break;
     case COL_FREE: {

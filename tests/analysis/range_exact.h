@@ -22,7 +22,9 @@
 //    position of its least ratio away from its limit, where its move would
 //    gain 1e-9 of 1 + |objective| beyond the basis's prediction; and the
 //    bound of a basic column that alone holds such a column where that
-//    bound's move away from the value frees the same gain.
+//    bound's move away from the value frees the same gain; so do the
+//    bounds of such a column that its own other bound stops first, where
+//    their move apart gains that much.
 // Every end is clamped to the current value (a range holds its datum) and
 // ends of 1e17 or more on their side are infinite (1e20), as bounds are.
 #pragma once
@@ -371,6 +373,33 @@ double bound_room(const Basis<T> &s, int v, bool lower) {
   return room;
 }
 
+// How far either bound of nonbasic structural k may move away from the other
+// before k gains kGainShare of 1 + |objective|, when its reduced cost has
+// the wrong sign and its own other bound stops it no later than any basic
+// variable: +inf otherwise.
+template <class T>
+double own_bound_room(const Basis<T> &s, int k) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const int st = s.status[k];
+  if ((st != 0 && st != 2) || s.lo_inf[k] || s.up_inf[k] || s.lo[k] == s.up[k]) return inf;
+  if (!(st == 0 ? s.d[k] < T(0) : s.d[k] > T(0))) return inf;
+  const std::vector<T> a = column_of(s, k, st == 0 ? -1.0 : 1.0);
+  const T own = s.up[k] - s.lo[k];
+  for (int q = 0; q < s.m; ++q) {
+    if (is_zero(a[q])) continue;
+    const int v = s.head[q];
+    const bool down = a[q] < T(0);
+    if (down ? s.lo_inf[v] : s.up_inf[v]) continue;
+    T room = down ? T(s.xb[q] - s.lo[v]) : T(s.up[v] - s.xb[q]);
+    if (room < T(0)) room = T(0);
+    if (room / (down ? T(-a[q]) : a[q]) < own) return inf;
+  }
+  T objective(0);
+  for (int j = 0; j < s.n + s.m; ++j) objective += s.cost[j] * s.value[j];
+  const double gain = kGainShare * (1.0 + std::fabs(to_double(objective)));
+  return gain / std::fabs(to_double(s.d[k]));
+}
+
 // An end v + t in the caller's units: infinite for a step without limit or
 // an end from kUnbounded on, on its side.
 inline double end_of(double v, double t, double sign) {
@@ -419,17 +448,18 @@ bool ranges(const dense_lp::DenseLp &p, const std::vector<int> &cstat,
       r->ub_up[j] = has_ub ? end_of(p.ub[j], bound_room(s, j, false), 1.0) : kInfinite;
     } else {
       primal_steps(s, column_of(s, j, -1.0), &lo, &up);
+      const double own = own_bound_room(s, j);
       if (s.status[j] == 0) {
-        r->lb_lo[j] = end_of(p.lb[j], lo, -1.0);
+        r->lb_lo[j] = end_of(p.lb[j], std::fmax(lo, -own), -1.0);
         r->lb_up[j] = end_of(p.lb[j], up, 1.0);
         if (has_ub) r->lb_up[j] = std::fmin(r->lb_up[j], p.ub[j]);
         r->ub_lo[j] = p.lb[j];
-        r->ub_up[j] = kInfinite;
+        r->ub_up[j] = has_ub ? end_of(p.ub[j], own, 1.0) : kInfinite;
       } else {
         r->ub_lo[j] = end_of(p.ub[j], lo, -1.0);
-        r->ub_up[j] = end_of(p.ub[j], up, 1.0);
+        r->ub_up[j] = end_of(p.ub[j], std::fmin(up, own), 1.0);
         if (has_lb) r->ub_lo[j] = std::fmax(r->ub_lo[j], p.lb[j]);
-        r->lb_lo[j] = -kInfinite;
+        r->lb_lo[j] = has_lb ? end_of(p.lb[j], -own, -1.0) : -kInfinite;
         r->lb_up[j] = p.ub[j];
       }
     }

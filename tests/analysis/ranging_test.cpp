@@ -919,6 +919,12 @@ TEST_F(RangingTest, MovesWithinTheRangesOfKnownOptimumLpsKeepTheirObjective) {
 //    9.8e-4 below its upper bound.  Raising that bound frees the slack: the
 //    bound's range was [x1, 1e20], and at 1e6 the optimum was -61.09 where
 //    the basis predicts -1.2e-7.
+//  - "stopped by its own bound": x2 at its lower bound -0.0062 with a
+//    reduced cost of -4.0e-9 (a minimization, unscaled); nothing but its
+//    upper bound 0.65 stops it.  Its upper bound ranged to 1e20 and its
+//    lower one to -16664: moved there, x2 goes to the other bound and the
+//    optimum is 6.6e-3 below the prediction, or the prediction 6.7e-5 above
+//    it.
 // Every datum moved 0.999 of the way to each end of its range keeps the
 // objective the final basis predicts, under every simplex method with
 // presolve on and off.
@@ -951,6 +957,17 @@ TEST_F(RangingTest, WrongSignedReducedCostEndsTheRangesThatFreeItsColumn) {
                            {512, 0.25, 256},
                            {-65536, -3.814697265625e-06, 0}},
                           "EGGL", {0.000244140625, -0.12499998509883881, -248, -1023.5})},
+      {"stopped by its own bound", -1,
+       dense_model_sensed(1, {-1.8149917999999998e-11, 9.2991322500000003e-05, -4.0277403600000004e-09},
+                          {-kInf, -kInf, -0.0061899045600000008},
+                          {0.0016771760200000002, 0.00089930327800000003, 0.64914105},
+                          {{-71474016.700000003, -0.164470012, 0},
+                           {0, 2.9411805000000006e-05, 0},
+                           {0, 9.9155273099999987e-06, 49.813896399999997},
+                           {-685566621, 0, 0}},
+                          "LLGG",
+                          {6148775730369.5605, 3.1294873120239179, -830917.41300063313,
+                           58978011805542.688})},
   };
   for (const auto &c : cases) {
     for (int presolve : {0, 1}) {
@@ -971,6 +988,31 @@ TEST_F(RangingTest, WrongSignedReducedCostEndsTheRangesThatFreeItsColumn) {
     }
   }
 }
+
+#if ZOLVA_HAVE_GMP
+// A wrong-signed reduced cost of -2.8e-17 (x1 at its upper bound in a
+// maximization, unscaled, primal simplex) ends the ranges that free its
+// column where the gain reaches its share, so its size sets those ends:
+// taken from the simplex's duals it was 5.7e-9 off, and so were they
+// (x2's lower bound at -2.8163e7).  Every range is the exact range of the
+// final basis.
+TEST_F(RangingTest, WrongSignedReducedCostIsSizedFromTheBasis) {
+  const DenseLp model = dense_model_sensed(
+      -1, {14951.122800000001, 0, 0, -3.4351294299999999, 0},
+      {0, -8.3749826699999996, -4.44439443, -69.465320399999996, 0},
+      {kInf, 3.1280029900000003e-05, kInf, kInf, kInf},
+      {{-8318843930, -1.5725882099999998e-11, 1.28005046e-10, 0, 0},
+       {-45017.087299999999, 5.88536527e-06, -8422.9607200000009, -5.0627831800000008e-05,
+        -0.86986048400000004}},
+      "RR", {-633836088323451.25, -3436665772.2453413}, {386.92256161, 2.0577583110000002});
+  ZLVsetintparam(env(), ZLV_PARAM_SCALING, -1);
+  ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0);
+  load_model(model);
+  ASSERT_EQ(solve(true), 0);
+  ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+  EXPECT_GT(compare_with_exact(env(), lp, model, "unscaled primal"), 0);
+}
+#endif
 
 // An end of 1e17 or more is unbounded, as a bound of that size is: the
 // basic x1 = 0.3 - 1e-18 x0 reaches 0 when the lower bound of x0 rises to
