@@ -712,7 +712,7 @@ TEST_F(RangingTest, RangesAreTheExactRangesOfTheFinalBasis) {
 // Moves judged against what the final basis promises, on models where the
 // optimizer's own numbers cannot tell it:
 //  - "value rounded to 0": x0 is -1.8e-12 in the basis, 0 in the solution;
-//    its cost moved to 1.1e15 takes the objective 2026 below -0.031;
+//    its cost moved to 1.1e15 takes the objective 2.0e3 below -0.031;
 //  - "dual of 2.4e13": row 0's terms of 208 leave the objective 1.1
 //    uncertain, and a move it does not touch came out 0.055 off;
 //  - "row missed": after its cost moved to 7e13 the solve leaves x2 at 0

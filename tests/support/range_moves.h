@@ -101,7 +101,7 @@ class RangeMoves {
   // Predicts from these values, reduced costs and duals of the final basis
   // (in the model's sense) instead of the optimizer's: those of the basis
   // computed exactly, where the optimizer's carry its rounding (a value of
-  // 0 for -1.8e-12 is 2026 off the objective once its cost moves to 1e15).
+  // 0 for -1.8e-12 is 2.0e3 off the objective once its cost moves to 1e15).
   void predict_from(std::vector<double> x, std::vector<double> pi, std::vector<double> dj) {
     x_ = std::move(x);
     pi_ = std::move(pi);
