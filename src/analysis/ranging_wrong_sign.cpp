@@ -134,7 +134,9 @@ int list_blockers(PrimalRangeWork *rw, int s, double *least_out) {
 }
 
 // The stored minimization cost of internal column j (logicals 0).
-double stored_cost(const ProblemData *d, int j) { return j < d->ncols ? d->objsen * d->obj[j] : 0.0; }
+double stored_cost(const ProblemData *d, int j) {
+  return j < d->ncols ? d->objsen * d->obj[j] : 0.0;
+}
 
 // c_j - a_j^T y of internal column j, summed compensated.
 double reduced_cost_of(const PrimalRangeWork &rw, const double *y, int j) {

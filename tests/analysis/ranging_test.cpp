@@ -720,7 +720,11 @@ TEST_F(RangingTest, RangesAreTheExactRangesOfTheFinalBasis) {
 //    of 8.6e9;
 //  - "unbounded within the tolerance": x0 sits at its upper bound with a
 //    reduced cost of +2.3e-11 and nothing stops it downward: the LP has no
-//    optimum, and a solve after a move may find its ray.  Not judged.
+//    optimum, and a solve after a move may find its ray.  Not judged;
+//  - "objective past 1e17": x2's upper bound moved 3.3e6 down under a
+//    reduced cost of -1.1e11 predicts 3.6e17, an objective the library
+//    does not tell from an unbounded one (the solve ends without a
+//    solution).  Not judged.
 TEST_F(RangingTest, MovesAreJudgedAgainstWhatTheBasisPromises) {
   const struct {
     const char *name;
@@ -770,6 +774,15 @@ TEST_F(RangingTest, MovesAreJudgedAgainstWhatTheBasisPromises) {
                            {-8608.5846400000009, 0, 6.3984187799999995e-06}},
                           "EEG",
                           {0.0049815082296225527, 3710.7753542621649, -824105.50053116272})},
+      {"objective past 1e17", 1, true, false,
+       dense_model_sensed(1, {0, 2.0969522800000003e-05, -110042380000},
+                          {-kInf, -8.5881345299999996, -kInf},
+                          {5.6659181600000004, kInf, 2.28147148},
+                          {{-597638704000, 0, 0},
+                           {-6.4701060300000009e-08, -90.872269400000008, 0},
+                           {0, 2.0415185899999999e-11, -317250.34899999999}},
+                          "RGG", {32802894210413.926, -95163.032983710844, -743302.58065904246},
+                          {9.4201243439100004, 0, 0})},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -958,7 +971,9 @@ TEST_F(RangingTest, WrongSignedReducedCostEndsTheRangesThatFreeItsColumn) {
                            {-65536, -3.814697265625e-06, 0}},
                           "EGGL", {0.000244140625, -0.12499998509883881, -248, -1023.5})},
       {"stopped by its own bound", -1,
-       dense_model_sensed(1, {-1.8149917999999998e-11, 9.2991322500000003e-05, -4.0277403600000004e-09},
+       dense_model_sensed(1,
+                          {-1.8149917999999998e-11, 9.2991322500000003e-05,
+                           -4.0277403600000004e-09},
                           {-kInf, -kInf, -0.0061899045600000008},
                           {0.0016771760200000002, 0.00089930327800000003, 0.64914105},
                           {{-71474016.700000003, -0.164470012, 0},

@@ -39,6 +39,10 @@ struct Moves {
   // The objective may miss its prediction by this share of 1 + |old
   // objective| + |change times value or dual|.
   double tolerance = 1e-6;
+  // A move whose predicted objective reaches this magnitude is not judged:
+  // the library takes values from 1e17 on for infinite, and such an
+  // objective is not told from an unbounded one.
+  double objective_limit = 1e17;
 };
 
 // One move that broke its promise.
@@ -169,6 +173,7 @@ class RangeMoves {
   bool move(Set set, double from, double to, double rate, Broken *b) {
     const double change = (to - from) * rate;
     b->predicted = objval_ + change;
+    if (std::fabs(b->predicted) >= moves_.objective_limit) return true;
     bool kept = set(to) == 0 && ZLVcopybase(env_, lp_, cstat_.data(), rstat_.data()) == 0 &&
                 solve_(env_, lp_) == 0;
     // A move far along a range makes values of 1e11 and more, whose
