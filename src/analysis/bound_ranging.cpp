@@ -3,11 +3,12 @@
 // may move while the final basis keeps every basic variable within its
 // limits.
 //
-// A basic column only needs its own value: a bound may move up to it.  A
-// nonbasic column sits at the bound that moves (or at its superbasic value),
-// so moving that bound by t moves the basic values by -t B^-1 a_j: one
-// solve and one ratio test in the bound form.  The bound it does not sit at
-// may move anywhere beyond its value.
+// A basic column only needs its own value: a bound may move up to it, and
+// away from it without end unless the column alone stops one of
+// wrong-signed reduced cost.  A nonbasic column sits at the bound that
+// moves (or at its superbasic value), so moving that bound by t moves the
+// basic values by -t B^-1 a_j: one solve and one ratio test in the bound
+// form.  The bound it does not sit at may move anywhere beyond its value.
 #include <cmath>
 
 #include "analysis/ranging.h"
@@ -31,8 +32,21 @@ struct BoundOut {
 
 struct BoundWork : PrimalRangeWork {
   double *x = nullptr;  // column values, stored units
-  ~BoundWork() { mem_free(x); }
+  // How far the lower bound may move down and the upper bound up
+  // (wrong_signed_bound_rooms); null when no column has the wrong sign.
+  double *room_lo = nullptr, *room_up = nullptr;
+  ~BoundWork() {
+    mem_free(x);
+    mem_free(room_lo);
+    mem_free(room_up);
+  }
 };
+
+// The room of a bound of column j in bw.
+double bound_room(const BoundWork &bw, int j, bool lower) {
+  const double *room = lower ? bw.room_lo : bw.room_up;
+  return room ? room[j] : kStepNone;
+}
 
 int bound_work_init(Environment *env, Problem *lp, BoundWork *bw) {
   const ProblemData *d = lp->data;
@@ -47,7 +61,14 @@ int bound_work_init(Environment *env, Problem *lp, BoundWork *bw) {
     v *= ranging_col_factor(lp, j);
     if (feasible) v = std::fmin(std::fmax(v, d->lb[j]), d->ub[j]);
   }
-  return primal_range_work_init(env, lp, bw);
+  const int status = primal_range_work_init(env, lp, bw);
+  if (status != 0 || bw->wrong.count + bw->wrong.owns == 0) return status;
+  bw->room_lo = mem_alloc_n<double>(static_cast<size_t>(n));
+  bw->room_up = mem_alloc_n<double>(static_cast<size_t>(n));
+  if (!bw->room_lo || !bw->room_up) return ZLV_ERR_NO_MEMORY;
+  for (int j = 0; j < n; ++j) bw->room_lo[j] = bw->room_up[j] = kStepNone;
+  wrong_signed_bound_rooms(*bw, bw->room_lo, bw->room_up);
+  return 0;
 }
 
 // b + D reported in caller units.
@@ -74,37 +95,39 @@ int column_ranges(Environment *env, BoundWork &bw, int j, const BoundOut &out, i
   const bool lb_pair = out.want_lb(), ub_pair = out.want_ub();
   switch (cs) {
     case COL_BASIC:
+      // A bound moves freely away from the value, but for one that alone
+      // stops a wrong-signed column.
       if (lb_pair) {
         const bool below = lb - bw.tol > x;
-        out.lblower[k] = below ? x / f : -kRangeInfinity;
+        out.lblower[k] = below ? x / f : lower_end(lb, -bound_room(bw, j, true), f);
         out.lbupper[k] = below ? kRangeInfinity : x / f;
       }
       if (ub_pair) {
         const bool within = ub + bw.tol >= x;
         out.ublower[k] = within ? x / f : -kRangeInfinity;
-        out.ubupper[k] = within ? kRangeInfinity : x / f;
+        out.ubupper[k] = within ? upper_end(ub, bound_room(bw, j, false), f) : x / f;
       }
       break;
     case COL_AT_LOWER:
       if (ub_pair) {
         out.ublower[k] = lb / f;
-        out.ubupper[k] = kRangeInfinity;
+        out.ubupper[k] = upper_end(ub, bound_room(bw, j, false), f);
       }
       if (lb_pair) {
         const StepRange t = column_steps(bw, j);
-        out.lblower[k] = lower_end(lb, t.lo, f);
+        out.lblower[k] = lower_end(lb, std::fmax(t.lo, -bound_room(bw, j, true)), f);
         out.lbupper[k] = upper_end(lb, t.up, f);
       }
       break;
     case COL_AT_UPPER:
       if (lb_pair) {
-        out.lblower[k] = -kRangeInfinity;
+        out.lblower[k] = lower_end(lb, -bound_room(bw, j, true), f);
         out.lbupper[k] = ub / f;
       }
       if (ub_pair) {
         const StepRange t = column_steps(bw, j);
         out.ublower[k] = lower_end(ub, t.lo, f);
-        out.ubupper[k] = upper_end(ub, t.up, f);
+        out.ubupper[k] = upper_end(ub, std::fmin(t.up, bound_room(bw, j, false)), f);
       }
       break;
     case COL_FREE: {

@@ -221,6 +221,11 @@ struct WrongSigned {
   int32_t *pos = nullptr;  // [length]
   double *push = nullptr;  // [length]
   int length = 0, capacity = 0;
+  // The structural columns (own) whose other bound stops them no later
+  // than any blocker, with their |d| (own_cost).
+  int32_t *own = nullptr;
+  double *own_cost = nullptr;
+  int owns = 0;
   double gain = 0.0;  // the unpredicted gain a range may allow
   WrongSigned() = default;
   WrongSigned(const WrongSigned &) = delete;
@@ -267,6 +272,12 @@ int wrong_signed_build(Environment *env, PrimalRangeWork *rw);
 // from its limit, where that column's move would gain more than
 // rw.wrong.gain beyond what the basis predicts.
 void wrong_signed_cap(PrimalRangeWork &rw, RatioForm form, StepRange *t);
+// How far the lower (up: upper) bound of each structural column j may move
+// down (up) before a wrong-signed column gains more than rw.wrong.gain: a
+// basic j that alone blocks such a column, and such a column that its own
+// other bound stops.  Lowers lo[j] and up[j] (stored units, kStepNone where
+// the caller found no limit) to that room.
+void wrong_signed_bound_rooms(const PrimalRangeWork &rw, double *lo, double *up);
 
 // w = B^-1 v with the final basis's factor (w cleared first), and the judge
 // begun on it.  v stays the caller's until the judge ends.

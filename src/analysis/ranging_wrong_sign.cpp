@@ -17,10 +17,16 @@
 // reaches kGainShare of the objective.  On the other side theta_k shrinks
 // to 0 by the time a blocker reaches its limit, where the ratio test ends
 // the range: the gain there stays below the one the simplex accepted.
+// A blocker's own limit moved away from it frees the column just as well,
+// when it blocks alone: the bound of a basic column ends there too.  So
+// does a bound of a column that its own other bound stops first (or alone):
+// its bounds' ranges end where their moves apart gain that much.
 #include <cmath>
 
 #include "analysis/ranging.h"
+#include "env/compensated.h"
 #include "env/mem.h"
+#include "factor/lu.h"
 #include "problem/solution.h"
 #include "zolva.h"
 
@@ -104,11 +110,13 @@ bool add_blocker(WrongSigned *ws, int entry, double push) {
 
 // Lists the blockers of column j, moved in direction s, from the judged
 // solve rw->w = B^-1 a_j: the positions it pushes toward a limit with the
-// least ratio of room to push.  0 or ZLV_ERR_NO_MEMORY.
-int list_blockers(PrimalRangeWork *rw, int s) {
+// least ratio of room to push, that ratio in *least (-1 for none).  0 or
+// ZLV_ERR_NO_MEMORY.
+int list_blockers(PrimalRangeWork *rw, int s, double *least_out) {
   WrongSigned &ws = rw->wrong;
   const int first = ws.length;
-  double least = -1.0;
+  double &least = *least_out;
+  least = -1.0;
   for (int e = 0; e < rw->w.count; ++e) {
     const int q = rw->w.index[e];
     // Moving j by s changes x_B by -s B^-1 a_j.
@@ -125,9 +133,47 @@ int list_blockers(PrimalRangeWork *rw, int s) {
   return 0;
 }
 
+// The stored minimization cost of internal column j (logicals 0).
+double stored_cost(const ProblemData *d, int j) {
+  return j < d->ncols ? d->objsen * d->obj[j] : 0.0;
+}
+
+// c_j - a_j^T y of internal column j, summed compensated.
+double reduced_cost_of(const PrimalRangeWork &rw, const double *y, int j) {
+  ColumnView cv;
+  colview_get(rw.lp, j, &cv);
+  double sum = stored_cost(rw.d, j), err = 0.0;
+  for (int e = 0; e < cv.count; ++e) comp_add_product(&sum, &err, -cv.values[e], y[cv.rows[e]]);
+  return sum + err;
+}
+
+// The row duals y = B^-T c_B of the final basis (stored minimization
+// form), refined once from their residual c_B - B^T y summed compensated:
+// a reduced cost of 1e-10 beside terms of 1 keeps few digits from the
+// simplex's duals, and the ranges it ends move with it.  False when no
+// memory.
+bool fresh_row_duals(const PrimalRangeWork &rw, double *y) {
+  const int m = rw.d->nrows;
+  double *r = mem_calloc_n<double>(static_cast<size_t>(m > 0 ? m : 1));
+  double *fix = mem_calloc_n<double>(static_cast<size_t>(m > 0 ? m : 1));
+  const bool ok = r && fix;
+  if (ok) {
+    for (int k = 0; k < m; ++k) r[k] = stored_cost(rw.d, rw.sol->head[k]);
+    lu_btran(rw.lp->lu, r, y);
+    for (int k = 0; k < m; ++k) r[k] = reduced_cost_of(rw, y, rw.sol->head[k]);
+    lu_btran(rw.lp->lu, r, fix);
+    for (int i = 0; i < m; ++i) y[i] += fix[i];
+  }
+  mem_free(r);
+  mem_free(fix);
+  return ok;
+}
+
 }  // namespace
 
 WrongSigned::~WrongSigned() {
+  mem_free(own);
+  mem_free(own_cost);
   mem_free(beg);
   mem_free(pos);
   mem_free(push);
@@ -145,7 +191,9 @@ int wrong_signed_build(Environment *env, PrimalRangeWork *rw) {
   double *dj = mem_alloc_n<double>(static_cast<size_t>(n > 0 ? n : 1));
   ws.beg = mem_alloc_n<int32_t>(static_cast<size_t>(d->ncols_slk) + 1);
   ws.cost = mem_alloc_n<double>(static_cast<size_t>(d->ncols_slk) + 1);
-  int status = pi && dj && ws.beg && ws.cost ? 0 : ZLV_ERR_NO_MEMORY;
+  ws.own = mem_alloc_n<int32_t>(static_cast<size_t>(n > 0 ? n : 1));
+  ws.own_cost = mem_alloc_n<double>(static_cast<size_t>(n > 0 ? n : 1));
+  int status = pi && dj && ws.beg && ws.cost && ws.own && ws.own_cost ? 0 : ZLV_ERR_NO_MEMORY;
   double objective = 0.0;
   if (status == 0) {
     const int got = ZLVsolution(env, rw->lp, nullptr, &objective, nullptr, pi, nullptr, dj);
@@ -153,20 +201,39 @@ int wrong_signed_build(Environment *env, PrimalRangeWork *rw) {
   }
   if (status == 0) ws.beg[0] = 0;
   ws.gain = kGainShare * (1.0 + std::fabs(objective));
+  double *y = nullptr;  // fresh duals, once a column has the wrong sign
   for (int j = 0; status == 0 && j < d->ncols_slk; ++j) {
     if (rw->sol->cstat[j] == COL_BASIC) continue;
-    const double rc = stored_reduced_cost(rw->lp, pi, dj, j);
+    double rc = stored_reduced_cost(rw->lp, pi, dj, j);
     const int s = improving_direction(*rw, rc, j);
     if (s == 0 || reduced_cost_is_residue(*rw, pi, rc, j)) continue;
+    if (!y) {
+      y = mem_alloc_n<double>(static_cast<size_t>(m > 0 ? m : 1));
+      if (!y || !fresh_row_duals(*rw, y)) {
+        status = ZLV_ERR_NO_MEMORY;
+        break;
+      }
+    }
+    // Its size from the fresh duals, where they keep its sign.
+    const double fresh = reduced_cost_of(*rw, y, j);
+    if (fresh != 0.0 && (fresh > 0.0) == (rc > 0.0)) rc = fresh;
     ranging_solve_column_judged(rw->lp, j, &rw->w, &rw->judge);
     const int first = ws.length;
-    status = list_blockers(rw, s);
+    double least = -1.0;
+    status = list_blockers(rw, s, &least);
     residue_judge_end(&rw->judge);
+    // A structural whose own other bound stops it first.
+    if (j < d->ncols && d->lbkind[j] != kBoundInfinite && d->ubkind[j] != kBoundInfinite &&
+        (least < 0.0 || d->ub[j] - d->lb[j] <= least)) {
+      ws.own[ws.owns] = j;
+      ws.own_cost[ws.owns++] = std::fabs(rc);
+    }
     if (ws.length == first) continue;
     ws.cost[ws.count] = std::fabs(rc);
     ws.beg[++ws.count] = ws.length;
   }
   vec_clear(&rw->w);
+  mem_free(y);
   mem_free(pi);
   mem_free(dj);
   return status;
@@ -198,5 +265,29 @@ void wrong_signed_cap(PrimalRangeWork &rw, RatioForm form, StepRange *t) {
     const double end = ws.gain / (ws.cost[c] * rate);
     if (grows > 0) t->up = std::fmin(t->up, end);
     if (grows < 0) t->lo = std::fmax(t->lo, -end);
+  }
+}
+
+void wrong_signed_bound_rooms(const PrimalRangeWork &rw, double *lo, double *up) {
+  const WrongSigned &ws = rw.wrong;
+  for (int c = 0; c < ws.count; ++c) {
+    // Beside another blocker at the same ratio the column stays stopped.
+    const int e = ws.beg[c];
+    if (ws.beg[c + 1] - e != 1) continue;
+    const bool lower = ws.pos[e] >= 0;
+    const int j = rw.sol->head[lower ? ws.pos[e] : ~ws.pos[e]];
+    if (j >= rw.d->ncols) continue;
+    // Each unit of room frees 1 / push units of the column's move.
+    double &room = lower ? lo[j] : up[j];
+    room = std::fmin(room, ws.gain * ws.push[e] / ws.cost[c]);
+  }
+  // A column its own other bound stops gains |d| a unit as either bound
+  // moves away from the other: the bound it sits at (the basis predicts the
+  // loss, the column goes to the other) or the other one (the column goes
+  // there).
+  for (int c = 0; c < ws.owns; ++c) {
+    const int j = ws.own[c];
+    lo[j] = std::fmin(lo[j], ws.gain / ws.own_cost[c]);
+    up[j] = std::fmin(up[j], ws.gain / ws.own_cost[c]);
   }
 }

@@ -20,7 +20,11 @@
 //  - a nonbasic column whose reduced cost has the wrong sign ends the
 //    rhssa and boundsa steps on a side along which they move every
 //    position of its least ratio away from its limit, where its move would
-//    gain 1e-9 of 1 + |objective| beyond the basis's prediction.
+//    gain 1e-9 of 1 + |objective| beyond the basis's prediction; and the
+//    bound of a basic column that alone holds such a column where that
+//    bound's move away from the value frees the same gain; so do the
+//    bounds of such a column that its own other bound stops first, where
+//    their move apart gains that much.
 // Every end is clamped to the current value (a range holds its datum) and
 // ends of 1e17 or more on their side are infinite (1e20), as bounds are.
 #pragma once
@@ -68,6 +72,7 @@ struct Basis {
   std::vector<int> head;    // m basic variables
   std::vector<std::vector<T>> inv;  // B^-1, row by row
   std::vector<T> xb, d, value;      // basic values, reduced costs, values of all variables
+  std::vector<T> y;                 // duals of the rows
   bool regular = false;
 };
 
@@ -170,6 +175,7 @@ Basis<T> make_basis(const dense_lp::DenseLp &p, const std::vector<int> &cstat,
   std::vector<T> y(m, T(0));
   for (int i = 0; i < m; ++i)
     for (int q = 0; q < m; ++q) y[i] += s.cost[s.head[q]] * s.inv[q][i];
+  s.y = y;
   s.d.assign(N, T(0));
   for (int k = 0; k < N; ++k) {
     if (s.status[k] == 1) continue;
@@ -233,6 +239,64 @@ std::vector<WrongSigned<T>> wrong_signed(const Basis<T> &s) {
   return out;
 }
 
+// Whether the LP has no finite optimum from the basis of the given
+// statuses on: the primal simplex in rational arithmetic (Bland's rule,
+// bounded columns) goes on from it until no reduced cost has the wrong sign
+// (false) or a column improves without end, or by a step of kUnbounded or
+// more (true).  A basis the optimizer ends with may keep reduced costs of
+// the wrong sign by less than its tolerance, and the LP may still be
+// unbounded through them; its objective is then no optimum a move could
+// keep.  A basic value beyond its limit stops a move at once.
+inline bool improves_without_end(const dense_lp::DenseLp &p, std::vector<int> cstat,
+                                 std::vector<int> rstat) {
+  const int n = p.n(), m = p.m();
+  for (int pivots = 0; pivots < 100; ++pivots) {
+    const Basis<mpq_class> s = make_basis<mpq_class>(p, cstat, rstat);
+    if (!s.regular) return false;
+    int k = 0, dir = 0;
+    for (; k < n + m && dir == 0; ++k) {
+      const int st = s.status[k];
+      if (st == 1 || (!s.lo_inf[k] && !s.up_inf[k] && s.lo[k] == s.up[k])) continue;
+      const int sign = sgn(s.d[k]);
+      if (sign < 0 && st != 2) dir = 1;
+      if (sign > 0 && st != 0) dir = -1;
+    }
+    if (dir == 0) return false;
+    --k;
+    // x_B moves by -dir B^-1 a_k per unit of k's move; k may reach its other bound.
+    const std::vector<mpq_class> a = column_of(s, k, 1.0);
+    int leave = -1;  // a basis position, or -2 for k's own bound
+    mpq_class least;
+    auto offer = [&](int q, const mpq_class &ratio) {
+      if (leave == -1 || ratio < least) leave = q, least = ratio;
+    };
+    if (dir > 0 ? !s.up_inf[k] : !s.lo_inf[k]) {
+      offer(-2, dir > 0 ? mpq_class(s.up[k] - s.value[k]) : mpq_class(s.value[k] - s.lo[k]));
+    }
+    for (int q = 0; q < m; ++q) {
+      if (is_zero(a[q])) continue;
+      const int v = s.head[q];
+      const bool down = (dir > 0) == (a[q] > 0);
+      if (down ? s.lo_inf[v] : s.up_inf[v]) continue;
+      mpq_class room = down ? mpq_class(s.xb[q] - s.lo[v]) : mpq_class(s.up[v] - s.xb[q]);
+      if (room < 0) room = 0;
+      offer(q, room / abs(a[q]));
+    }
+    if (leave == -1 || least.get_d() >= kUnbounded) return true;
+    std::vector<int> status = s.status;
+    if (leave == -2) {
+      status[k] = dir > 0 ? 2 : 0;
+    } else {
+      const int q = leave;
+      status[s.head[q]] = ((dir > 0) == (a[q] > 0)) ? 0 : 2;
+      status[k] = 1;
+    }
+    for (int j = 0; j < n; ++j) cstat[j] = status[j];
+    for (int i = 0; i < m; ++i) rstat[i] = status[n + i];
+  }
+  return false;
+}
+
 // The step interval [lo, up] of x_B + t w within the basic bounds (+-inf when
 // nothing limits a side), clamped to hold 0, and ended on a side along which
 // w moves every blocker of a wrong-signed column away from its limit where
@@ -292,6 +356,50 @@ void primal_steps(const Basis<T> &s, const std::vector<T> &w, double *lo, double
   }
 }
 
+// How far a bound of basic variable v may move away from its value (its
+// lower bound down, or its upper bound up) before a wrong-signed column
+// that v alone blocks gains kGainShare of 1 + |objective|: +inf when v
+// blocks no such column alone.
+template <class T>
+double bound_room(const Basis<T> &s, int v, bool lower) {
+  T objective(0);
+  for (int k = 0; k < s.n + s.m; ++k) objective += s.cost[k] * s.value[k];
+  const double gain = kGainShare * (1.0 + std::fabs(to_double(objective)));
+  double room = std::numeric_limits<double>::infinity();
+  for (const WrongSigned<T> &c : wrong_signed(s)) {
+    if (c.pos.size() != 1 || s.head[c.pos[0]] != v || (c.toward[0] > 0) != lower) continue;
+    room = std::fmin(room, gain * to_double(T(c.push[0] / c.cost)));
+  }
+  return room;
+}
+
+// How far either bound of nonbasic structural k may move away from the other
+// before k gains kGainShare of 1 + |objective|, when its reduced cost has
+// the wrong sign and its own other bound stops it no later than any basic
+// variable: +inf otherwise.
+template <class T>
+double own_bound_room(const Basis<T> &s, int k) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const int st = s.status[k];
+  if ((st != 0 && st != 2) || s.lo_inf[k] || s.up_inf[k] || s.lo[k] == s.up[k]) return inf;
+  if (!(st == 0 ? s.d[k] < T(0) : s.d[k] > T(0))) return inf;
+  const std::vector<T> a = column_of(s, k, st == 0 ? -1.0 : 1.0);
+  const T own = s.up[k] - s.lo[k];
+  for (int q = 0; q < s.m; ++q) {
+    if (is_zero(a[q])) continue;
+    const int v = s.head[q];
+    const bool down = a[q] < T(0);
+    if (down ? s.lo_inf[v] : s.up_inf[v]) continue;
+    T room = down ? T(s.xb[q] - s.lo[v]) : T(s.up[v] - s.xb[q]);
+    if (room < T(0)) room = T(0);
+    if (room / (down ? T(-a[q]) : a[q]) < own) return inf;
+  }
+  T objective(0);
+  for (int j = 0; j < s.n + s.m; ++j) objective += s.cost[j] * s.value[j];
+  const double gain = kGainShare * (1.0 + std::fabs(to_double(objective)));
+  return gain / std::fabs(to_double(s.d[k]));
+}
+
 // An end v + t in the caller's units: infinite for a step without limit or
 // an end from kUnbounded on, on its side.
 inline double end_of(double v, double t, double sign) {
@@ -334,23 +442,24 @@ bool ranges(const dense_lp::DenseLp &p, const std::vector<int> &cstat,
     const double x = to_double(s.value[j]);
     const bool has_lb = p.lb[j] > -kInfinite, has_ub = p.ub[j] < kInfinite;
     if (s.status[j] == 1) {
-      r->lb_lo[j] = -kInfinite;
+      r->lb_lo[j] = has_lb ? end_of(p.lb[j], -bound_room(s, j, true), -1.0) : -kInfinite;
       r->lb_up[j] = x;
       r->ub_lo[j] = x;
-      r->ub_up[j] = kInfinite;
+      r->ub_up[j] = has_ub ? end_of(p.ub[j], bound_room(s, j, false), 1.0) : kInfinite;
     } else {
       primal_steps(s, column_of(s, j, -1.0), &lo, &up);
+      const double own = own_bound_room(s, j);
       if (s.status[j] == 0) {
-        r->lb_lo[j] = end_of(p.lb[j], lo, -1.0);
+        r->lb_lo[j] = end_of(p.lb[j], std::fmax(lo, -own), -1.0);
         r->lb_up[j] = end_of(p.lb[j], up, 1.0);
         if (has_ub) r->lb_up[j] = std::fmin(r->lb_up[j], p.ub[j]);
         r->ub_lo[j] = p.lb[j];
-        r->ub_up[j] = kInfinite;
+        r->ub_up[j] = has_ub ? end_of(p.ub[j], own, 1.0) : kInfinite;
       } else {
         r->ub_lo[j] = end_of(p.ub[j], lo, -1.0);
-        r->ub_up[j] = end_of(p.ub[j], up, 1.0);
+        r->ub_up[j] = end_of(p.ub[j], std::fmin(up, own), 1.0);
         if (has_lb) r->ub_lo[j] = std::fmax(r->ub_lo[j], p.lb[j]);
-        r->lb_lo[j] = -kInfinite;
+        r->lb_lo[j] = has_lb ? end_of(p.lb[j], -own, -1.0) : -kInfinite;
         r->lb_up[j] = p.ub[j];
       }
     }

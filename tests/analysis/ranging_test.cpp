@@ -644,6 +644,33 @@ int compare_with_exact(ZLVenv env, ZLVlp lp, const DenseLp &p, const std::string
   return compared;
 }
 
+// Moves every cost, right-hand side and bound of the solved lp 0.999 of the
+// way to each end of its range and solves again from its final basis by
+// `solve`: each objective is the one the basis, computed exactly, predicts.
+// Not for an LP that has no finite optimum from that basis on
+// (range_exact.h): the basis then promises no objective to keep.
+void check_moves(ZLVenv env, ZLVlp lp, const DenseLp &p, int (*solve)(ZLVenv, ZLVlp),
+                 const std::string &what) {
+  const int m = p.m(), n = p.n();
+  std::vector<int> cstat(n), rstat(m);
+  EXPECT_EQ(ZLVgetbase(env, lp, cstat.data(), rstat.data()), 0);
+  if (range_exact::improves_without_end(p, cstat, rstat)) return;
+  const auto s = range_exact::make_basis<mpq_class>(p, cstat, rstat);
+  if (!s.regular) return;
+  std::vector<double> x(n), pi(m), dj(n);
+  for (int j = 0; j < n; ++j) {
+    x[j] = s.value[j].get_d();
+    dj[j] = p.objsen * s.d[j].get_d();
+  }
+  for (int i = 0; i < m; ++i) pi[i] = p.objsen * s.y[i].get_d();
+  range_moves::RangeMoves r(env, lp, {}, solve);
+  r.predict_from(x, pi, dj);
+  std::vector<range_moves::Broken> broken;
+  for (int j = 0; j < n; ++j) r.cost(j, &broken), r.bounds(j, &broken);
+  for (int i = 0; i < m; ++i) r.rhs(i, &broken);
+  for (const range_moves::Broken &b : broken) ADD_FAILURE() << what << ": " << b;
+}
+
 // Random LPs of integer, power-of-two and tiny/huge data, solved by both
 // simplex methods with presolve on and off under every scaling: every range
 // is the exact range of the final basis (to 1e-9, or as close as plain
@@ -673,19 +700,102 @@ TEST_F(RangingTest, RangesAreTheExactRangesOfTheFinalBasis) {
             load_model(model);
             if (solve(primal) != 0 || ZLVgetstat(env(), lp) != ZLV_STAT_OPTIMAL) continue;
             compared += compare_with_exact(env(), lp, model, what);
-            if (t < moved) {
-              range_moves::RangeMoves r(env(), lp, {}, primal ? ZLVprimopt : ZLVdualopt);
-              std::vector<range_moves::Broken> broken;
-              for (int j = 0; j < model.n(); ++j) r.cost(j, &broken), r.bounds(j, &broken);
-              for (int i = 0; i < model.m(); ++i) r.rhs(i, &broken);
-              for (const range_moves::Broken &b : broken) ADD_FAILURE() << what << ": " << b;
-            }
+            if (t < moved) check_moves(env(), lp, model, primal ? ZLVprimopt : ZLVdualopt, what);
           }
         }
       }
     }
   }
   EXPECT_GT(compared, 100 * count);
+}
+
+// Moves judged against what the final basis promises, on models where the
+// optimizer's own numbers cannot tell it:
+//  - "value rounded to 0": x0 is -1.8e-12 in the basis, 0 in the solution;
+//    its cost moved to 1.1e15 takes the objective 2.0e3 below -0.031;
+//  - "dual of 2.4e13": row 0's terms of 208 leave the objective 1.1
+//    uncertain, and a move it does not touch came out 0.055 off;
+//  - "row missed": after its cost moved to 7e13 the solve leaves x2 at 0
+//    where the basis has -2.8e-17, missing row 4 by 2.3e-13 under a dual
+//    of 8.6e9;
+//  - "unbounded within the tolerance": x0 sits at its upper bound with a
+//    reduced cost of +2.3e-11 and nothing stops it downward: the LP has no
+//    optimum, and a solve after a move may find its ray.  Not judged;
+//  - "objective past 1e17": x2's upper bound moved 3.3e6 down under a
+//    reduced cost of -1.1e11 predicts 3.6e17, an objective the library
+//    does not tell from an unbounded one (the solve ends without a
+//    solution).  Not judged.
+TEST_F(RangingTest, MovesAreJudgedAgainstWhatTheBasisPromises) {
+  const struct {
+    const char *name;
+    int scaling;
+    bool primal, without_end;
+    DenseLp model;
+  } cases[] = {
+      {"value rounded to 0", 1, true, false,
+       dense_model_sensed(-1, {-9.5367431640625e-07, -524288, 3.0517578125e-05}, {-8, 0, -1024},
+                          {0.001953125, kInf, kInf},
+                          {{-3.0517578125e-05, -7.62939453125e-06, -4096},
+                           {1, -0.0625, 65536},
+                           {-0.00048828125, 0, -0.0001220703125},
+                           {0, -256, 0},
+                           {1.9073486328125e-06, 0, -256}},
+                          "EGEGR",
+                          {4193791.9999999702, -67100680.000244141, 0.1249847412109375,
+                           -1.0009765625, 262111.75},
+                          {0, 0, 0, 0, 0.251953125})},
+      {"dual of 2.4e13", -1, true, false,
+       dense_model_sensed(1, {-498756900000, 5.3506294700000009e-10, -0.040945373199999996},
+                          {-2263.0091399999997, -kInf, 0},
+                          {3.4893269600000001, 0.14489560700000001, kInf},
+                          {{-0.020473493799999999, -717.24620900000002, 0},
+                           {0, 0, -796038579000},
+                           {1310.5049100000001, -366942941000, 7.2444316599999997e-06},
+                           {-48.071202, -176415172, 3186515320.0000005}},
+                          "ERRR",
+                          {-103.8990033872534, -25590019.278248191, -53154698333.106422,
+                           -25452750.409360632},
+                          {0, 962323.3950234066, 0.8991452419, 0.0024568980550000001})},
+      {"row missed", -1, true, false,
+       dense_model_sensed(-1, {-64, 9.5367431640625e-07, -2}, {-0.015625, -8, -64},
+                          {32, 0.25, 0.125},
+                          {{0.0001220703125, 0, 1},
+                           {-512, 0, 0},
+                           {-32, 8192, 0},
+                           {64, -32768, 3.814697265625e-06},
+                           {0, -3.814697265625e-06, 8192}},
+                          "ERLEE", {0, -0.00390625, 0.5, 0, 0}, {0, 0.01953125, 0, 0, 0})},
+      {"unbounded within the tolerance", -1, false, true,
+       dense_model_sensed(1, {2.2705454799999998e-11, 0, -4.7596776900000004e-05},
+                          {-kInf, -14.005157800000001, -kInf},
+                          {95.728076700000003, 0.34355012700000004, 99247.411500000002},
+                          {{0, -4332482.3899999997, 5.0196442800000004e-08},
+                           {0, -372414172, 0.037391832800000004},
+                           {-8608.5846400000009, 0, 6.3984187799999995e-06}},
+                          "EEG",
+                          {0.0049815082296225527, 3710.7753542621649, -824105.50053116272})},
+      {"objective past 1e17", 1, true, false,
+       dense_model_sensed(1, {0, 2.0969522800000003e-05, -110042380000},
+                          {-kInf, -8.5881345299999996, -kInf},
+                          {5.6659181600000004, kInf, 2.28147148},
+                          {{-597638704000, 0, 0},
+                           {-6.4701060300000009e-08, -90.872269400000008, 0},
+                           {0, 2.0415185899999999e-11, -317250.34899999999}},
+                          "RGG", {32802894210413.926, -95163.032983710844, -743302.58065904246},
+                          {9.4201243439100004, 0, 0})},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ZLVsetintparam(env(), ZLV_PARAM_SCALING, c.scaling);
+    ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0);
+    load_model(c.model);
+    ASSERT_EQ(solve(c.primal), 0);
+    ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+    std::vector<int> cstat(c.model.n()), rstat(c.model.m());
+    ASSERT_EQ(ZLVgetbase(env(), lp, cstat.data(), rstat.data()), 0);
+    EXPECT_EQ(range_exact::improves_without_end(c.model, cstat, rstat), c.without_end);
+    check_moves(env(), lp, c.model, c.primal ? ZLVprimopt : ZLVdualopt, c.name);
+  }
 }
 
 // Bases whose ranges need more than one plain solve of the factor, each
@@ -808,45 +918,116 @@ TEST_F(RangingTest, MovesWithinTheRangesOfKnownOptimumLpsKeepTheirObjective) {
   EXPECT_GT(solved, models_per_class * 2);
 }
 
-// A final basis that keeps the reduced cost of row 2's slack at +1.47e-14,
-// of the wrong sign for a minimization by far less than any tolerance:
-// the slack would improve the objective, and only x1, 5.4e-13 from its
-// upper bound 16, stops it.  Moving the lower bound of x5 down moves x1 away
-// from that bound, and the slack then grows by up to 1.2e19 (x2 has no upper
-// bound), worth 175440: the bound's range reached -8064.09, and 0.999 of
-// the way there the optimum fell 27% below the basis's prediction.  Every
-// datum moved 0.999 of the way to each end of its range keeps the
+// Final bases that keep a reduced cost of the wrong sign by far less than
+// any tolerance: its column would improve the objective, and only a
+// blocker near its limit stops it.
+//  - "freed by a step": row 2's slack at +1.47e-14 in a minimization,
+//    stopped by x1, 5.4e-13 from its upper bound 16.  Moving the lower bound
+//    of x5 down moves x1 away from that bound, and the slack then grows by
+//    up to 1.2e19 (x2 has no upper bound), worth 175440: the bound's range
+//    reached -8064.09, and 0.999 of the way there the optimum fell 27% below
+//    the basis's prediction.
+//  - "freed by the blocker's bound": row 1's dual at -3.7e-9 (a 'G' row of
+//    a minimization, dual simplex, unscaled), stopped by the basic x1 alone,
+//    9.8e-4 below its upper bound.  Raising that bound frees the slack: the
+//    bound's range was [x1, 1e20], and at 1e6 the optimum was -61.09 where
+//    the basis predicts -1.2e-7.
+//  - "stopped by its own bound": x2 at its lower bound -0.0062 with a
+//    reduced cost of -4.0e-9 (a minimization, unscaled); nothing but its
+//    upper bound 0.65 stops it.  Its upper bound ranged to 1e20 and its
+//    lower one to -16664: moved there, x2 goes to the other bound and the
+//    optimum is 6.6e-3 below the prediction, or the prediction 6.7e-5 above
+//    it.
+// Every datum moved 0.999 of the way to each end of its range keeps the
 // objective the final basis predicts, under every simplex method with
 // presolve on and off.
 TEST_F(RangingTest, WrongSignedReducedCostEndsTheRangesThatFreeItsColumn) {
-  const DenseLp model = dense_model_sensed(
-      1, {1023.958984375, 165887.9453125, -0.10546875, -2304.671875, -5210112.75, -66059136},
-      {-kInf, -kInf, 0, -64, -kInf, -0.0859375}, {20, 16, kInf, -64, 31249921.6875, 1.9140625},
-      {{0, -9216, 0.005859375, 0, 114688, 3670016},
-       {0, -8192, 0, 0, 0, -1572864},
-       {0, -3.0517578125e-05, -2359296, 0, 16, 4194304},
-       {-0.005859375, 0, 0, -0.013671875, 0, 0},
-       {0.046875, 0, 0, -262144, -0.00390625, 0},
-       {-0.125, 0, 0, 49152, 16, 8192},
-       {-1024, 0, 0, 0, 3145728, 0}},
-      "LGLEELE",
-      {-465900, -20480, -33823227392.437988, 0.7578125, 16777216.937606812, -3146434.9375,
-       -106496});
-  for (int presolve : {0, 1}) {
-    for (bool primal : {true, false}) {
-      SCOPED_TRACE(testing::Message() << "presolve " << presolve << (primal ? " primal" : " dual"));
-      ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve);
-      load_model(model);
-      ASSERT_EQ(solve(primal), 0);
-      ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
-      range_moves::RangeMoves r(env(), lp, {}, primal ? ZLVprimopt : ZLVdualopt);
-      std::vector<range_moves::Broken> broken;
-      for (int j = 0; j < p.n(); ++j) r.bounds(j, &broken);
-      for (int i = 0; i < p.m(); ++i) r.rhs(i, &broken);
-      for (const range_moves::Broken &b : broken) ADD_FAILURE() << b;
+  const struct {
+    const char *name;
+    int scaling;
+    DenseLp model;
+  } cases[] = {
+      {"freed by a step", 0,
+       dense_model_sensed(
+           1, {1023.958984375, 165887.9453125, -0.10546875, -2304.671875, -5210112.75, -66059136},
+           {-kInf, -kInf, 0, -64, -kInf, -0.0859375},
+           {20, 16, kInf, -64, 31249921.6875, 1.9140625},
+           {{0, -9216, 0.005859375, 0, 114688, 3670016},
+            {0, -8192, 0, 0, 0, -1572864},
+            {0, -3.0517578125e-05, -2359296, 0, 16, 4194304},
+            {-0.005859375, 0, 0, -0.013671875, 0, 0},
+            {0.046875, 0, 0, -262144, -0.00390625, 0},
+            {-0.125, 0, 0, 49152, 16, 8192},
+            {-1024, 0, 0, 0, 3145728, 0}},
+           "LGLEELE",
+           {-465900, -20480, -33823227392.437988, 0.7578125, 16777216.937606812, -3146434.9375,
+            -106496})},
+      {"freed by the blocker's bound", -1,
+       dense_model_sensed(1, {0, -6.103515625e-05, 64}, {0, -0.125, -kInf},
+                          {kInf, 0.0009765625, 0.03125},
+                          {{0.015625, 0, -64},
+                           {9.5367431640625e-07, 16384, 4096},
+                           {512, 0.25, 256},
+                           {-65536, -3.814697265625e-06, 0}},
+                          "EGGL", {0.000244140625, -0.12499998509883881, -248, -1023.5})},
+      {"stopped by its own bound", -1,
+       dense_model_sensed(1,
+                          {-1.8149917999999998e-11, 9.2991322500000003e-05,
+                           -4.0277403600000004e-09},
+                          {-kInf, -kInf, -0.0061899045600000008},
+                          {0.0016771760200000002, 0.00089930327800000003, 0.64914105},
+                          {{-71474016.700000003, -0.164470012, 0},
+                           {0, 2.9411805000000006e-05, 0},
+                           {0, 9.9155273099999987e-06, 49.813896399999997},
+                           {-685566621, 0, 0}},
+                          "LLGG",
+                          {6148775730369.5605, 3.1294873120239179, -830917.41300063313,
+                           58978011805542.688})},
+  };
+  for (const auto &c : cases) {
+    for (int presolve : {0, 1}) {
+      for (bool primal : {true, false}) {
+        SCOPED_TRACE(testing::Message() << c.name << " presolve " << presolve
+                                        << (primal ? " primal" : " dual"));
+        ZLVsetintparam(env(), ZLV_PARAM_SCALING, c.scaling);
+        ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve);
+        load_model(c.model);
+        ASSERT_EQ(solve(primal), 0);
+        ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+        range_moves::RangeMoves r(env(), lp, {}, primal ? ZLVprimopt : ZLVdualopt);
+        std::vector<range_moves::Broken> broken;
+        for (int j = 0; j < p.n(); ++j) r.bounds(j, &broken);
+        for (int i = 0; i < p.m(); ++i) r.rhs(i, &broken);
+        for (const range_moves::Broken &b : broken) ADD_FAILURE() << b;
+      }
     }
   }
 }
+
+#if ZOLVA_HAVE_GMP
+// A wrong-signed reduced cost of -2.8e-17 (x1 at its upper bound in a
+// maximization, unscaled, primal simplex) ends the ranges that free its
+// column where the gain reaches its share, so its size sets those ends:
+// taken from the simplex's duals it was 5.7e-9 off, and so were they
+// (x2's lower bound at -2.8163e7).  Every range is the exact range of the
+// final basis.
+TEST_F(RangingTest, WrongSignedReducedCostIsSizedFromTheBasis) {
+  const DenseLp model = dense_model_sensed(
+      -1, {14951.122800000001, 0, 0, -3.4351294299999999, 0},
+      {0, -8.3749826699999996, -4.44439443, -69.465320399999996, 0},
+      {kInf, 3.1280029900000003e-05, kInf, kInf, kInf},
+      {{-8318843930, -1.5725882099999998e-11, 1.28005046e-10, 0, 0},
+       {-45017.087299999999, 5.88536527e-06, -8422.9607200000009, -5.0627831800000008e-05,
+        -0.86986048400000004}},
+      "RR", {-633836088323451.25, -3436665772.2453413}, {386.92256161, 2.0577583110000002});
+  ZLVsetintparam(env(), ZLV_PARAM_SCALING, -1);
+  ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0);
+  load_model(model);
+  ASSERT_EQ(solve(true), 0);
+  ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+  EXPECT_GT(compare_with_exact(env(), lp, model, "unscaled primal"), 0);
+}
+#endif
 
 // An end of 1e17 or more is unbounded, as a bound of that size is: the
 // basic x1 = 0.3 - 1e-18 x0 reaches 0 when the lower bound of x0 rises to

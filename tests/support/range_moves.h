@@ -7,11 +7,15 @@
 // cost for the bound a nonbasic column sits at (and nothing for another
 // bound).  A range wider than its basis holds shows as another objective, or
 // as no optimum at all (an infeasible or unbounded LP inside the range).
+// An objective is known only to the rounding of its terms: the duals times
+// each row's terms, and the costs times the values, of the solution before
+// the move and after it; a prediction may miss by that much besides.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zolva.h"
@@ -35,6 +39,10 @@ struct Moves {
   // The objective may miss its prediction by this share of 1 + |old
   // objective| + |change times value or dual|.
   double tolerance = 1e-6;
+  // A move whose predicted objective reaches this magnitude is not judged:
+  // the library takes values from 1e17 on for infinite, and such an
+  // objective is not told from an unbounded one.
+  double objective_limit = 1e17;
 };
 
 // One move that broke its promise.
@@ -80,6 +88,28 @@ class RangeMoves {
       EXPECT_EQ(ZLVgetrhs(env, lp, rhs_.data(), 0, m - 1), 0);
       EXPECT_EQ(ZLVrhssa(env, lp, 0, m - 1, rhs_lo_.data(), rhs_up_.data()), 0);
     }
+    int nz = 0, surplus = 0;
+    beg_.resize(n + 1);
+    if (n > 0) {
+      ZLVgetcols(env, lp, &nz, beg_.data(), nullptr, nullptr, 0, &surplus, 0, n - 1);
+      ind_.resize(-surplus);
+      val_.resize(-surplus);
+      EXPECT_EQ(ZLVgetcols(env, lp, &nz, beg_.data(), ind_.data(), val_.data(), -surplus,
+                           &surplus, 0, n - 1),
+                0);
+    }
+    beg_[n] = nz;
+    rounding_ = rounding(x_, pi_);
+  }
+
+  // Predicts from these values, reduced costs and duals of the final basis
+  // (in the model's sense) instead of the optimizer's: those of the basis
+  // computed exactly, where the optimizer's carry its rounding (a value of
+  // 0 for -1.8e-12 is 2.0e3 off the objective once its cost moves to 1e15).
+  void predict_from(std::vector<double> x, std::vector<double> pi, std::vector<double> dj) {
+    x_ = std::move(x);
+    pi_ = std::move(pi);
+    dj_ = std::move(dj);
   }
 
   // Moves cost j toward both ends of its range; the moves that broke their
@@ -108,7 +138,7 @@ class RangeMoves {
       if (std::fabs(v) >= kInfinity) continue;
       auto set = [this, j, which](double b) { return ZLVchgbds(env_, lp_, 1, &j, &which, &b); };
       // The objective follows the bound the column sits at.
-      const bool at = x_[j] == v;
+      const bool at = cstat_[j] != 1 && x_[j] == v;
       made += both_ends((lower ? "lower bound " : "upper bound ") + std::to_string(j), set, v,
                         lower ? lb_lo_[j] : ub_lo_[j], lower ? lb_up_[j] : ub_up_[j],
                         at ? dj_[j] : 0.0, moves_.far_columns, broken);
@@ -143,6 +173,7 @@ class RangeMoves {
   bool move(Set set, double from, double to, double rate, Broken *b) {
     const double change = (to - from) * rate;
     b->predicted = objval_ + change;
+    if (std::fabs(b->predicted) >= moves_.objective_limit) return true;
     bool kept = set(to) == 0 && ZLVcopybase(env_, lp_, cstat_.data(), rstat_.data()) == 0 &&
                 solve_(env_, lp_) == 0;
     // A move far along a range makes values of 1e11 and more, whose
@@ -153,18 +184,61 @@ class RangeMoves {
            (b->status == ZLV_STAT_OPTIMAL ||
             b->status == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES) &&
            ZLVgetobjval(env_, lp_, &b->objective) == 0;
-    const double allowed =
-        moves_.tolerance * (1.0 + std::fabs(objval_) + std::fabs(change));
+    const double allowed = moves_.tolerance * (1.0 + std::fabs(objval_) + std::fabs(change)) +
+                           rounding_ + (kept ? solution_rounding() : 0.0);
     kept = kept && std::fabs(b->objective - b->predicted) <= allowed;
     EXPECT_EQ(set(from), 0);
     return kept;
+  }
+
+  // How far the objective reached at values x with duals pi is known: 2^-52
+  // times the sum of |c_j x_j| and of |pi_i| times the terms |b_i| and
+  // |a_ij x_j| of each row (a dual of 2.4e13 on a row of terms 208 leaves
+  // it 1.1 uncertain), and |pi_i| times the distance of each row from its
+  // nearest side (the objective of a point off its rows is off by that: a
+  // row missed by 2.3e-13 under a dual of 8.6e9).
+  double rounding(const std::vector<double> &x, const std::vector<double> &pi) const {
+    const int m = static_cast<int>(pi.size()), n = static_cast<int>(x.size());
+    std::vector<double> cost(n), rhs(m), rng(m), terms(m), ax(m);
+    std::string sense(m, 'E');
+    if (n > 0) ZLVgetobj(env_, lp_, cost.data(), 0, n - 1);
+    if (m > 0) {
+      ZLVgetrhs(env_, lp_, rhs.data(), 0, m - 1);
+      ZLVgetsense(env_, lp_, sense.data(), 0, m - 1);
+      ZLVgetrngval(env_, lp_, rng.data(), 0, m - 1);
+    }
+    double sum = 0.0, missed = 0.0;
+    for (int j = 0; j < n; ++j) {
+      sum += std::fabs(cost[j] * x[j]);
+      for (int e = beg_[j]; e < beg_[j + 1]; ++e) {
+        terms[ind_[e]] += std::fabs(val_[e] * x[j]);
+        ax[ind_[e]] += val_[e] * x[j];
+      }
+    }
+    for (int i = 0; i < m; ++i) {
+      sum += std::fabs(pi[i]) * (std::fabs(rhs[i]) + terms[i]);
+      const double off = std::fabs(ax[i] - rhs[i]);
+      missed += std::fabs(pi[i]) *
+                (sense[i] == 'R' ? std::fmin(off, std::fabs(ax[i] - rhs[i] - rng[i])) : off);
+    }
+    return std::ldexp(sum, -52) + missed;
+  }
+
+  // The same for the solution the last solve left.
+  double solution_rounding() const {
+    std::vector<double> x(x_.size()), pi(pi_.size());
+    if (!x.empty()) ZLVgetx(env_, lp_, x.data(), 0, static_cast<int>(x.size()) - 1);
+    if (!pi.empty()) ZLVgetpi(env_, lp_, pi.data(), 0, static_cast<int>(pi.size()) - 1);
+    return rounding(x, pi);
   }
 
   ZLVenv env_;
   ZLVlp lp_;
   Moves moves_;
   int (*solve_)(ZLVenv, ZLVlp);
-  double objval_ = 0.0;
+  double objval_ = 0.0, rounding_ = 0.0;
+  std::vector<int> beg_, ind_;
+  std::vector<double> val_;
   std::vector<double> x_, dj_, pi_, obj_, rhs_, obj_lo_, obj_up_, rhs_lo_, rhs_up_;
   std::vector<double> lb_, ub_, lb_lo_, lb_up_, ub_lo_, ub_up_;
   std::vector<int> cstat_, rstat_;
