@@ -103,11 +103,14 @@ void splx_restore_fixed(Problem *lp, int mode);
 // which the bound held may cause), the fixed columns whose bounds differ
 // (by less than kFixedBoundGap) and whose reduced cost at the bound they
 // were solved at gains more than kSplxDoubtShare of 1 + |objective| over
-// their range: each goes to its other bound in the solution's statuses,
-// where the next run from that basis solves it as a boxed column, until the
+// the part of their range they move before a basic value passes its bound
+// by more than rounding but within the feasibility tolerance (the next run
+// would take that miss as met, and the gain with it): each goes to its
+// other bound in the solution's statuses, where the next run from that
+// basis solves it as a boxed column, until the
 // bounds are classified again or, kept, until splx_held_free_clear.  The
 // count turned.
-int splx_turn_fixed_columns(Problem *lp, bool kept);
+int splx_turn_fixed_columns(Environment *env, Problem *lp, bool kept);
 // Rows missed on the problem as given may need a held column anywhere in
 // its range, which no choice of end gives (an entry of -589824 on a range
 // of 2.9e-11 left an equality row 1.7e-5 short at either end): every held
@@ -132,7 +135,9 @@ void splx_held_free_clear(Problem *lp);
 // 0, ZLV_ERR_NO_MEMORY or the refactorization's status.
 int splx_range_logicals_in(Environment *env, Problem *lp);
 // Measures the final primal and dual infeasibilities; optimal (1) becomes 11
-// when one exceeds its tolerance.
+// when one exceeds its tolerance.  A row's slack is measured beside the
+// rounding of the row's value (a few spacings of doubles of its size) once
+// the plain measure exceeds the tolerance.
 void splx_final_infeasibilities(Environment *env, Problem *lp);
 // Measures the primal side again once the basic values are refined
 // (splx_refine_basic_values): an end made optimal with unscaled

@@ -830,8 +830,12 @@ ko::Model model_of(ZLVenv env, ZLVlp lp, ko::Verdict verdict, double optimum) {
 //    pivot failed the condition check and the best was forced through, on
 //    phase-1 costs that a refactorization or a step had left behind the
 //    basic values: two slacks went in and out of one row by turns without
-//    end.  It ends now as the dual simplex does on it (optimal with
-//    unscaled infeasibilities), well within the iteration limit.
+//    end.  It ends now well within the iteration limit, and optimal: its
+//    rows are met to rounding.  (Exact rational arithmetic finds the model
+//    infeasible, by a margin far below what doubles hold; every basis left
+//    an equality row of 6e10 short by 3.6e-6, under the spacing of doubles
+//    there of 7.6e-6, and that miss alone made every end optimal with
+//    unscaled infeasibilities.)
 TEST(KnownOptimumRuns, PrimalEndingsOnWideAndUnboundedLps) {
   const struct Case {
     const char *file;
@@ -863,12 +867,11 @@ TEST(KnownOptimumRuns, PrimalEndingsOnWideAndUnboundedLps) {
       const int rc = hybrid ? ZLVhybnetopt(fx.env, lp, 'p') : ZLVprimopt(fx.env, lp);
       const Judged j = judge(fx.env, lp, p, rc);
       if (c.verdict == ko::Verdict::kOptimal && !c.known_optimum) {
-        // No optimum to hold it to: it ends without a limit and does not
-        // call the model infeasible or unbounded.
+        // No optimum to hold it to: it ends without a limit, optimal, at a
+        // point that meets the rows and bounds.
         EXPECT_LT(ZLVgetitcnt(fx.env, lp), kIterationLimit);
-        EXPECT_TRUE(j.stat == ZLV_STAT_OPTIMAL ||
-                    j.stat == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES)
-            << "status " << j.stat;
+        EXPECT_EQ(j.stat, ZLV_STAT_OPTIMAL);
+        EXPECT_LE(j.kkt.primal, kKktTolerance) << j.kkt;
       } else {
         EXPECT_EQ(j.outcome, Outcome::kRight)
             << kOutcomeNames[static_cast<int>(j.outcome)] << ", status " << j.stat;
@@ -925,6 +928,46 @@ TEST(KnownOptimumRuns, UnsettledEndsGoOnTightenedThenByTheOtherMethod) {
       ZLVfreeprob(fx.env, &lp);
     }
 }
+// Models of the random check with near-fixed columns whose simplex runs
+// turn a held column to its other bound for the gain its reduced cost
+// promises over its range, each solved by both methods:
+//  - near_fixed_turn_huge_room_77 (presolve off): a range of 5.1e-11 under
+//    a reduced cost of -4.1e4 was turned, and the move pushed two equality
+//    rows' basic slacks 2.1e-7 off zero, which the run from there took as
+//    within its tolerance: the LP ended at -2.1e-6 where the optimum is 0;
+//  - near_fixed_turn_wide_exact_30 and near_fixed_turn_huge_room_24
+//    (presolve on): turns whose moves put basic values 1.4e-4 and 3e-4
+//    past their bounds (others by rounding), which the run from there
+//    pivots away; without the turn the LPs end 11.2 and 149 above their
+//    optima.
+TEST(KnownOptimumRuns, HeldColumnsTurnForGainsAFeasiblePointHas) {
+  const struct Case {
+    const char *file;
+    double optimum;
+    int presolve;
+  } cases[] = {
+      {"lp_near_fixed_turn_huge_room_77.sav", 0.0, 0},
+      {"lp_near_fixed_turn_wide_exact_30.sav", -1487829.5105495453, 1},
+      {"lp_near_fixed_turn_huge_room_24.sav", 8130890.0757951736, 1},
+  };
+  EnvFixture fx;
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_LP_DISPLAY, 0), 0);
+  ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_TIME_LIMIT, kTimeLimit), 0);
+  for (const Case &c : cases)
+    for (const bool dual : {true, false}) {
+      SCOPED_TRACE(std::string(c.file) + (dual ? ", ZLVdualopt" : ", ZLVprimopt"));
+      ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, c.presolve), 0);
+      ZLVlp lp = read_data_file(fx.env, c.file);
+      ASSERT_NE(lp, nullptr);
+      const ko::Model p = model_of(fx.env, lp, ko::Verdict::kOptimal, c.optimum);
+      const int rc = dual ? ZLVdualopt(fx.env, lp) : ZLVprimopt(fx.env, lp);
+      const Judged j = judge(fx.env, lp, p, rc);
+      EXPECT_EQ(j.outcome, Outcome::kRight) << kOutcomeNames[static_cast<int>(j.outcome)]
+                                            << ", status " << j.stat << ", objective " << j.objval;
+      ZLVfreeprob(fx.env, &lp);
+    }
+}
+
 // LPs of the exact classes with near-fixed columns, bounds 1.8e-12 to
 // 1e-10 apart around the chosen optimum (near_fix_columns), which the
 // simplex holds at one end.  A wrong run fails as in every class, the

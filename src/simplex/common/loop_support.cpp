@@ -641,9 +641,9 @@ int splx_run_entry(Environment *env, Problem *lp, ChangeKind change, SimplexLoop
   splx_held_free_clear(lp);
   int status = loop(env, lp, call.start_iterations, call.start_phase1, call.start_time,
                     call.pricing, call.markowitz, call.skip, 0, call.allow);
-  if (status == 0 && splx_turn_fixed_columns(lp, false) != 0) {
+  if (status == 0 && splx_turn_fixed_columns(env, lp, false) != 0) {
     status = run_again(env, lp, change, loop, call);
-    if (status == 0 && splx_turn_fixed_columns(lp, true) != 0)
+    if (status == 0 && splx_turn_fixed_columns(env, lp, true) != 0)
       status = run_again(env, lp, change, loop, call);
   }
   // Still short of the rows: the held columns whose ranges reach past the

@@ -32,6 +32,12 @@ namespace {
 // Room the fixed-column store keeps beyond the count, and the shrink slack.
 constexpr int kFixedStoreExtra = 100;
 constexpr int kFixedStoreShrink = 200;
+// A basic value a held column's turn takes past its bound by no more than
+// this share of 1 + |bound| is past it by rounding (held_turn_reach).
+constexpr double kHeldTurnRounding = 1e-12;
+// A row's value is known to a few spacings of doubles (2.2e-16) of its
+// size, |rhs| + sum |a_ij x_j|: a miss below that is rounding.
+constexpr double kRowValueSpacing = 4.0 * 2.220446049250313e-16;
 
 inline int range_row(const ProblemData *d, int k) { return d->matind[d->matbeg[k]]; }
 
@@ -404,6 +410,7 @@ void splx_held_free_clear(Problem *lp) {
 namespace {
 
 double held_reach_in_basics(const Problem *lp, const ColumnView &col, double width);
+double held_turn_reach(const Problem *lp, int j, double width, double feas_tol);
 
 }  // namespace
 
@@ -461,7 +468,7 @@ int splx_free_held_columns(Environment *env, Problem *lp) {
   return freed;
 }
 
-int splx_turn_fixed_columns(Problem *lp, bool kept) {
+int splx_turn_fixed_columns(Environment *env, Problem *lp, bool kept) {
   SimplexState *st = lp->splx;
   // An optimum with unscaled infeasibilities counts too: the bound held may
   // be what leaves a row short (a range column of 9.99e-11 under -1 beside
@@ -474,6 +481,7 @@ int splx_turn_fixed_columns(Problem *lp, bool kept) {
   Solution *s = lp->solution;
   if (!s->dj) return 0;
   const double significant = kSplxDoubtShare * (1.0 + std::fabs(s->objval));
+  const double feas_tol = run_general(env)->feasibility_tol;
   HeldPricing fresh;
   int turned = 0;
   for (int k = 0; k < st->fixed_listed; ++k) {
@@ -487,6 +495,16 @@ int splx_turn_fixed_columns(Problem *lp, bool kept) {
     // cleared it: it comes from duals solved afresh.
     const double dj = s->dj[j] != 0.0 ? s->dj[j] : fresh.reduced_cost(lp, j);
     if (-dj * width <= significant) continue;
+    // The gain counts as far as the column moves before a basic value
+    // passes its bound by a miss the next run would take as met, and so
+    // never pivot on (held_turn_reach): a range of 5.1e-11 under a reduced
+    // cost of -4.1e4 pushed two equality rows' basic slacks 2.1e-7 off
+    // zero, and the LP ended 2.1e-6 below its optimum of 0.  Misses by
+    // rounding, and misses past the tolerance, which the next run pivots
+    // away, do not stop it (a column of 2.2e-11 under -5.2e11 whose move
+    // put a basic value 1.4e-4 past its bound, and one at its bound by
+    // 2.9e-16, gained 11.2 that way).
+    if (-dj * held_turn_reach(lp, j, width, feas_tol) <= significant) continue;
     turn_status(s, j);
     // The next run may start from the stored start rather than from this
     // solution (its scaling changed): the start holds the column there too.
@@ -564,8 +582,80 @@ double held_reach_in_basics(const Problem *lp, const ColumnView &col, double wid
   return reach;
 }
 
-// The largest bound infeasibility of the basic values.
-Largest basic_infeasibility(const Problem *lp) {
+// How far the nonbasic column j can move away from its bound, up to width,
+// before a basic value passes its bound by a miss the next run would take
+// as met: by more than rounding (kHeldTurnRounding of 1 + |bound|) and no
+// more than the feasibility tolerance feas_tol at the whole width.  A miss
+// past the tolerance does not stop it: the next run pivots on it.  width
+// without a factor of the basis.
+double held_turn_reach(const Problem *lp, int j, double width, double feas_tol) {
+  const ProblemData *d = lp->data;
+  const Solution *s = lp->solution;
+  if (!lp->lu || !lp->lu->valid || !s->head || !s->x_b) return width;
+  const int m = d->nrows;
+  ColumnView col;
+  colview_get(lp, j, &col);
+  std::vector<double> a(static_cast<size_t>(m), 0.0), alpha(static_cast<size_t>(m), 0.0);
+  for (int e = 0; e < col.count; ++e) a[static_cast<size_t>(col.rows[e])] = col.values[e];
+  lu_ftran(lp->lu, a.data(), alpha.data());
+  // Up from the lower bound the basic values move by -alpha per unit, down
+  // from the upper by +alpha.
+  const double sign = s->cstat[j] == COL_AT_UPPER ? 1.0 : -1.0;
+  double reach = width;
+  for (int i = 0; i < m; ++i) {
+    const double rate = sign * alpha[static_cast<size_t>(i)];
+    if (rate == 0.0) continue;
+    const int b = s->head[i];
+    const double x = s->x_b[i];
+    double lo = 0.0, hi = 0.0;  // an added column of an equality row: fixed at 0
+    if (b < d->ncols_rng) {
+      lo = d->lbkind[b] == kBoundInfinite ? -HUGE_VAL : d->lb[b];
+      hi = d->ubkind[b] == kBoundInfinite ? HUGE_VAL : d->ub[b];
+    } else if (b < d->ncols_slk) {
+      hi = HUGE_VAL;  // a slack of its row, at least 0
+    }
+    // The bound it moves to, or where it stands when already past it.
+    const double edge = rate > 0.0 ? std::fmax(x, hi) : std::fmin(x, lo);
+    if (std::isinf(edge)) continue;
+    const double room = rate > 0.0 ? edge - x : x - edge;
+    const double miss = std::fabs(rate) * width - room;
+    if (miss <= kHeldTurnRounding * (1.0 + std::fabs(edge)) || miss > feas_tol) continue;
+    reach = std::fmin(reach, room / std::fabs(rate));
+  }
+  return reach;
+}
+
+// The size of each row's value in the run's units: |rhs| + sum |a_ij x_j|
+// over the columns at their values (basic, at a bound, superbasic).
+std::vector<double> row_value_sizes(const Problem *lp) {
+  const ProblemData *d = lp->data;
+  const Solution *s = lp->solution;
+  const int m = d->nrows;
+  std::vector<double> size(static_cast<size_t>(m)), x(static_cast<size_t>(d->ncols_rng), 0.0);
+  for (int i = 0; i < m; ++i) size[static_cast<size_t>(i)] = std::fabs(d->rhs[i]);
+  for (int j = 0; j < d->ncols_rng; ++j) {
+    if (s->cstat[j] == COL_AT_UPPER) x[static_cast<size_t>(j)] = d->ub[j];
+    if (s->cstat[j] == COL_AT_LOWER) x[static_cast<size_t>(j)] = d->lb[j];
+  }
+  for (int i = 0; i < m; ++i)
+    if (s->head[i] < d->ncols_rng) x[static_cast<size_t>(s->head[i])] = s->x_b[i];
+  for (int k = 0; k < s->psb.length; ++k)
+    if (s->psb.indices[k] < d->ncols_rng) x[static_cast<size_t>(s->psb.indices[k])] = s->psb.values[k];
+  ColumnView col;
+  for (int j = 0; j < d->ncols_rng; ++j) {
+    const double v = std::fabs(x[static_cast<size_t>(j)]);
+    if (v == 0.0 || std::isinf(v)) continue;
+    colview_get(lp, j, &col);
+    for (int e = 0; e < col.count; ++e)
+      size[static_cast<size_t>(col.rows[e])] += std::fabs(col.values[e]) * v;
+  }
+  return size;
+}
+
+// The largest bound infeasibility of the basic values.  With row_size, a
+// row's slack or added column counts only what passes kRowValueSpacing of
+// its row's size: a row value is known to no more than that.
+Largest basic_infeasibility(const Problem *lp, const double *row_size = nullptr) {
   const Solution *s = lp->solution;
   const ProblemData *d = lp->data;
   const Unscale u{d, lp_is_scaled(lp) != 0};
@@ -581,9 +671,22 @@ Largest basic_infeasibility(const Problem *lp) {
     } else {
       v = std::fabs(x);
     }
+    if (row_size && j >= d->ncols_rng) v -= kRowValueSpacing * row_size[slack_row(d, j)];
     primal.take(u, j, v);
   }
   return primal;
+}
+
+// The largest bound infeasibility of the basic values, measured again
+// beside the rows' sizes when it passes the feasibility tolerance: an
+// equality row of 6e10 was left 3.6e-6 short (less than the spacing of
+// doubles there, 7.6e-6) by every basis, and every run ended optimal with
+// unscaled infeasibilities.
+Largest basic_infeasibility_beside_rows(const Problem *lp, double feas_tol) {
+  const Largest plain = basic_infeasibility(lp);
+  if (!(std::fmax(plain.unscaled, plain.working) > feas_tol)) return plain;
+  const std::vector<double> size = row_value_sizes(lp);
+  return basic_infeasibility(lp, size.data());
 }
 
 }  // namespace
@@ -594,7 +697,7 @@ void splx_final_infeasibilities(Environment *env, Problem *lp) {
   const ProblemData *d = lp->data;
   const Unscale u{d, lp_is_scaled(lp) != 0};
 
-  const Largest primal = basic_infeasibility(lp);
+  const Largest primal = basic_infeasibility_beside_rows(lp, run_general(env)->feasibility_tol);
 
   Largest dual;
   for (int j = 0; j < d->ncols_rng; ++j) {
@@ -638,7 +741,7 @@ void splx_final_infeasibilities_refined(Environment *env, Problem *lp) {
   if (lp->solstat != ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES || !lp_has_simplex_solution(lp))
     return;
   Solution *s = lp->solution;
-  const Largest primal = basic_infeasibility(lp);
+  const Largest primal = basic_infeasibility_beside_rows(lp, run_general(env)->feasibility_tol);
   s->infeas[0] = primal.unscaled;
   s->infeas[1] = primal.working;
   const GeneralParamBlock *g = run_general(env);
