@@ -258,13 +258,19 @@ INSTANTIATE_TEST_SUITE_P(Models, ExactAnswerTest, ::testing::ValuesIn(kModels),
 //    into a lower bound 2.2e-16 below the column's upper one; the column's
 //    z - w (1.2e3) kept only what the rounding of z and w left, 0.47 off its
 //    duals, and postsolve made it the dual of that row: the reduced cost
-//    reported (0) missed c - Aᵀpi by 1.5e-5 of its terms.
+//    reported (0) missed c - Aᵀpi by 1.5e-5 of its terms;
+//  - degenerate_row_near_fixed_46: near-fixed columns, and a row met at
+//    the optimum together with a column's upper bound; its pivot was lost
+//    in the factor, and the barrier's residual of that row, scaled by its
+//    factor, stayed at 0.023 (1.4e-6 of its side in the model's units):
+//    the run stalled at the optimum and ended "not optimal".
 struct DumpedModel {
   const char *file;
   double optimum;
 };
 const DumpedModel kDumpedModels[] = {
     {"lp_barrier_presolve_near_fixed_wide_34.sav", 13280370.198843},
+    {"lp_barrier_degenerate_row_near_fixed_46.sav", -12090160.5642357},
 };
 
 struct DumpedAnswerTest : ProblemFixture, ::testing::WithParamInterface<DumpedModel> {
