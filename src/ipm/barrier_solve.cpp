@@ -36,6 +36,7 @@
 #include "ipm/kernels.h"
 #include "ipm/normal_factor.h"
 #include "ipm/normal_order.h"
+#include "ipm/pairs.h"
 #include "ipm/problem_scaling.h"
 #include "problem/problem.h"
 #include "zolva.h"
@@ -80,6 +81,15 @@ void point_scale_by_tau(BarrierObject *o, bool multiply) {
   }
 }
 
+// The reduced cost of column j from the duals, objsense (c_j + q_j x_j) -
+// a_jᵀy: what z_j - w_j stands for at a point that meets its dual equation.
+// The rows of the problem's copy must be in the order of y.
+double reduced_cost_from_duals(const BarrierProblem *bp, const BarrierPoint *pt, int j) {
+  double d = bp->objsense * (bp->obj[j] + ipm_qdiag(bp, j) * pt->x[j]);
+  for (int k = bp->matbeg[j]; k < bp->matend[j]; ++k) d -= bp->matval[k] * pt->y[bp->matind[k]];
+  return d;
+}
+
 void barrier_solution_store(const BarrierObject *o, double *x, double *slack, double *dj,
                             double *pi) {
   const BarrierProblem *bp = o->problem;
@@ -87,7 +97,13 @@ void barrier_solution_store(const BarrierObject *o, double *x, double *slack, do
   const int m = bp->rows, n = bp->cols;
   for (int j = 0; j < n; ++j) {
     x[j] = pt->x[j];
-    dj[j] = pt->w ? pt->z[j] - pt->w[j] : pt->z[j];
+    // A column with both bounds reports the reduced cost its duals give: z
+    // and w grow as its bounds narrow, and on a column whose bounds are
+    // 2e-16 apart, z - w (1.2e3) kept only what their rounding left (0.47
+    // off), which postsolve then handed to the dual of a row that presolve
+    // had turned into one of those bounds.  Either sign is allowed there.
+    const bool boxed = ipm_has_lower(bp, j) && ipm_has_upper(bp, j);
+    dj[j] = boxed ? reduced_cost_from_duals(bp, pt, j) : pt->w ? pt->z[j] - pt->w[j] : pt->z[j];
   }
   for (int i = 0; i < m; ++i) {
     pi[i] = pt->y[i];
@@ -289,8 +305,9 @@ int barrier_object_solve(const BarrierSolveInput &in, BarrierResult *out) {
   BarrierObject *o = g.object;
   out->limit_reached = o->state ? o->state->limit_reached : 0;
   out->iterations_run = *out->iterations - resumed_from;
-  barrier_solution_store(o, out->x, out->slack, out->dj, out->pi);
+  // Stored with the copy's rows in the caller's order, the order of y.
   g.unpermute();
+  barrier_solution_store(o, out->x, out->slack, out->dj, out->pi);
   const BarrierIterState *st = o->state;
   if (st && st->indicators_ready && out->column_indicators && out->upper_indicators &&
       out->row_indicators) {

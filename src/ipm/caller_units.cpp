@@ -164,3 +164,7 @@ bool barrier_duals_hold(const BarrierObject *o, double tol) {
   }
   return true;
 }
+
+bool barrier_caller_rows_decide(const BarrierObject *o) {
+  return o->problem->row_scale != nullptr && o->problem->qdiag == nullptr;
+}

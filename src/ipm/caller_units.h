@@ -24,3 +24,12 @@ bool barrier_rows_hold(const BarrierObject *object, double tol);
 // the same share of the equation's terms (no share of the size of the
 // duals).
 bool barrier_duals_hold(const BarrierObject *object, double tol);
+
+// Whether the caller's rows alone judge the primal side of the point (with
+// barrier_rows_hold): an LP whose rows the barrier scaled.  Its own 1-norm
+// measure of the rows weights each row by its factor, and at a degenerate
+// vertex (a row and a column's bound met together, the row's pivot lost
+// in the factor) a row scaled by 1e4 kept a residual of 0.023 that no step
+// took out, 1.4e-6 of its side in the caller's units, and the run stalled
+// at the optimum.  A QP keeps both measures.
+bool barrier_caller_rows_decide(const BarrierObject *object);

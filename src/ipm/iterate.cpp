@@ -13,6 +13,7 @@
 #include "env/param.h"
 #include "env/run_options.h"
 #include "ipm/best_point.h"
+#include "ipm/caller_units.h"
 #include "ipm/certificate.h"
 #include "ipm/directions.h"
 #include "ipm/homogeneous.h"
@@ -284,7 +285,12 @@ int end_of_run(Environment *env, BarrierObject *o, int status, int it, int *feas
   }
   status = final_status(o, status, certified);
   measure_residuals(o);
-  bool ok = judged_feasible(o);
+  // An optimum whose rows the caller's units judged (see
+  // barrier_caller_rows_decide) keeps its point: moved onto bounds by the
+  // clean-up below, a range column went to its far end and its row, met
+  // before, ended 3.4e-6 of its terms off.
+  const bool caller_judged = status == ZLV_STAT_OPTIMAL && barrier_caller_rows_decide(o);
+  bool ok = judged_feasible(o) || caller_judged;
   if (!ok && !ipm_homogeneous(st)) {
     push_to_bounds(o);
     point_purify(o);

@@ -155,12 +155,14 @@ bool point_primal_feasible(const BarrierPoint *pt) {
 // violates its rows.  Besides the measures of the problem the barrier
 // solves, each of the caller's rows, bounds and dual equations holds on its
 // own, to ZLV_PARAM_FEASIBILITY_TOL and ZLV_PARAM_OPTIMALITY_TOL (see
-// caller_units.h).
+// caller_units.h); on an LP whose rows the barrier scaled, the caller's
+// rows alone judge the primal side (barrier_caller_rows_decide).
 bool point_feasible(const Environment *env, const BarrierObject *o) {
   const BarrierPoint *pt = o->point;
   const GeneralParamBlock *g = run_general(env);
-  return point_primal_feasible(pt) && pt->rel_dual_inf < kFeasible &&
-         barrier_rows_hold(o, g->feasibility_tol) && barrier_duals_hold(o, g->optimality_tol);
+  const bool primal = point_primal_feasible(pt) || barrier_caller_rows_decide(o);
+  return primal && pt->rel_dual_inf < kFeasible && barrier_rows_hold(o, g->feasibility_tol) &&
+         barrier_duals_hold(o, g->optimality_tol);
 }
 
 int stall_status(const BarrierPoint *pt) {

@@ -1001,7 +1001,10 @@ TEST_P(KnownOptimum, NearFixedLpsGetTheirKnownAnswerByEveryMethod) {
 // equality row within the final check's share of its terms, the miss times
 // the row's dual moving the objective by 1.2e-6 and 3.2e-6 of it; and
 // barrier points that missed a row of small terms by 3.5e-5 to 5.9e-4 of
-// its own size, within 1e-6 of 1 + its terms.
+// its own size, within 1e-6 of 1 + its terms; and, of seed 7, a barrier
+// optimum of near-fixed columns whose rows were judged in the model's units,
+// which the clean-up of points not judged feasible then moved off a ranged
+// row (its range column to its far end: slack 9.6e-4 of the row's size off).
 TEST(KnownOptimumRuns, OnceOffTheOptimum) {
   const struct Case {
     ko::Coefficients coefficients;
@@ -1009,6 +1012,8 @@ TEST(KnownOptimumRuns, OnceOffTheOptimum) {
     int model;
     const Method &method;
     int presolve;
+    unsigned seed = kSeed;
+    bool near_fixed = false;
   } cases[] = {
       {ko::Coefficients::kHugeRoom, false, 177, kLpMethods[3], 0},
       {ko::Coefficients::kHugeRoom, false, 474, kLpMethods[2], 1},
@@ -1018,12 +1023,14 @@ TEST(KnownOptimumRuns, OnceOffTheOptimum) {
       {ko::Coefficients::kWide, true, 105, kQpMethod, 0},
       {ko::Coefficients::kWide, true, 141, kQpMethod, 0},
       {ko::Coefficients::kHugeRoom, true, 118, kQpMethod, 0},
+      {ko::Coefficients::kWideExact, false, 1, kLpMethods[2], 0, 7u, true},
   };
   EnvFixture fx;
   ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
   ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_LP_DISPLAY, 0), 0);
   for (const Case &c : cases) {
-    const ko::Model p = ko::draw_model(kSeed, c.coefficients, c.qp, c.model);
+    const ko::Model p = c.near_fixed ? ko::draw_near_fixed_model(c.seed, c.coefficients, c.model)
+                                     : ko::draw_model(c.seed, c.coefficients, c.qp, c.model);
     SCOPED_TRACE(std::string(ko::coefficients_name(c.coefficients)) + " model " +
                  std::to_string(c.model) + ", " + c.method.name + ", presolve " +
                  std::to_string(c.presolve));

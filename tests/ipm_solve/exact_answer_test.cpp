@@ -2,12 +2,13 @@
 // answer is known, which it once got wrong: convex QPs with entries from
 // 1e-5 to 4e7 and near-fixed columns, LPs and QPs with rows of room
 // 2^20..2^30 and bounds near 1e9, an LP without an interior, and a QP whose
-// entries spread over 1e-6..1e6.  Each
-// runs with presolve on and off and must end optimal at its known optimum
+// entries spread over 1e-6..1e6; and models of the random checks read from
+// the tests' data folder.  Each runs with presolve on and off and must end
+// optimal at its known optimum
 // (within 1e-6 of 1 + |optimum|), with every row met within 1e-6 of 1 + its
 // terms sum_j |a_ij x_j|, every bound within 1e-6 of 1 + |bound|, and
-// reduced costs of the signs the bounds allow: what a simplex optimum
-// meets.
+// reduced costs of the signs the bounds allow that are those of its duals,
+// c + Qx - Aᵀpi: what a simplex optimum meets.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,7 +43,16 @@ struct Model {
   Ints qbeg, qcnt, qind;
   Vec qval;
   double optimum;
+  Vec rng = {};  // of the 'R' rows: [rhs, rhs + rng], or [rhs + rng, rhs] below 0
 };
+
+// The sides of row i of p.
+void row_sides(const Model &p, int i, double *lo, double *hi) {
+  const double b = p.rhs[i];
+  const double r = p.sense[i] == 'R' ? p.rng[i] : 0.0;
+  *lo = p.sense[i] == 'L' ? -kInf : std::min(b, b + r);
+  *hi = p.sense[i] == 'G' ? kInf : std::max(b, b + r);
+}
 
 const Model kModels[] = {
     // A column whose cost points at its upper bound, held at its lower one
@@ -163,6 +173,75 @@ const Model kModels[] = {
      244297.82173379237},
 };
 
+// Q x (Q of p as given, symmetric).
+Vec q_times(const Model &p, const Vec &x) {
+  Vec qx(x.size(), 0.0);
+  for (size_t j = 0; j < p.qbeg.size(); ++j)
+    for (int k = p.qbeg[j]; k < p.qbeg[j] + p.qcnt[j]; ++k) qx[p.qind[k]] += p.qval[k] * x[j];
+  return qx;
+}
+
+// The run's point and duals on lp, model p, judged as a simplex optimum is.
+void expect_optimum(ZLVenv env, ZLVlp lp, const Model &p) {
+  const int n = static_cast<int>(p.obj.size()), m = static_cast<int>(p.rhs.size());
+  ASSERT_EQ(ZLVgetstat(env, lp), ZLV_STAT_OPTIMAL);
+  double objective = 0.0;
+  ASSERT_EQ(ZLVgetobjval(env, lp, &objective), 0);
+  EXPECT_NEAR(objective, p.optimum, kTolerance * (1.0 + std::fabs(p.optimum)));
+  Vec x(n), pi(m), dj(n);
+  ASSERT_EQ(ZLVgetx(env, lp, x.data(), 0, n - 1), 0);
+  ASSERT_EQ(ZLVgetpi(env, lp, pi.data(), 0, m - 1), 0);
+  ASSERT_EQ(ZLVgetdj(env, lp, dj.data(), 0, n - 1), 0);
+  Vec activity(m, 0.0), terms(m, 0.0), dual_terms(n, 0.0);
+  const Vec qx = q_times(p, x);
+  for (int j = 0; j < n; ++j) {
+    double from_duals = p.obj[j] + qx[j];  // c + Qx - Aᵀpi
+    dual_terms[j] = std::fabs(p.obj[j]) + std::fabs(qx[j]);
+    for (int k = p.matbeg[j]; k < p.matbeg[j] + p.matcnt[j]; ++k) {
+      activity[p.matind[k]] += p.matval[k] * x[j];
+      terms[p.matind[k]] += std::fabs(p.matval[k] * x[j]);
+      dual_terms[j] += std::fabs(p.matval[k] * pi[p.matind[k]]);
+      from_duals -= p.matval[k] * pi[p.matind[k]];
+    }
+    EXPECT_NEAR(dj[j], from_duals, kSignTolerance * (1.0 + dual_terms[j])) << "column " << j;
+  }
+  for (int i = 0; i < m; ++i) {
+    double lo = 0.0, hi = 0.0;
+    row_sides(p, i, &lo, &hi);
+    EXPECT_LE(std::max({activity[i] - hi, lo - activity[i], 0.0}), kTolerance * (1.0 + terms[i]))
+        << "row " << i << " at " << activity[i] << ", side " << p.rhs[i];
+  }
+  for (int j = 0; j < n; ++j) {
+    EXPECT_GE(x[j], p.lb[j] - kTolerance * (1.0 + std::fabs(p.lb[j]))) << "column " << j;
+    EXPECT_LE(x[j], p.ub[j] + kTolerance * (1.0 + std::fabs(p.ub[j]))) << "column " << j;
+    // In minimization form a reduced cost may be negative only where the
+    // column can rise no further, positive only where it can fall no
+    // further.
+    const double d = p.objsen * dj[j], allowed = kSignTolerance * (1.0 + dual_terms[j]);
+    if (p.ub[j] >= kInf) {
+      EXPECT_GE(d, -allowed) << "column " << j << " at " << x[j];
+    }
+    if (p.lb[j] <= -kInf) {
+      EXPECT_LE(d, allowed) << "column " << j << " at " << x[j];
+    }
+  }
+}
+
+// The barrier alone with presolve off and on, on the problem load() gives.
+template <typename Load>
+void expect_optimum_both_ways(ZLVenv env, ZLVlp *lp, const Model &p, Load load) {
+  for (int presolve : {0, 1}) {
+    SCOPED_TRACE(std::string("presolve ") + std::to_string(presolve));
+    ASSERT_NO_FATAL_FAILURE(load());
+    ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_PRESOLVE, presolve), 0);
+    ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
+    ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_THREADS, 1), 0);
+    ASSERT_EQ(ZLVbaropt(env, *lp), 0);
+    expect_optimum(env, *lp, p);
+    ZLVfreeprob(env, lp);
+  }
+}
+
 struct ExactAnswerTest : ProblemFixture, ::testing::WithParamInterface<Model> {
   const Model &p = GetParam();
   int n() const { return static_cast<int>(p.obj.size()); }
@@ -181,74 +260,93 @@ struct ExactAnswerTest : ProblemFixture, ::testing::WithParamInterface<Model> {
       ASSERT_EQ(ZLVcopyquad(env(), lp, p.qbeg.data(), p.qcnt.data(), p.qind.data(), p.qval.data()), 0);
     }
   }
-
-  // Q x (Q as given, symmetric).
-  Vec q_times(const Vec &x) const {
-    Vec qx(x.size(), 0.0);
-    for (size_t j = 0; j < p.qbeg.size(); ++j)
-      for (int k = p.qbeg[j]; k < p.qbeg[j] + p.qcnt[j]; ++k) qx[p.qind[k]] += p.qval[k] * x[j];
-    return qx;
-  }
-
-  // The run's point and duals, judged as a simplex optimum is.
-  void expect_optimum() {
-    ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
-    double objective = 0.0;
-    ASSERT_EQ(ZLVgetobjval(env(), lp, &objective), 0);
-    EXPECT_NEAR(objective, p.optimum, kTolerance * (1.0 + std::fabs(p.optimum)));
-    Vec x(n()), pi(m()), dj(n());
-    ASSERT_EQ(ZLVgetx(env(), lp, x.data(), 0, n() - 1), 0);
-    ASSERT_EQ(ZLVgetpi(env(), lp, pi.data(), 0, m() - 1), 0);
-    ASSERT_EQ(ZLVgetdj(env(), lp, dj.data(), 0, n() - 1), 0);
-    Vec activity(m(), 0.0), terms(m(), 0.0), dual_terms(n(), 0.0);
-    const Vec qx = q_times(x);
-    for (int j = 0; j < n(); ++j) {
-      dual_terms[j] = std::fabs(p.obj[j]) + std::fabs(qx[j]);
-      for (int k = p.matbeg[j]; k < p.matbeg[j] + p.matcnt[j]; ++k) {
-        activity[p.matind[k]] += p.matval[k] * x[j];
-        terms[p.matind[k]] += std::fabs(p.matval[k] * x[j]);
-        dual_terms[j] += std::fabs(p.matval[k] * pi[p.matind[k]]);
-      }
-    }
-    for (int i = 0; i < m(); ++i) {
-      const double over = p.sense[i] == 'G' ? 0.0 : activity[i] - p.rhs[i];
-      const double under = p.sense[i] == 'L' ? 0.0 : p.rhs[i] - activity[i];
-      EXPECT_LE(std::max({over, under, 0.0}), kTolerance * (1.0 + terms[i]))
-          << "row " << i << " at " << activity[i] << ", side " << p.rhs[i];
-    }
-    for (int j = 0; j < n(); ++j) {
-      EXPECT_GE(x[j], p.lb[j] - kTolerance * (1.0 + std::fabs(p.lb[j]))) << "column " << j;
-      EXPECT_LE(x[j], p.ub[j] + kTolerance * (1.0 + std::fabs(p.ub[j]))) << "column " << j;
-      // In minimization form a reduced cost may be negative only where the
-      // column can rise no further, positive only where it can fall no
-      // further.
-      const double d = p.objsen * dj[j], allowed = kSignTolerance * (1.0 + dual_terms[j]);
-      if (p.ub[j] >= kInf) {
-        EXPECT_GE(d, -allowed) << "column " << j << " at " << x[j];
-      }
-      if (p.lb[j] <= -kInf) {
-        EXPECT_LE(d, allowed) << "column " << j << " at " << x[j];
-      }
-    }
-  }
 };
 
 TEST_P(ExactAnswerTest, BarrierAloneEndsAtTheOptimumAsASimplexWould) {
-  for (int presolve : {0, 1}) {
-    SCOPED_TRACE(std::string("presolve ") + std::to_string(presolve));
-    ASSERT_NO_FATAL_FAILURE(load());
-    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
-    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_DISPLAY, 0), 0);
-    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_THREADS, 1), 0);
-    ASSERT_EQ(ZLVbaropt(env(), lp), 0) << errors.text;
-    expect_optimum();
-    ZLVfreeprob(env(), &lp);
-  }
+  expect_optimum_both_ways(env(), &lp, p, [&] { load(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, ExactAnswerTest, ::testing::ValuesIn(kModels),
                          [](const ::testing::TestParamInfo<Model> &info) {
                            return std::string(info.param.name);
+                         });
+
+// Models of the random checks, kept in the tests' data folder, each with its
+// optimum:
+//  - near_fixed_by_presolve_wide_34: a row singleton that presolve turned
+//    into a lower bound 2.2e-16 below the column's upper one; the column's
+//    z - w (1.2e3) kept only what the rounding of z and w left, 0.47 off its
+//    duals, and postsolve made it the dual of that row: the reduced cost
+//    reported (0) missed c - Aᵀpi by 1.5e-5 of its terms;
+//  - degenerate_row_near_fixed_46: near-fixed columns, and a row met at
+//    the optimum together with a column's upper bound; its pivot was lost
+//    in the factor, and the barrier's residual of that row, scaled by its
+//    factor, stayed at 0.023 (1.4e-6 of its side in the model's units):
+//    the run stalled at the optimum and ended "not optimal".
+struct DumpedModel {
+  const char *file;
+  double optimum;
+};
+const DumpedModel kDumpedModels[] = {
+    {"lp_barrier_presolve_near_fixed_wide_34.sav", 13280370.198843},
+    {"lp_barrier_degenerate_row_near_fixed_46.sav", -12090160.5642357},
+};
+
+struct DumpedAnswerTest : ProblemFixture, ::testing::WithParamInterface<DumpedModel> {
+  void load() {
+    int st = 0;
+    lp = ZLVcreateprob(env(), &st, "dumped");
+    ASSERT_NE(lp, nullptr);
+    const std::string path = std::string(ZOLVA_TEST_DATA) + "/" + GetParam().file;
+    ASSERT_EQ(ZLVreadcopyprob(env(), lp, path.c_str(), nullptr), 0) << path;
+  }
+
+  // The model of the problem loaded (an LP), with the optimum of the case.
+  Model model() {
+    const int m = ZLVgetnumrows(env(), lp), n = ZLVgetnumcols(env(), lp);
+    Model p{};
+    p.name = GetParam().file;
+    p.objsen = ZLVgetobjsen(env(), lp);
+    p.obj.resize(n);
+    p.lb.resize(n);
+    p.ub.resize(n);
+    p.rhs.resize(m);
+    p.rng.assign(m, 0.0);
+    p.sense.assign(m, 'E');
+    EXPECT_EQ(ZLVgetobj(env(), lp, p.obj.data(), 0, n - 1), 0);
+    EXPECT_EQ(ZLVgetlb(env(), lp, p.lb.data(), 0, n - 1), 0);
+    EXPECT_EQ(ZLVgetub(env(), lp, p.ub.data(), 0, n - 1), 0);
+    EXPECT_EQ(ZLVgetrhs(env(), lp, p.rhs.data(), 0, m - 1), 0);
+    EXPECT_EQ(ZLVgetsense(env(), lp, p.sense.data(), 0, m - 1), 0);
+    if (p.sense.find('R') != std::string::npos) {
+      EXPECT_EQ(ZLVgetrngval(env(), lp, p.rng.data(), 0, m - 1), 0);
+    }
+    int nz = 0, surplus = 0;
+    p.matbeg.resize(n);
+    ZLVgetcols(env(), lp, &nz, p.matbeg.data(), nullptr, nullptr, 0, &surplus, 0, n - 1);
+    p.matind.resize(-surplus);
+    p.matval.resize(-surplus);
+    EXPECT_EQ(ZLVgetcols(env(), lp, &nz, p.matbeg.data(), p.matind.data(), p.matval.data(),
+                         -surplus, &surplus, 0, n - 1),
+              0);
+    p.matcnt.resize(n);
+    for (int j = 0; j < n; ++j) p.matcnt[j] = (j + 1 < n ? p.matbeg[j + 1] : nz) - p.matbeg[j];
+    p.optimum = GetParam().optimum;
+    return p;
+  }
+};
+
+TEST_P(DumpedAnswerTest, BarrierAloneEndsAtTheOptimumAsASimplexWould) {
+  ASSERT_NO_FATAL_FAILURE(load());
+  const Model p = model();
+  ZLVfreeprob(env(), &lp);
+  expect_optimum_both_ways(env(), &lp, p, [&] { load(); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, DumpedAnswerTest, ::testing::ValuesIn(kDumpedModels),
+                         [](const ::testing::TestParamInfo<DumpedModel> &info) {
+                           std::string name = info.param.file;
+                           return name.substr(0, name.find('.'));
                          });
 
 }  // namespace
