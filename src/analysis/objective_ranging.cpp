@@ -237,6 +237,13 @@ void dual_ratio(const ObjWork &ow, int j, double alpha, DualSteps *s, Residue re
   if (down) s->lo = rho, s->lo_by = j;
 }
 
+// Whether candidate j with its alpha would narrow the steps s.
+bool narrows(const ObjWork &ow, int j, double alpha, const DualSteps &s) {
+  DualSteps trial = s;
+  dual_ratio(ow, j, alpha, &trial, [] { return false; });
+  return trial.lo != s.lo || trial.up != s.up;
+}
+
 // The range of basic column j from its dual steps.
 void finish_basic(const ObjWork &ow, int j, DualSteps s, double *lower, double *upper) {
   if (!ow.unbounded) {
@@ -380,7 +387,8 @@ int objsa_by_rows(ObjWork &ow, int begin, int end, double *lower, double *upper)
 }
 
 // Column-wise: per candidate one forward solve, read at the positions of all
-// requested basic columns at once.
+// requested basic columns at once.  An entry that would narrow the steps
+// and misses in the rows it was solved from has the solve refined first.
 int objsa_by_columns(ObjWork &ow, int begin, int end, double *lower, double *upper) {
   const ProblemData *d = ow.d;
   const int m = d->nrows;
@@ -399,8 +407,14 @@ int objsa_by_columns(ObjWork &ow, int begin, int end, double *lower, double *upp
   for (int c = 0; status == 0 && count > 0 && c < d->ncols_slk; ++c) {
     if (!is_candidate(ow, c)) continue;
     const double v = solve_candidate(ow, c);
+    bool refined = false;
     for (int t = 0; t < count; ++t) {
       const int k = list[t];
+      if (!refined && narrows(ow, c, v * ow.w.values[k], steps[k]) &&
+          residue_judge_entry_misses(&ow.judge, k)) {
+        residue_judge_refine(&ow.judge, &ow.w);
+        refined = true;
+      }
       dual_ratio(ow, c, v * ow.w.values[k], &steps[k],
                  [&] { return residue_judge_is_residue(&ow.judge, k); });
     }
