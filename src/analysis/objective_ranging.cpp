@@ -18,7 +18,10 @@
 // Ratios are formed in stored units of the minimization form: objsen dj_j /
 // S(j) is the stored reduced cost of a structural column, and a logical of
 // row q with coefficient v has the stored reduced cost -v objsen pi_q R(q).
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "analysis/ranging.h"
 #include "env/compensated.h"
@@ -237,13 +240,6 @@ void dual_ratio(const ObjWork &ow, int j, double alpha, DualSteps *s, Residue re
   if (down) s->lo = rho, s->lo_by = j;
 }
 
-// Whether candidate j with its alpha would narrow the steps s.
-bool narrows(const ObjWork &ow, int j, double alpha, const DualSteps &s) {
-  DualSteps trial = s;
-  dual_ratio(ow, j, alpha, &trial, [] { return false; });
-  return trial.lo != s.lo || trial.up != s.up;
-}
-
 // The range of basic column j from its dual steps.
 void finish_basic(const ObjWork &ow, int j, DualSteps s, double *lower, double *upper) {
   if (!ow.unbounded) {
@@ -386,9 +382,54 @@ int objsa_by_rows(ObjWork &ow, int begin, int end, double *lower, double *upper)
   return 0;
 }
 
+// The dual steps of position k alone, each candidate's solve refined first
+// when its entry would narrow them and misses in its rows.
+DualSteps checked_steps(ObjWork &ow, int k) {
+  DualSteps s;
+  for (int c = 0; c < ow.d->ncols_slk; ++c) {
+    if (!is_candidate(ow, c)) continue;
+    const double v = solve_candidate(ow, c);
+    // Asked only of an alpha that would narrow the steps: after a refined
+    // solve the candidate is taken again with its refined alpha.
+    bool refined = false, again = false;
+    auto residue = [&] {
+      if (!refined && residue_judge_entry_misses(&ow.judge, k)) {
+        residue_judge_refine(&ow.judge, &ow.w);
+        refined = again = true;
+        return true;
+      }
+      return residue_judge_is_residue(&ow.judge, k);
+    };
+    dual_ratio(ow, c, v * ow.w.values[k], &s, residue);
+    if (again) dual_ratio(ow, c, v * ow.w.values[k], &s, residue);
+  }
+  return s;
+}
+
+// The positions among list[0 .. count) whose steps end at an entry that
+// misses in the rows it was solved from (residue_judge_entry_misses) get
+// their steps taken again over refined solves; each candidate that ends
+// some steps is solved once.
+void check_deciders(ObjWork &ow, const int *list, int count, DualSteps *steps) {
+  std::vector<std::pair<int, int>> ends;  // (candidate, position)
+  for (int t = 0; t < count; ++t) {
+    const DualSteps &s = steps[list[t]];
+    if (s.lo_by >= 0) ends.emplace_back(s.lo_by, list[t]);
+    if (s.up_by >= 0 && s.up_by != s.lo_by) ends.emplace_back(s.up_by, list[t]);
+  }
+  std::sort(ends.begin(), ends.end());
+  std::vector<int> again;
+  for (size_t e = 0; e < ends.size(); ++e) {
+    if (e == 0 || ends[e].first != ends[e - 1].first) solve_candidate(ow, ends[e].first);
+    if (residue_judge_entry_misses(&ow.judge, ends[e].second)) again.push_back(ends[e].second);
+  }
+  for (const int k : again) steps[k] = checked_steps(ow, k);
+}
+
 // Column-wise: per candidate one forward solve, read at the positions of all
-// requested basic columns at once.  An entry that would narrow the steps
-// and misses in the rows it was solved from has the solve refined first.
+// requested basic columns at once.  A position whose steps end at an entry
+// that misses in the rows it was solved from (a threshold pivot left one
+// 7.9e-8 off) has its steps taken again over refined solves.
 int objsa_by_columns(ObjWork &ow, int begin, int end, double *lower, double *upper) {
   const ProblemData *d = ow.d;
   const int m = d->nrows;
@@ -407,18 +448,13 @@ int objsa_by_columns(ObjWork &ow, int begin, int end, double *lower, double *upp
   for (int c = 0; status == 0 && count > 0 && c < d->ncols_slk; ++c) {
     if (!is_candidate(ow, c)) continue;
     const double v = solve_candidate(ow, c);
-    bool refined = false;
     for (int t = 0; t < count; ++t) {
       const int k = list[t];
-      if (!refined && narrows(ow, c, v * ow.w.values[k], steps[k]) &&
-          residue_judge_entry_misses(&ow.judge, k)) {
-        residue_judge_refine(&ow.judge, &ow.w);
-        refined = true;
-      }
       dual_ratio(ow, c, v * ow.w.values[k], &steps[k],
                  [&] { return residue_judge_is_residue(&ow.judge, k); });
     }
   }
+  if (status == 0) check_deciders(ow, list, count, steps);
   for (int t = 0; status == 0 && t < count; ++t) {
     const int j = ow.sol->head[list[t]];
     finish_basic(ow, j, steps[list[t]], &lower[j - begin], &upper[j - begin]);

@@ -57,6 +57,14 @@ constexpr double kLargeEntryShare = 0.1;
 constexpr double kVectorMissShare = 1e-13;
 constexpr double kEntryMissShare = 1e-9;
 constexpr double kSmallTermShare = 1e-3;
+// The row entries a check reads: the first rows at most kCheckWorkFactor
+// times the entries of the solve and its right-hand side (a check costs
+// about what the solve did; a dense row of B beside a short solve is
+// left out), the neighbours' rows twice what the first read, each beyond
+// kNearWorkFloor (a first row of 3 entries still reaches the rows of a
+// 5 x 4 basis).
+constexpr long kCheckWorkFactor = 4;
+constexpr long kNearWorkFloor = 64;
 
 // The basic column at position k (structural, range, slack or artificial).
 ColumnView basic_column(const ResidueJudge &rj, int k) {
@@ -325,16 +333,19 @@ struct EntryCheck {
 
 // Whether a row where entry k's column has a large entry misses beyond
 // rounding or by more than kEntryMissShare of the entry's term there: the
-// rows that show an error of the entry most.
+// rows that show an error of the entry most (within the check's budget).
 bool own_rows_miss(EntryCheck *check, int k) {
   const ResidueJudge &rj = *check->rj;
   const double wk = rj.w->values[k];
   const ColumnView cv = basic_column(rj, k);
   const double large = kLargeEntryShare * rj.col_max[k];
+  const long budget = kCheckWorkFactor * (rj.w->count + rj.v.count) + kNearWorkFloor;
   for (int e = 0; e < cv.count; ++e) {
+    const int i = cv.rows[e];
     if (std::fabs(cv.values[e]) < large) continue;
+    if (check->work + rj.row_beg[i + 1] - rj.row_beg[i] > budget) continue;
     const double own = std::fabs(cv.values[e] * wk);
-    if (check->row_misses(cv.rows[e], std::fmin(check->noise, kEntryMissShare * own))) return true;
+    if (check->row_misses(i, std::fmin(check->noise, kEntryMissShare * own))) return true;
   }
   return false;
 }
@@ -345,14 +356,15 @@ bool own_rows_miss(EntryCheck *check, int k) {
 // row by the ratio of the two entries of that column: an entry lost by the
 // solve (an exact 0 where 3.8e-16 belongs, times 1.8e9 in the row of an
 // entry of 1.3e-2) leaves the entry beside it wrong in rows that hold, and
-// shows in its own.  Reads about as many row entries as the first rows.
+// shows in its own.  Reads about twice as many row entries as the first
+// rows.
 bool near_rows_miss(EntryCheck *check, int k) {
   const ResidueJudge &rj = *check->rj;
   const WorkVector &w = *rj.w;
   const ColumnView cv = basic_column(rj, k);
   const double large = kLargeEntryShare * rj.col_max[k];
   const double small = kSmallTermShare * rj.size;
-  const long budget = 2 * check->work + 4L * w.count;
+  const long budget = 2 * check->work + kNearWorkFloor;
   for (int e = 0; e < cv.count && check->work < budget; ++e) {
     const int i = cv.rows[e];
     const double own = std::fabs(cv.values[e] * w.values[k]);
@@ -363,6 +375,7 @@ bool near_rows_miss(EntryCheck *check, int k) {
       if (p == k || judge_real_by_size(rj, p, w.values[p])) continue;
       const double reach = kEntryMissShare * own / std::fabs(rj.row_val[f]);
       const ColumnView near = basic_column(rj, p);
+      check->work += near.count;
       for (int g = 0; g < near.count; ++g) {
         if (check->row_misses(near.rows[g], reach * std::fabs(near.values[g]))) return true;
       }
