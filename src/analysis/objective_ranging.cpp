@@ -382,34 +382,19 @@ int objsa_by_rows(ObjWork &ow, int begin, int end, double *lower, double *upper)
   return 0;
 }
 
-// The dual steps of position k alone, each candidate's solve refined first
-// when its entry would narrow them and misses in its rows.
-DualSteps checked_steps(ObjWork &ow, int k) {
-  DualSteps s;
-  for (int c = 0; c < ow.d->ncols_slk; ++c) {
-    if (!is_candidate(ow, c)) continue;
-    const double v = solve_candidate(ow, c);
-    // Asked only of an alpha that would narrow the steps: after a refined
-    // solve the candidate is taken again with its refined alpha.
-    bool refined = false, again = false;
-    auto residue = [&] {
-      if (!refined && residue_judge_entry_misses(&ow.judge, k)) {
-        residue_judge_refine(&ow.judge, &ow.w);
-        refined = again = true;
-        return true;
-      }
-      return residue_judge_is_residue(&ow.judge, k);
-    };
-    dual_ratio(ow, c, v * ow.w.values[k], &s, residue);
-    if (again) dual_ratio(ow, c, v * ow.w.values[k], &s, residue);
-  }
-  return s;
+// Takes again the sides of steps s that candidate c ends, with its alpha
+// from the refined solve (asked of no residue: the refined entry stands).
+void retake_sides(const ObjWork &ow, int c, double alpha, DualSteps *s) {
+  DualSteps fresh;
+  dual_ratio(ow, c, alpha, &fresh, [] { return false; });
+  if (s->lo_by == c) s->lo = fresh.lo_by == c ? fresh.lo : 0.0;
+  if (s->up_by == c) s->up = fresh.up_by == c ? fresh.up : 0.0;
 }
 
-// The positions among list[0 .. count) whose steps end at an entry that
-// misses in the rows it was solved from (residue_judge_entry_misses) get
-// their steps taken again over refined solves; each candidate that ends
-// some steps is solved once.
+// The entries that end the steps of the positions list[0 .. count), each
+// deciding candidate solved once: when one misses in the rows it was solved
+// from (residue_judge_entry_misses), the candidate's solve is refined and
+// the sides it ends are taken again with the refined entries.
 void check_deciders(ObjWork &ow, const int *list, int count, DualSteps *steps) {
   std::vector<std::pair<int, int>> ends;  // (candidate, position)
   for (int t = 0; t < count; ++t) {
@@ -418,18 +403,29 @@ void check_deciders(ObjWork &ow, const int *list, int count, DualSteps *steps) {
     if (s.up_by >= 0 && s.up_by != s.lo_by) ends.emplace_back(s.up_by, list[t]);
   }
   std::sort(ends.begin(), ends.end());
-  std::vector<int> again;
+  bool refined = false;
+  double v = 0.0;
   for (size_t e = 0; e < ends.size(); ++e) {
-    if (e == 0 || ends[e].first != ends[e - 1].first) solve_candidate(ow, ends[e].first);
-    if (residue_judge_entry_misses(&ow.judge, ends[e].second)) again.push_back(ends[e].second);
+    const int c = ends[e].first, k = ends[e].second;
+    if (e == 0 || c != ends[e - 1].first) {
+      v = solve_candidate(ow, c);
+      refined = false;
+    }
+    if (!refined && residue_judge_entry_misses(&ow.judge, k)) {
+      residue_judge_refine(&ow.judge, &ow.w);
+      refined = true;
+      // The positions this candidate ended before the refinement.
+      for (size_t f = e; f > 0 && ends[f - 1].first == c; --f) {
+        retake_sides(ow, c, v * ow.w.values[ends[f - 1].second], &steps[ends[f - 1].second]);
+      }
+    }
+    if (refined) retake_sides(ow, c, v * ow.w.values[k], &steps[k]);
   }
-  for (const int k : again) steps[k] = checked_steps(ow, k);
 }
 
 // Column-wise: per candidate one forward solve, read at the positions of all
-// requested basic columns at once.  A position whose steps end at an entry
-// that misses in the rows it was solved from (a threshold pivot left one
-// 7.9e-8 off) has its steps taken again over refined solves.
+// requested basic columns at once; then the entries that end the steps are
+// checked (a threshold pivot left one 7.9e-8 off).
 int objsa_by_columns(ObjWork &ow, int begin, int end, double *lower, double *upper) {
   const ProblemData *d = ow.d;
   const int m = d->nrows;
