@@ -48,6 +48,10 @@ double bound_room(const BoundWork &bw, int j, bool lower) {
   return room ? room[j] : kStepNone;
 }
 
+// The column values in stored units: a basic column's as the basis gives
+// it (the simplex's own carry the rounding of its updates: 4.72392458e-5
+// where the basis gives 4.72392464e-5, and the bounds' ranges end there),
+// the others' as the solution holds them.
 int bound_work_init(Environment *env, Problem *lp, BoundWork *bw) {
   const ProblemData *d = lp->data;
   const int n = d->ncols;
@@ -55,14 +59,16 @@ int bound_work_init(Environment *env, Problem *lp, BoundWork *bw) {
   if (!bw->x) return ZLV_ERR_NO_MEMORY;
   const int got = ZLVgetx(env, lp, bw->x, 0, n - 1);
   if (got != 0) return -got;  // printed already
-  const bool feasible = lp_stat_is_primal_feasible(lp) != 0;
-  for (int j = 0; j < n; ++j) {
-    double &v = bw->x[j];
-    v *= ranging_col_factor(lp, j);
-    if (feasible) v = std::fmin(std::fmax(v, d->lb[j]), d->ub[j]);
-  }
   const int status = primal_range_work_init(env, lp, bw);
-  if (status != 0 || bw->wrong.count + bw->wrong.owns == 0) return status;
+  if (status != 0) return status;
+  for (int j = 0; j < n; ++j) bw->x[j] *= ranging_col_factor(lp, j);
+  for (int k = 0; k < d->nrows; ++k) {
+    if (bw->sol->head[k] < n) bw->x[bw->sol->head[k]] = bw->x_b[k];
+  }
+  if (lp_stat_is_primal_feasible(lp) != 0) {
+    for (int j = 0; j < n; ++j) bw->x[j] = std::fmin(std::fmax(bw->x[j], d->lb[j]), d->ub[j]);
+  }
+  if (bw->wrong.count + bw->wrong.owns == 0) return 0;
   bw->room_lo = mem_alloc_n<double>(static_cast<size_t>(n));
   bw->room_up = mem_alloc_n<double>(static_cast<size_t>(n));
   if (!bw->room_lo || !bw->room_up) return ZLV_ERR_NO_MEMORY;
@@ -78,7 +84,7 @@ double upper_end(double b, double D, double f) { return ranging_upper_end((b + D
 // The steps over which nonbasic column j may move from where it is.
 StepRange column_steps(BoundWork &bw, int j) {
   ranging_solve_column_judged(bw.lp, j, &bw.w, &bw.judge);
-  StepRange t = ranging_ratio_test(bw.w, bw.x_b, bw.lim, RatioForm::kBound, &bw.judge);
+  StepRange t = ranging_ratio_test(&bw.w, bw.x_b, bw.lim, RatioForm::kBound, &bw.judge);
   wrong_signed_cap(bw, RatioForm::kBound, &t);
   if (t.up < 0.0) t.up = 0.0;
   if (t.lo > 0.0) t.lo = 0.0;

@@ -18,7 +18,10 @@
 // Ratios are formed in stored units of the minimization form: objsen dj_j /
 // S(j) is the stored reduced cost of a structural column, and a logical of
 // row q with coefficient v has the stored reduced cost -v objsen pi_q R(q).
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "analysis/ranging.h"
 #include "env/compensated.h"
@@ -379,8 +382,50 @@ int objsa_by_rows(ObjWork &ow, int begin, int end, double *lower, double *upper)
   return 0;
 }
 
+// Takes again the sides of steps s that candidate c ends, with its alpha
+// from the refined solve (asked of no residue: the refined entry stands).
+void retake_sides(const ObjWork &ow, int c, double alpha, DualSteps *s) {
+  DualSteps fresh;
+  dual_ratio(ow, c, alpha, &fresh, [] { return false; });
+  if (s->lo_by == c) s->lo = fresh.lo_by == c ? fresh.lo : 0.0;
+  if (s->up_by == c) s->up = fresh.up_by == c ? fresh.up : 0.0;
+}
+
+// The entries that end the steps of the positions list[0 .. count), each
+// deciding candidate solved once: when one misses in the rows it was solved
+// from (residue_judge_entry_misses), the candidate's solve is refined and
+// the sides it ends are taken again with the refined entries.
+void check_deciders(ObjWork &ow, const int *list, int count, DualSteps *steps) {
+  std::vector<std::pair<int, int>> ends;  // (candidate, position)
+  for (int t = 0; t < count; ++t) {
+    const DualSteps &s = steps[list[t]];
+    if (s.lo_by >= 0) ends.emplace_back(s.lo_by, list[t]);
+    if (s.up_by >= 0 && s.up_by != s.lo_by) ends.emplace_back(s.up_by, list[t]);
+  }
+  std::sort(ends.begin(), ends.end());
+  bool refined = false;
+  double v = 0.0;
+  for (size_t e = 0; e < ends.size(); ++e) {
+    const int c = ends[e].first, k = ends[e].second;
+    if (e == 0 || c != ends[e - 1].first) {
+      v = solve_candidate(ow, c);
+      refined = false;
+    }
+    if (!refined && residue_judge_entry_misses(&ow.judge, k)) {
+      residue_judge_refine(&ow.judge, &ow.w);
+      refined = true;
+      // The positions this candidate ended before the refinement.
+      for (size_t f = e; f > 0 && ends[f - 1].first == c; --f) {
+        retake_sides(ow, c, v * ow.w.values[ends[f - 1].second], &steps[ends[f - 1].second]);
+      }
+    }
+    if (refined) retake_sides(ow, c, v * ow.w.values[k], &steps[k]);
+  }
+}
+
 // Column-wise: per candidate one forward solve, read at the positions of all
-// requested basic columns at once.
+// requested basic columns at once; then the entries that end the steps are
+// checked (a threshold pivot left one 7.9e-8 off).
 int objsa_by_columns(ObjWork &ow, int begin, int end, double *lower, double *upper) {
   const ProblemData *d = ow.d;
   const int m = d->nrows;
@@ -405,6 +450,7 @@ int objsa_by_columns(ObjWork &ow, int begin, int end, double *lower, double *upp
                  [&] { return residue_judge_is_residue(&ow.judge, k); });
     }
   }
+  if (status == 0) check_deciders(ow, list, count, steps);
   for (int t = 0; status == 0 && t < count; ++t) {
     const int j = ow.sol->head[list[t]];
     finish_basic(ow, j, steps[list[t]], &lower[j - begin], &upper[j - begin]);

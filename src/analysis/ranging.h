@@ -192,20 +192,23 @@ RatioPass ranging_ratio_pass(const WorkVector &w, const double *x_b, const Basic
 // limits, visiting the nonzero list of the solved column w; entries that
 // residue(k) judges rounding residue of the solve take no part.  Only the
 // entries that end the interval are asked, and the pass runs again asking
-// every entry that would narrow it when one of those is residue.
+// every entry that would narrow it when one of those is residue.  The last
+// pass, with the entries that end it.
 template <class Residue>
-StepRange ranging_ratio_test(const WorkVector &w, const double *x_b, const BasicLimits &lim,
-                             RatioForm form, Residue residue) {
+RatioPass ranging_ratio_judged(const WorkVector &w, const double *x_b, const BasicLimits &lim,
+                               RatioForm form, Residue residue) {
   const RatioPass p = ranging_ratio_pass(w, x_b, lim, form, false, residue);
   const bool lo_real = p.lo_by < 0 || !residue(p.lo_by);
   bool up_real = lo_real;
   if (p.up_by != p.lo_by) up_real = p.up_by < 0 || !residue(p.up_by);
-  if (lo_real && up_real) return p.r;
-  return ranging_ratio_pass(w, x_b, lim, form, true, residue).r;
+  if (lo_real && up_real) return p;
+  return ranging_ratio_pass(w, x_b, lim, form, true, residue);
 }
 
-// The same for the vector w = B^-1 v the judge was begun with.
-StepRange ranging_ratio_test(const WorkVector &w, const double *x_b, const BasicLimits &lim,
+// The same for the vector w = B^-1 v the judge was begun with, its steps.
+// When an entry that ends a side misses in the rows it was solved from
+// (residue_judge_entry_misses), w is refined and judged again first.
+StepRange ranging_ratio_test(WorkVector *w, const double *x_b, const BasicLimits &lim,
                              RatioForm form, ResidueJudge *rj);
 
 // The nonbasic columns whose reduced cost has the wrong sign for their bound

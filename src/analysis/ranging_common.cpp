@@ -159,10 +159,15 @@ int basic_limits_build(const Problem *lp, BasicLimits *lim) {
   return 0;
 }
 
-StepRange ranging_ratio_test(const WorkVector &w, const double *x_b, const BasicLimits &lim,
+StepRange ranging_ratio_test(WorkVector *w, const double *x_b, const BasicLimits &lim,
                              RatioForm form, ResidueJudge *rj) {
-  return ranging_ratio_test(w, x_b, lim, form,
-                            [rj](int k) { return residue_judge_is_residue(rj, k); });
+  auto residue = [rj](int k) { return residue_judge_is_residue(rj, k); };
+  RatioPass p = ranging_ratio_judged(*w, x_b, lim, form, residue);
+  const bool misses = residue_judge_entry_misses(rj, p.lo_by) ||
+                      (p.up_by != p.lo_by && residue_judge_entry_misses(rj, p.up_by));
+  if (!misses) return p.r;
+  residue_judge_refine(rj, w);
+  return ranging_ratio_judged(*w, x_b, lim, form, residue).r;
 }
 
 PrimalRangeWork::~PrimalRangeWork() {

@@ -18,7 +18,7 @@ ZLV_EXPORT int ZLVrhssa(ZLVenv env, ZLVlp lp, int begin, int end, double *lower,
   if (status == 0) status = primal_range_work_init(env, lp, &rw);
   for (int i = begin; status == 0 && i <= end; ++i) {
     ranging_solve_unit_judged(lp, i, 1.0, &rw.w, &rw.judge);
-    StepRange t = ranging_ratio_test(rw.w, rw.x_b, rw.lim, RatioForm::kRhs, &rw.judge);
+    StepRange t = ranging_ratio_test(&rw.w, rw.x_b, rw.lim, RatioForm::kRhs, &rw.judge);
     wrong_signed_cap(rw, RatioForm::kRhs, &t);
     if (t.up < 0.0) t.up = 0.0;
     if (t.lo > 0.0) t.lo = 0.0;

@@ -100,7 +100,7 @@ SideRanges nonbasic_row(SideWork &sw, int i) {
   const char sense = sw.d->sense[i];
   // For an 'L' row the step t moves the right-hand side by -t.
   ranging_solve_unit_judged(sw.lp, i, sense == 'L' ? -1.0 : 1.0, &sw.w, &sw.judge);
-  StepRange t = ranging_ratio_test(sw.w, sw.x_b, sw.lim, RatioForm::kRhs, &sw.judge);
+  StepRange t = ranging_ratio_test(&sw.w, sw.x_b, sw.lim, RatioForm::kRhs, &sw.judge);
   wrong_signed_cap(sw, RatioForm::kRhs, &t);
   // A basic value beyond its limit by less than the tolerance gives a step
   // of the wrong sign: the held side may stay where it is.

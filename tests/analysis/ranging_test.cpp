@@ -805,6 +805,18 @@ TEST_F(RangingTest, MovesAreJudgedAgainstWhatTheBasisPromises) {
 //    1.96e4; solved once, its value took the last bits of x1 = 89.38 times
 //    2e11 and missed by 5.8e-3, and the upper bound of x3 got the lower end
 //    -1.03e-6 where it is 5.8e-8.
+//  - "threshold pivot": the factor's solve of B^-1 e_1 gives the entry of
+//    x0, 1.92e-20, 1.3e-4 off (row 0 of terms 1.3e-8 misses by 8e-13); it
+//    ends the lower end of row 1's right-hand side, -1.85691e15 where the
+//    basis gives -1.85666e15.
+//  - "pivot beside a basic bound": an entry of 2.29e-5 of B^-1 e_3 7.9e-8
+//    off (row 2 of terms 3.4e6 misses by 0.13) ended row 3's right-hand
+//    side 2.8e-8 off; the upper bound of the basic x3 ranged from the
+//    simplex's value of x3, 1.3e-8 off the basis's.
+//  - "lost neighbour": the solve of B^-1 e_3 gives x0 an exact 0 where the
+//    basis gives 3.8e-16, and x0's 1.8e9 in row 2 leaves the slack of row 2
+//    5.5e-5 off while every row of the slack's column holds; row 3's upper
+//    end was 7351671.7 where it is 7351260.2.
 TEST_F(RangingTest, FixedBasesGetTheExactRanges) {
   const struct {
     const char *name;
@@ -821,6 +833,43 @@ TEST_F(RangingTest, FixedBasesGetTheExactRanges) {
            "GRLL",
            {331992379.17326707, -76928440425661.469, -17874826698495.188, -2102645217.0667925},
            {0, 71.098965553150009, 0, 0})},
+      {"threshold pivot",
+       dense_model_sensed(1, {0.55669171000000006, 0, 57788208200, -874563262},
+                          {0, 0, -kInf, -0.0052246129600000005},
+                          {kInf, kInf, 4.3510022800000008e-05, 5.6050967199999997},
+                          {{328918176000, 871.35642999999993, -4.6801044799999996e-06,
+                            -3.4983040700000001},
+                           {-62699152.899999999, 553.371803, 741.34565699999996, 0},
+                           {0, -22.994691899999999, 0, 0}},
+                          "GRE", {11825983.020232748, -477617958.85628897, -2769.2596674574575},
+                          {0, 465.02092930999993, 0})},
+      {"pivot beside a basic bound",
+       dense_model_sensed(
+           1, {67059.6825, 0, 4.37287975e-10, 4.7863765499999995e-06},
+           {0, -8676.06653, -kInf, -0.00459511242},
+           {kInf, 0.00272843928, 0.00933465147, 0.00036162634000000003},
+           {{-0.206477602, -4.73391233e-05, -3.24222941e-08, 0},
+            {0, 0, 0, 8.12567526e-08},
+            {376746.099, -4.22615678e-06, 8.9479069e-09, -73762467300},
+            {-0.223336596, -420.21314900000004, 0, 5.995358460000001e-05},
+            {-815.5735930000001, -627928.268, 0.0680825409, 1.26895929e-10}},
+           "RRRRE",
+           {-1630.8843783748398, -0.92191917, 1292004817.4034042, -765.9057419480527,
+            -2796910.2099879766},
+           {1498.336825, 29478.86451917, 0.066194406699, 0.9192025174710001, 0})},
+      {"lost neighbour",
+       dense_model_sensed(
+           1, {16833223.400000002, 15.3555858, -663523.291, -1.21379499e-06},
+           {-7.20551541, 0, -kInf, 0}, {kInf, kInf, 0.8634391360000001, kInf},
+           {{-958841098.0000001, 0.0239899369, 1.50511124, 0},
+            {-91012365500, 0, -3.0944450900000002, 0.0195052058},
+            {1847988630.0000002, 0.0714938459, 0, 7.33273662e-06},
+            {-0.252694044, 0, 0, 0.000577054518},
+            {0, 0, -56151.7106, 7.863913359999999e-06}},
+           "RGLER",
+           {-291518775090714.8, -2.767070932193134e+16, 561848446967346.3, -76826.98501122446,
+            219701.35200870884},
+           {48648.720710418, 0, 0, 0, 944871.8074000002})},
   };
   for (const auto &c : cases) {
     int compared = 0;

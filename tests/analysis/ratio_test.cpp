@@ -62,7 +62,7 @@ TEST(RangingRatioTest, BothFormsAndSkippedZeros) {
     // cancelled entries are residue.
     const WorkVector v = w.view();
     const auto residue = [&v](int k) { return std::fabs(v.values[k]) < 1e-12; };
-    const StepRange r = ranging_ratio_test(v, x_b.data(), l.lim, c.form, residue);
+    const StepRange r = ranging_ratio_judged(v, x_b.data(), l.lim, c.form, residue).r;
     EXPECT_DOUBLE_EQ(r.lo, c.lo) << c.what;
     EXPECT_DOUBLE_EQ(r.up, c.up) << c.what;
   }

@@ -42,6 +42,29 @@ namespace {
 // Rounds of refinement of a solve at most: one brings back what a solve
 // dropped, a second what the first dropped of its own residual.
 constexpr int kRefineRounds = 2;
+// Judging whether an entry that ends a range may be wrong beyond rounding
+// (residue_judge_entry_misses).  The rows read are those where the entry's
+// column has an entry of at least kLargeEntryShare of its largest.  Such a
+// row misses when it misses by more than the judge's share of its terms and
+// by more than kVectorMissShare of the vector's size (which rounding in the
+// rows of an ill-conditioned basis passes only now and then) or
+// kEntryMissShare of the entry's own term there (that much of the entry may
+// be wrong).  A threshold pivot of the factor left an entry 7.9e-8 off: its
+// row of terms 3.4e6 missed by 0.13 where the entry's term was 1.7e6.  An
+// entry whose term is below kSmallTermShare of the vector's size is also
+// judged by its neighbours' rows.
+constexpr double kLargeEntryShare = 0.1;
+constexpr double kVectorMissShare = 1e-13;
+constexpr double kEntryMissShare = 1e-9;
+constexpr double kSmallTermShare = 1e-3;
+// The row entries a check reads: the first rows at most kCheckWorkFactor
+// times the entries of the solve and its right-hand side (a check costs
+// about what the solve did; a dense row of B beside a short solve is
+// left out), the neighbours' rows twice what the first read, each beyond
+// kNearWorkFloor (a first row of 3 entries still reaches the rows of a
+// 5 x 4 basis).
+constexpr long kCheckWorkFactor = 4;
+constexpr long kNearWorkFloor = 64;
 
 // The basic column at position k (structural, range, slack or artificial).
 ColumnView basic_column(const ResidueJudge &rj, int k) {
@@ -137,19 +160,23 @@ bool build_rows(ResidueJudge *rj) {
   return true;
 }
 
-// Row i's residual (B w - v)_i and terms, from the row-wise copy of B.
-void measure_row(ResidueJudge *rj, int i) {
-  const double *w = rj->w->values;
-  double sum = -rj->v_dense[i];
-  double terms = std::fabs(rj->v_dense[i]);
-  for (int e = rj->row_beg[i]; e < rj->row_beg[i + 1]; ++e) {
-    const double t = rj->row_val[e] * w[rj->row_pos[e]];
+// Row i's residual (B w - v)_i of the vector begun, with v scattered into
+// v_dense, and the size of its terms, from the row-wise copy of B; nothing
+// of the judgment's own arrays written.
+double row_residual(const ResidueJudge &rj, int i, double *terms) {
+  const double *w = rj.w->values;
+  double sum = -rj.v_dense[i];
+  *terms = std::fabs(rj.v_dense[i]);
+  for (int e = rj.row_beg[i]; e < rj.row_beg[i + 1]; ++e) {
+    const double t = rj.row_val[e] * w[rj.row_pos[e]];
     sum += t;
-    terms += std::fabs(t);
+    *terms += std::fabs(t);
   }
-  rj->residual[i] = sum;
-  rj->terms[i] = terms;
+  return sum;
 }
+
+// Row i's residual and terms into the judgment's arrays.
+void measure_row(ResidueJudge *rj, int i) { rj->residual[i] = row_residual(*rj, i, &rj->terms[i]); }
 
 // The full judgment of the vector begun: marks its residue positions.  Only
 // the rows of the candidates (entries not real by size alone) are measured.
@@ -252,6 +279,111 @@ void add_fix(ResidueJudge *rj, WorkVector *w) {
   for (int q = 0; q < w->count; ++q) rj->residue[w->index[q]] = 0;
 }
 
+// Rounds of refinement of w = B^-1 v: while a row of B w = v misses, its
+// residual solved and added.
+void refine_rounds(ResidueJudge *rj, const ColumnView &v, WorkVector *w) {
+  for (int round = 0; round < kRefineRounds; ++round) {
+    if (measure_residual(rj, v, *w) == 0) break;
+    int count = 0;
+    for (int t = 0; t < rj->row_count; ++t) {
+      const int i = rj->rows[t];
+      if (rj->residual[i] == 0.0) continue;
+      rj->fix_rows[count] = i;
+      rj->fix_vals[count++] = rj->residual[i];
+    }
+    clear_rows(rj);
+    lifted_solve(rj->lp, ColumnView{count, rj->fix_rows, rj->fix_vals}, rj->lifted, &rj->fix);
+    add_fix(rj, w);
+    vec_clear(&rj->fix);
+  }
+  clear_rows(rj);
+}
+
+// The size of the vector begun, taken at its first question.
+double judge_size(ResidueJudge *rj) {
+  if (rj->size >= 0.0) return rj->size;
+  residue_judge_norms(rj);
+  double size = 0.0;
+  for (int e = 0; e < rj->v.count; ++e) size += std::fabs(rj->v.values[e]);
+  for (int q = 0; q < rj->w->count; ++q) {
+    const int p = rj->w->index[q];
+    size += rj->col_max[p] * std::fabs(rj->w->values[p]);
+  }
+  rj->size = size;
+  return size;
+}
+
+// The rows read while an entry is checked (residue_judge_entry_misses),
+// each once, and the row entries read.
+struct EntryCheck {
+  ResidueJudge *rj;
+  double noise;  // kVectorMissShare of the vector's size
+  long work = 0;
+  // Whether row i misses beyond rounding and by more than `bound`; false
+  // for a row read before.
+  bool row_misses(int i, double bound) {
+    if (rj->touched[i]) return false;
+    touch_row(rj, i);
+    work += rj->row_beg[i + 1] - rj->row_beg[i];
+    double terms = 0.0;
+    const double r = std::fabs(row_residual(*rj, i, &terms));
+    return r > rj->share * terms && r > bound;
+  }
+};
+
+// Whether a row where entry k's column has a large entry misses beyond
+// rounding or by more than kEntryMissShare of the entry's term there: the
+// rows that show an error of the entry most (within the check's budget).
+bool own_rows_miss(EntryCheck *check, int k) {
+  const ResidueJudge &rj = *check->rj;
+  const double wk = rj.w->values[k];
+  const ColumnView cv = basic_column(rj, k);
+  const double large = kLargeEntryShare * rj.col_max[k];
+  const long budget = kCheckWorkFactor * (rj.w->count + rj.v.count) + kNearWorkFloor;
+  for (int e = 0; e < cv.count; ++e) {
+    const int i = cv.rows[e];
+    if (std::fabs(cv.values[e]) < large) continue;
+    if (check->work + rj.row_beg[i + 1] - rj.row_beg[i] > budget) continue;
+    const double own = std::fabs(cv.values[e] * wk);
+    if (check->row_misses(i, std::fmin(check->noise, kEntryMissShare * own))) return true;
+  }
+  return false;
+}
+
+// Through each such row where entry k's term is small beside the vector,
+// whether a row of a column that meets it with an entry not real by its
+// size misses by more than kEntryMissShare of k's term, carried into the
+// row by the ratio of the two entries of that column: an entry lost by the
+// solve (an exact 0 where 3.8e-16 belongs, times 1.8e9 in the row of an
+// entry of 1.3e-2) leaves the entry beside it wrong in rows that hold, and
+// shows in its own.  Reads about twice as many row entries as the first
+// rows.
+bool near_rows_miss(EntryCheck *check, int k) {
+  const ResidueJudge &rj = *check->rj;
+  const WorkVector &w = *rj.w;
+  const ColumnView cv = basic_column(rj, k);
+  const double large = kLargeEntryShare * rj.col_max[k];
+  const double small = kSmallTermShare * rj.size;
+  const long budget = 2 * check->work + kNearWorkFloor;
+  for (int e = 0; e < cv.count && check->work < budget; ++e) {
+    const int i = cv.rows[e];
+    const double own = std::fabs(cv.values[e] * w.values[k]);
+    if (std::fabs(cv.values[e]) < large || own >= small) continue;
+    for (int f = rj.row_beg[i]; f < rj.row_beg[i + 1] && check->work < budget; ++f) {
+      const int p = rj.row_pos[f];
+      ++check->work;
+      if (p == k || judge_real_by_size(rj, p, w.values[p])) continue;
+      const double reach = kEntryMissShare * own / std::fabs(rj.row_val[f]);
+      const ColumnView near = basic_column(rj, p);
+      check->work += near.count;
+      for (int g = 0; g < near.count; ++g) {
+        if (check->row_misses(near.rows[g], reach * std::fabs(near.values[g]))) return true;
+      }
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 double ranging_lift(double largest) {
@@ -270,21 +402,29 @@ void residue_judge_solve(ResidueJudge *rj, const ColumnView &v, WorkVector *w) {
 
 void residue_judge_solve_refined(ResidueJudge *rj, const ColumnView &v, WorkVector *w) {
   residue_judge_solve(rj, v, w);
-  for (int round = 0; round < kRefineRounds; ++round) {
-    if (measure_residual(rj, v, *w) == 0) break;
-    int count = 0;
-    for (int t = 0; t < rj->row_count; ++t) {
-      const int i = rj->rows[t];
-      if (rj->residual[i] == 0.0) continue;
-      rj->fix_rows[count] = i;
-      rj->fix_vals[count++] = rj->residual[i];
-    }
-    clear_rows(rj);
-    lifted_solve(rj->lp, ColumnView{count, rj->fix_rows, rj->fix_vals}, rj->lifted, &rj->fix);
-    add_fix(rj, w);
-    vec_clear(&rj->fix);
-  }
+  refine_rounds(rj, v, w);
+}
+
+bool residue_judge_entry_misses(ResidueJudge *rj, int k) {
+  const double wk = k < 0 ? 0.0 : rj->w->values[k];
+  if (wk == 0.0) return false;
+  // Without room for the rows the entry stands as solved.
+  if (!rj->rows_built && (rj->row_beg || !build_rows(rj))) return false;
+  EntryCheck check{rj, kVectorMissShare * judge_size(rj)};
+  const ColumnView &v = rj->v;
+  for (int e = 0; e < v.count; ++e) rj->v_dense[v.rows[e]] = v.values[e];
   clear_rows(rj);
+  const bool misses = own_rows_miss(&check, k) || near_rows_miss(&check, k);
+  clear_rows(rj);
+  for (int e = 0; e < v.count; ++e) rj->v_dense[v.rows[e]] = 0.0;
+  return misses;
+}
+
+void residue_judge_refine(ResidueJudge *rj, WorkVector *w) {
+  const ColumnView v = rj->v;
+  residue_judge_end(rj);
+  refine_rounds(rj, v, w);
+  residue_judge_begin(rj, w, v);
 }
 
 bool judge_real_by_size(const ResidueJudge &rj, int k, double wk) {
@@ -364,17 +504,7 @@ void residue_judge_begin(ResidueJudge *rj, const WorkVector *w, const ColumnView
 bool residue_judge_is_residue(ResidueJudge *rj, int k) {
   const double wk = rj->w->values[k];
   if (wk == 0.0) return true;
-  if (rj->size < 0.0) {
-    // The vector's size, at its first question.
-    residue_judge_norms(rj);
-    double size = 0.0;
-    for (int e = 0; e < rj->v.count; ++e) size += std::fabs(rj->v.values[e]);
-    for (int q = 0; q < rj->w->count; ++q) {
-      const int p = rj->w->index[q];
-      size += rj->col_max[p] * std::fabs(rj->w->values[p]);
-    }
-    rj->size = size;
-  }
+  judge_size(rj);
   if (judge_real_by_size(*rj, k, wk)) return false;
   if (!rj->judged) judge_all(rj);
   return rj->residue[k] != 0;

@@ -94,6 +94,17 @@ void residue_judge_solve(ResidueJudge *rj, const ColumnView &v, WorkVector *w);
 // pattern: for the calls that hand out one vector, not for the ranges'
 // many.  Does not begin the judgment.
 void residue_judge_solve_refined(ResidueJudge *rj, const ColumnView &v, WorkVector *w);
+// Whether entry k of the vector begun may be wrong beyond rounding: a row
+// where its basic column is large misses by more than the judge's share of
+// its terms and by more than a small share of the vector or of the entry's
+// own term there (the factor's threshold pivots leave such misses), or, for
+// an entry small beside the vector, a row of a neighbouring column that
+// meets it misses.  Reads about as many row entries as the solve had; for
+// the entries that end a range.  False for k < 0 or a zero entry.
+bool residue_judge_entry_misses(ResidueJudge *rj, int k);
+// Refines the vector begun, w = B^-1 v, as residue_judge_solve_refined does,
+// and begins judging it again.
+void residue_judge_refine(ResidueJudge *rj, WorkVector *w);
 // Allocates the judge of lp's final basis; 0 or ZLV_ERR_NO_MEMORY.  The
 // norms and the row-wise copy of B are filled when first needed.
 int residue_judge_init(Problem *lp, ResidueJudge *rj);
