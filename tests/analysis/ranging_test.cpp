@@ -1010,6 +1010,13 @@ TEST_F(RangingTest, MovesWithinTheRangesOfKnownOptimumLpsKeepTheirObjective) {
 //    lower one to -16664: moved there, x2 goes to the other bound and the
 //    optimum is 6.6e-3 below the prediction, or the prediction 6.7e-5 above
 //    it.
+//  - "freed by a partner of zero cost": x2 at its upper bound with a reduced
+//    cost of +1.2e-11 (a minimization, unscaled) and no lower bound; alone
+//    it pushes x0 and so row 1's range column, which stop it at 0.058.  Row
+//    2's slack, of dual 0, takes that push off x0 at no cost, and the two
+//    then move until x1 reaches 0, at 2.1e10.  Row 3's right-hand side
+//    moved down raises x1 and frees them further: its range reached
+//    -7.1e10, where the optimum was 4% below the prediction.
 // Every datum moved 0.999 of the way to each end of its range keeps the
 // objective the final basis predicts, under every simplex method with
 // presolve on and off.
@@ -1055,6 +1062,18 @@ TEST_F(RangingTest, WrongSignedReducedCostEndsTheRangesThatFreeItsColumn) {
                           "LLGG",
                           {6148775730369.5605, 3.1294873120239179, -830917.41300063313,
                            58978011805542.688})},
+      {"freed by a partner of zero cost", -1,
+       dense_model_sensed(1, {0, 66.532350899999997, 0, 242.72055300000002},
+                          {-88.876178400000015, 0, -kInf, -73.80037320000001},
+                          {0.00066196474199999998, kInf, 0.46819923200000002, kInf},
+                          {{0, -7.0638009300000002e-10, 0, 49627922200},
+                           {-48217874.700000003, 87.698443800000007, 0, 2.1060478800000003e-09},
+                           {-44187721, -6.8731566700000002, -0.73234500800000002, 0},
+                           {0, -69052267.399999991, 1.2351414900000001e-05, 0}},
+                          "GRGL",
+                          {324161573464493.5, 0.32859047929789309, -0.32550763690203849,
+                           -258303.79783467841},
+                          {0, 98521.234692697588, 0, 0})},
   };
   for (const auto &c : cases) {
     for (int presolve : {0, 1}) {
