@@ -17,6 +17,12 @@
 // reaches kGainShare of the objective.  On the other side theta_k shrinks
 // to 0 by the time a blocker reaches its limit, where the ratio test ends
 // the range: the gain there stays below the one the simplex accepted.
+// A nonbasic column whose move costs nothing (its reduced cost zero, or of
+// the wrong sign too) and pushes a lone blocker back takes the column's
+// push off it: the two move together at the column's rate, as far as the
+// blockers of that joint move allow (a tight row of dual 0 took x0's push
+// off a wrong-signed x2, whose joint move then reached 2.1e10 and gained
+// 0.25), and ranges end for either move.
 // A blocker's own limit moved away from it frees the column just as well,
 // when it blocks alone: the bound of a basic column ends there too.  So
 // does a bound of a column that its own other bound stops first (or alone):
@@ -133,6 +139,128 @@ int list_blockers(PrimalRangeWork *rw, int s, double *least_out) {
   return 0;
 }
 
+// Scratch of the joint moves: the solved column of the wrong-signed column
+// (by position), a row of B^-1 (by row) and its unit right-hand side.
+struct JointWork {
+  double *w = nullptr;
+  double *rho = nullptr;
+  double *unit = nullptr;
+  JointWork() = default;
+  JointWork(const JointWork &) = delete;
+  JointWork &operator=(const JointWork &) = delete;
+  ~JointWork() {
+    mem_free(w);
+    mem_free(rho);
+    mem_free(unit);
+  }
+  bool init(int m) {
+    const size_t size = static_cast<size_t>(m > 0 ? m : 1);
+    w = mem_calloc_n<double>(size);
+    rho = mem_calloc_n<double>(size);
+    unit = mem_calloc_n<double>(size);
+    return w && rho && unit;
+  }
+};
+
+// The nonbasic column that frees basic position q at no cost from a push
+// dq of column j: the one of the largest |alpha_qk| = |(B^-1 a_k)_q| among
+// those whose move in their free direction costs nothing and moves x_q
+// against dq.  Its index, direction (*dir) and alpha; -1 for none.
+int free_partner(PrimalRangeWork *rw, JointWork *jw, const double *pi, const double *dj, int j,
+                 int q, double dq, int *dir, double *alpha_out) {
+  const ProblemData *d = rw->d;
+  const int m = d->nrows;
+  jw->unit[q] = 1.0;
+  lu_btran(rw->lp->lu, jw->unit, jw->rho);
+  jw->unit[q] = 0.0;
+  int best = -1;
+  double best_size = 0.0;
+  for (int k = 0; k < d->ncols_slk; ++k) {
+    if (k == j) continue;
+    const int cs = rw->sol->cstat[k];
+    if (cs != COL_AT_LOWER && cs != COL_AT_UPPER) continue;
+    if (k < d->ncols_rng && d->lbkind[k] != kBoundInfinite && d->ubkind[k] != kBoundInfinite &&
+        d->lb[k] == d->ub[k]) {
+      continue;
+    }
+    const int s = cs == COL_AT_LOWER ? 1 : -1;
+    const double rc = stored_reduced_cost(rw->lp, pi, dj, k);
+    if (s * rc > 0.0 && !reduced_cost_is_residue(*rw, pi, rc, k)) continue;
+    ColumnView cv;
+    colview_get(rw->lp, k, &cv);
+    double alpha = 0.0, terms = 0.0;
+    for (int e = 0; e < cv.count; ++e) {
+      const double t = jw->rho[cv.rows[e]] * cv.values[e];
+      alpha += t;
+      terms += std::fabs(t);
+    }
+    // Moving k by s changes x_q by -s alpha.
+    const bool back = (-s * alpha > 0.0) != (dq > 0.0);
+    if (!back || ranging_is_residue_of(alpha, terms, kRangeResidueShare)) continue;
+    if (std::fabs(alpha) > best_size) {
+      best = k;
+      best_size = std::fabs(alpha);
+      *dir = s;
+      *alpha_out = alpha;
+    }
+  }
+  for (int i = 0; i < m; ++i) jw->rho[i] = 0.0;
+  return best;
+}
+
+// Appends the blockers of the joint move of column j (moved in direction s,
+// its solved column in jw->w, its lone blocker the last one listed) with a
+// free partner, where that move goes further (*least then its ratio).
+// 0 or ZLV_ERR_NO_MEMORY.
+int join_free_partner(PrimalRangeWork *rw, JointWork *jw, const double *pi, const double *dj, int j,
+                      int s, double *least) {
+  WrongSigned &ws = rw->wrong;
+  const int first = ws.length;
+  const int entry = ws.pos[first - 1];
+  const int q = entry >= 0 ? entry : ~entry;
+  const double dq = -s * jw->w[q];
+  int dir = 0;
+  double alpha = 0.0;
+  const int k = free_partner(rw, jw, pi, dj, j, q, dq, &dir, &alpha);
+  if (k < 0) return 0;
+  // k moves by dir * sigma per unit of j's move, holding x_q.
+  const double sigma = std::fabs(dq / alpha);
+  const ProblemData *d = rw->d;
+  double own = -1.0;  // the joint move's end at k's other bound
+  if (k < d->ncols_rng && d->lbkind[k] != kBoundInfinite && d->ubkind[k] != kBoundInfinite) {
+    own = (d->ub[k] - d->lb[k]) / sigma;
+  }
+  ranging_solve_column_judged(rw->lp, k, &rw->w, &rw->judge);
+  const int m = d->nrows;
+  double joint_least = -1.0;
+  // The joint change of each basic value, then its blockers.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int p = 0; p < m; ++p) {
+      if (p == q) continue;
+      const double a = -s * jw->w[p], b = -dir * sigma * rw->w.values[p];
+      const double dx = a + b;
+      if (dx == 0.0 || ranging_is_residue_of(dx, std::fabs(a) + std::fabs(b), kRangeResidueShare)) {
+        continue;
+      }
+      const double r = room(*rw, p, dx);
+      if (r < 0.0) continue;
+      const double ratio = r / std::fabs(dx);
+      if (pass == 0) {
+        if (joint_least < 0.0 || ratio < joint_least) joint_least = ratio;
+      } else if (ratio == joint_least && !add_blocker(&ws, dx < 0.0 ? p : ~p, std::fabs(dx))) {
+        residue_judge_end(&rw->judge);
+        return ZLV_ERR_NO_MEMORY;
+      }
+    }
+    // Nothing added when the joint move goes no further, or its partner's
+    // own bound ends it first.
+    if (pass == 0 && (joint_least <= *least || (own >= 0.0 && own <= joint_least))) break;
+  }
+  residue_judge_end(&rw->judge);
+  if (ws.length > first) *least = joint_least;
+  return 0;
+}
+
 // The stored minimization cost of internal column j (logicals 0).
 double stored_cost(const ProblemData *d, int j) {
   return j < d->ncols ? d->objsen * d->obj[j] : 0.0;
@@ -189,8 +317,9 @@ int wrong_signed_build(Environment *env, PrimalRangeWork *rw) {
   WrongSigned &ws = rw->wrong;
   double *pi = mem_alloc_n<double>(static_cast<size_t>(m > 0 ? m : 1));
   double *dj = mem_alloc_n<double>(static_cast<size_t>(n > 0 ? n : 1));
-  ws.beg = mem_alloc_n<int32_t>(static_cast<size_t>(d->ncols_slk) + 1);
-  ws.cost = mem_alloc_n<double>(static_cast<size_t>(d->ncols_slk) + 1);
+  // Each column with its joint move.
+  ws.beg = mem_alloc_n<int32_t>(2 * static_cast<size_t>(d->ncols_slk) + 1);
+  ws.cost = mem_alloc_n<double>(2 * static_cast<size_t>(d->ncols_slk) + 1);
   ws.own = mem_alloc_n<int32_t>(static_cast<size_t>(n > 0 ? n : 1));
   ws.own_cost = mem_alloc_n<double>(static_cast<size_t>(n > 0 ? n : 1));
   int status = pi && dj && ws.beg && ws.cost && ws.own && ws.own_cost ? 0 : ZLV_ERR_NO_MEMORY;
@@ -202,6 +331,7 @@ int wrong_signed_build(Environment *env, PrimalRangeWork *rw) {
   if (status == 0) ws.beg[0] = 0;
   ws.gain = kGainShare * (1.0 + std::fabs(objective));
   double *y = nullptr;  // fresh duals, once a column has the wrong sign
+  JointWork jw;
   for (int j = 0; status == 0 && j < d->ncols_slk; ++j) {
     if (rw->sol->cstat[j] == COL_BASIC) continue;
     double rc = stored_reduced_cost(rw->lp, pi, dj, j);
@@ -222,15 +352,30 @@ int wrong_signed_build(Environment *env, PrimalRangeWork *rw) {
     double least = -1.0;
     status = list_blockers(rw, s, &least);
     residue_judge_end(&rw->judge);
+    if (ws.length > first) {
+      ws.cost[ws.count] = std::fabs(rc);
+      ws.beg[++ws.count] = ws.length;
+    }
+    // The joint move with a free partner, as a column of its own.
+    if (status == 0 && ws.length - first == 1) {
+      if (!jw.w && !jw.init(m)) {
+        status = ZLV_ERR_NO_MEMORY;
+        break;
+      }
+      for (int e = 0; e < rw->w.count; ++e) jw.w[rw->w.index[e]] = rw->w.values[rw->w.index[e]];
+      status = join_free_partner(rw, &jw, pi, dj, j, s, &least);
+      for (int p = 0; p < m; ++p) jw.w[p] = 0.0;
+      if (ws.length > ws.beg[ws.count]) {
+        ws.cost[ws.count] = std::fabs(rc);
+        ws.beg[++ws.count] = ws.length;
+      }
+    }
     // A structural whose own other bound stops it first.
     if (j < d->ncols && d->lbkind[j] != kBoundInfinite && d->ubkind[j] != kBoundInfinite &&
         (least < 0.0 || d->ub[j] - d->lb[j] <= least)) {
       ws.own[ws.owns] = j;
       ws.own_cost[ws.owns++] = std::fabs(rc);
     }
-    if (ws.length == first) continue;
-    ws.cost[ws.count] = std::fabs(rc);
-    ws.beg[++ws.count] = ws.length;
   }
   vec_clear(&rw->w);
   mem_free(y);

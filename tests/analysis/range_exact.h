@@ -202,39 +202,94 @@ constexpr double kGainShare = 1e-9;
 template <class T>
 std::vector<T> column_of(const Basis<T> &s, int k, double sign);
 
+// The blockers of a move that changes x_B by a per unit (position `skip`
+// held): the positions pushed toward a limit with the least ratio of room
+// to push, into c; false for none.
+template <class T>
+bool blockers_of(const Basis<T> &s, const std::vector<T> &a, int skip, WrongSigned<T> *c,
+                 T *least) {
+  bool any = false;
+  c->pos.clear(), c->toward.clear(), c->push.clear();
+  for (int q = 0; q < s.m; ++q) {
+    if (q == skip || is_zero(a[q])) continue;
+    const int v = s.head[q];
+    const bool down = a[q] < T(0);
+    if (down ? s.lo_inf[v] : s.up_inf[v]) continue;
+    T room = down ? T(s.xb[q] - s.lo[v]) : T(s.up[v] - s.xb[q]);
+    if (room < T(0)) room = T(0);
+    const T push = down ? T(-a[q]) : a[q];
+    const T ratio = room / push;
+    if (any && ratio > *least) continue;
+    if (!any || ratio < *least) c->pos.clear(), c->toward.clear(), c->push.clear();
+    any = true;
+    *least = ratio;
+    c->pos.push_back(q);
+    c->toward.push_back(down ? 1 : -1);
+    c->push.push_back(push);
+  }
+  return any;
+}
+
+// Whether nonbasic column k can move (not basic, not fixed).
+template <class T>
+bool movable(const Basis<T> &s, int k) {
+  const int st = s.status[k];
+  if (st != 0 && st != 2) return false;
+  return s.lo_inf[k] || s.up_inf[k] || s.lo[k] != s.up[k];
+}
+
+// A lone blocker q of the move a of column k that a nonbasic column whose
+// move costs nothing (reduced cost zero or of the wrong sign) pushes back
+// (the one of the largest push on q) no longer stops it: the two move
+// together as far as the blockers of that joint move allow.  Those blockers
+// into *joint, when the joint move goes further (*least then its ratio) and
+// the partner's own other bound does not end it first; false otherwise.
+template <class T>
+bool join_free_partner(const Basis<T> &s, int k, const std::vector<T> &a,
+                       const WrongSigned<T> &c, WrongSigned<T> *joint, T *least) {
+  const int q = c.pos[0];
+  int partner = -1;
+  std::vector<T> b;
+  for (int p = 0; p < s.n + s.m; ++p) {
+    if (p == k || !movable(s, p)) continue;
+    const int sp = s.status[p];
+    if (sp == 0 ? s.d[p] > T(0) : s.d[p] < T(0)) continue;
+    std::vector<T> bp = column_of(s, p, sp == 0 ? -1.0 : 1.0);
+    if (is_zero(bp[q]) || (bp[q] > T(0)) == (a[q] > T(0))) continue;
+    if (partner < 0 || abs(bp[q]) > abs(b[q])) partner = p, b = bp;
+  }
+  if (partner < 0) return false;
+  const T sigma = abs(a[q] / b[q]);
+  std::vector<T> both(s.m);
+  for (int r = 0; r < s.m; ++r) both[r] = a[r] + sigma * b[r];
+  joint->cost = c.cost;
+  T joint_least(0);
+  if (!blockers_of(s, both, q, joint, &joint_least) || joint_least <= *least) return false;
+  if (!s.lo_inf[partner] && !s.up_inf[partner] &&
+      T(s.up[partner] - s.lo[partner]) / sigma <= joint_least) {
+    return false;
+  }
+  *least = joint_least;
+  return true;
+}
+
 template <class T>
 std::vector<WrongSigned<T>> wrong_signed(const Basis<T> &s) {
   std::vector<WrongSigned<T>> out;
   for (int k = 0; k < s.n + s.m; ++k) {
     const int st = s.status[k];
-    if (st != 0 && st != 2) continue;
-    if (!s.lo_inf[k] && !s.up_inf[k] && s.lo[k] == s.up[k]) continue;
+    if (!movable(s, k)) continue;
     const bool wrong = st == 0 ? s.d[k] < T(0) : s.d[k] > T(0);
     if (!wrong) continue;
     // Moving k by dir changes x_B by -dir B^-1 a_k.
     const std::vector<T> a = column_of(s, k, st == 0 ? -1.0 : 1.0);
     WrongSigned<T> c;
     c.cost = st == 0 ? T(-s.d[k]) : T(s.d[k]);
-    bool any = false;
     T least(0);
-    for (int q = 0; q < s.m; ++q) {
-      if (is_zero(a[q])) continue;
-      const int v = s.head[q];
-      const bool down = a[q] < T(0);
-      if (down ? s.lo_inf[v] : s.up_inf[v]) continue;
-      T room = down ? T(s.xb[q] - s.lo[v]) : T(s.up[v] - s.xb[q]);
-      if (room < T(0)) room = T(0);
-      const T push = down ? T(-a[q]) : a[q];
-      const T ratio = room / push;
-      if (any && ratio > least) continue;
-      if (!any || ratio < least) c.pos.clear(), c.toward.clear(), c.push.clear();
-      any = true;
-      least = ratio;
-      c.pos.push_back(q);
-      c.toward.push_back(down ? 1 : -1);
-      c.push.push_back(push);
-    }
-    if (any) out.push_back(c);
+    if (!blockers_of(s, a, -1, &c, &least)) continue;
+    out.push_back(c);
+    WrongSigned<T> joint;
+    if (c.pos.size() == 1 && join_free_partner(s, k, a, c, &joint, &least)) out.push_back(joint);
   }
   return out;
 }
@@ -384,15 +439,12 @@ double own_bound_room(const Basis<T> &s, int k) {
   if ((st != 0 && st != 2) || s.lo_inf[k] || s.up_inf[k] || s.lo[k] == s.up[k]) return inf;
   if (!(st == 0 ? s.d[k] < T(0) : s.d[k] > T(0))) return inf;
   const std::vector<T> a = column_of(s, k, st == 0 ? -1.0 : 1.0);
-  const T own = s.up[k] - s.lo[k];
-  for (int q = 0; q < s.m; ++q) {
-    if (is_zero(a[q])) continue;
-    const int v = s.head[q];
-    const bool down = a[q] < T(0);
-    if (down ? s.lo_inf[v] : s.up_inf[v]) continue;
-    T room = down ? T(s.xb[q] - s.lo[v]) : T(s.up[v] - s.xb[q]);
-    if (room < T(0)) room = T(0);
-    if (room / (down ? T(-a[q]) : a[q]) < own) return inf;
+  WrongSigned<T> c;
+  T least(0);
+  if (blockers_of(s, a, -1, &c, &least)) {
+    WrongSigned<T> joint;
+    if (c.pos.size() == 1) join_free_partner(s, k, a, c, &joint, &least);
+    if (least < T(s.up[k] - s.lo[k])) return inf;
   }
   T objective(0);
   for (int j = 0; j < s.n + s.m; ++j) objective += s.cost[j] * s.value[j];

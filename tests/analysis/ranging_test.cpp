@@ -26,6 +26,7 @@
 #include "zolva.h"
 
 #if ZOLVA_HAVE_GMP
+#include "exact_lp.h"
 #include "range_exact.h"
 #endif
 
@@ -644,9 +645,37 @@ int compare_with_exact(ZLVenv env, ZLVlp lp, const DenseLp &p, const std::string
   return compared;
 }
 
+// p with the datum of move b set to its moved value.
+DenseLp moved_model(const DenseLp &p, const range_moves::Broken &b) {
+  DenseLp q = p;
+  switch (b.datum) {
+    case range_moves::Datum::kCost: q.obj[b.index] = b.to; break;
+    case range_moves::Datum::kRhs: q.rhs[b.index] = b.to; break;
+    case range_moves::Datum::kLower: q.lb[b.index] = b.to; break;
+    case range_moves::Datum::kUpper: q.ub[b.index] = b.to; break;
+  }
+  return q;
+}
+
+// Whether the moved LP's optimum, in rational arithmetic, is the one the
+// basis predicts: then the range held, and a solve in double precision that
+// ended elsewhere is judged by its tolerances, not by the range.  Such a
+// solve can meet rows only to their tolerance under duals of 2.5e13 (a row
+// missed by 2e-11, within it, lowered the objective by 500), stop at a
+// reduced cost below the optimality tolerance that a column of value 8.1e13
+// multiplies (4.6e-7, the objective 3.7e7 off), or find no factor of a basis
+// whose duals reach 1.7e27.
+bool exact_optimum_is_predicted(const DenseLp &p, const range_moves::Broken &b) {
+  exact_lp::MipTruth t;
+  if (!exact_lp::enumerate_mip(moved_model(p, b), "", 1, &t)) return false;
+  return t.verdict == exact_lp::Verdict::kOptimal &&
+         std::fabs(t.optimum.get_d() - b.predicted) <= b.allowed;
+}
+
 // Moves every cost, right-hand side and bound of the solved lp 0.999 of the
 // way to each end of its range and solves again from its final basis by
-// `solve`: each objective is the one the basis, computed exactly, predicts.
+// `solve`: each objective is the one the basis, computed exactly, predicts,
+// or, where the solve misses it, the moved LP's exact optimum is.
 // Not for an LP that has no finite optimum from that basis on
 // (range_exact.h): the basis then promises no objective to keep.
 void check_moves(ZLVenv env, ZLVlp lp, const DenseLp &p, int (*solve)(ZLVenv, ZLVlp),
@@ -668,7 +697,9 @@ void check_moves(ZLVenv env, ZLVlp lp, const DenseLp &p, int (*solve)(ZLVenv, ZL
   std::vector<range_moves::Broken> broken;
   for (int j = 0; j < n; ++j) r.cost(j, &broken), r.bounds(j, &broken);
   for (int i = 0; i < m; ++i) r.rhs(i, &broken);
-  for (const range_moves::Broken &b : broken) ADD_FAILURE() << what << ": " << b;
+  for (const range_moves::Broken &b : broken) {
+    if (!exact_optimum_is_predicted(p, b)) ADD_FAILURE() << what << ": " << b;
+  }
 }
 
 // Random LPs of integer, power-of-two and tiny/huge data, solved by both
@@ -724,15 +755,26 @@ TEST_F(RangingTest, RangesAreTheExactRangesOfTheFinalBasis) {
 //  - "objective past 1e17": x2's upper bound moved 3.3e6 down under a
 //    reduced cost of -1.1e11 predicts 3.6e17, an objective the library
 //    does not tell from an unbounded one (the solve ends without a
-//    solution).  Not judged.
+//    solution).  Not judged;
+//  - "row within its tolerance": x0 and x1 are fixed by rows 2 and 4, x1 as
+//    the difference of terms 4e8 times its own; row 2's right-hand side
+//    moved up by 1.7e-11 raises the objective by 440 under a dual of
+//    2.5e13, and the solve meets row 2 only to 2e-11, with x1 at 0 and the
+//    objective 500 below the prediction, which is the exact optimum;
+//  - "reduced cost within its tolerance": row 3's right-hand side moved up
+//    by 4.5e7, the solve ends at x1's upper bound with a reduced cost of
+//    4.6e-7 of the wrong sign, below the optimality tolerance, where the
+//    basis and the exact optimum have x1 = -8.1e13: 3.7e7 below;
+//  - "no factor": duals of 1.7e27; after row 3's right-hand side moves the
+//    solve finds the same basis singular and ends without a solution.
 TEST_F(RangingTest, MovesAreJudgedAgainstWhatTheBasisPromises) {
   const struct {
     const char *name;
-    int scaling;
+    int scaling, presolve;
     bool primal, without_end;
     DenseLp model;
   } cases[] = {
-      {"value rounded to 0", 1, true, false,
+      {"value rounded to 0", 1, 0, true, false,
        dense_model_sensed(-1, {-9.5367431640625e-07, -524288, 3.0517578125e-05}, {-8, 0, -1024},
                           {0.001953125, kInf, kInf},
                           {{-3.0517578125e-05, -7.62939453125e-06, -4096},
@@ -744,7 +786,7 @@ TEST_F(RangingTest, MovesAreJudgedAgainstWhatTheBasisPromises) {
                           {4193791.9999999702, -67100680.000244141, 0.1249847412109375,
                            -1.0009765625, 262111.75},
                           {0, 0, 0, 0, 0.251953125})},
-      {"dual of 2.4e13", -1, true, false,
+      {"dual of 2.4e13", -1, 0, true, false,
        dense_model_sensed(1, {-498756900000, 5.3506294700000009e-10, -0.040945373199999996},
                           {-2263.0091399999997, -kInf, 0},
                           {3.4893269600000001, 0.14489560700000001, kInf},
@@ -756,7 +798,7 @@ TEST_F(RangingTest, MovesAreJudgedAgainstWhatTheBasisPromises) {
                           {-103.8990033872534, -25590019.278248191, -53154698333.106422,
                            -25452750.409360632},
                           {0, 962323.3950234066, 0.8991452419, 0.0024568980550000001})},
-      {"row missed", -1, true, false,
+      {"row missed", -1, 0, true, false,
        dense_model_sensed(-1, {-64, 9.5367431640625e-07, -2}, {-0.015625, -8, -64},
                           {32, 0.25, 0.125},
                           {{0.0001220703125, 0, 1},
@@ -765,7 +807,7 @@ TEST_F(RangingTest, MovesAreJudgedAgainstWhatTheBasisPromises) {
                            {64, -32768, 3.814697265625e-06},
                            {0, -3.814697265625e-06, 8192}},
                           "ERLEE", {0, -0.00390625, 0.5, 0, 0}, {0, 0.01953125, 0, 0, 0})},
-      {"unbounded within the tolerance", -1, false, true,
+      {"unbounded within the tolerance", -1, 0, false, true,
        dense_model_sensed(1, {2.2705454799999998e-11, 0, -4.7596776900000004e-05},
                           {-kInf, -14.005157800000001, -kInf},
                           {95.728076700000003, 0.34355012700000004, 99247.411500000002},
@@ -774,7 +816,7 @@ TEST_F(RangingTest, MovesAreJudgedAgainstWhatTheBasisPromises) {
                            {-8608.5846400000009, 0, 6.3984187799999995e-06}},
                           "EEG",
                           {0.0049815082296225527, 3710.7753542621649, -824105.50053116272})},
-      {"objective past 1e17", 1, true, false,
+      {"objective past 1e17", 1, 0, true, false,
        dense_model_sensed(1, {0, 2.0969522800000003e-05, -110042380000},
                           {-kInf, -8.5881345299999996, -kInf},
                           {5.6659181600000004, kInf, 2.28147148},
@@ -783,11 +825,41 @@ TEST_F(RangingTest, MovesAreJudgedAgainstWhatTheBasisPromises) {
                            {0, 2.0415185899999999e-11, -317250.34899999999}},
                           "RGG", {32802894210413.926, -95163.032983710844, -743302.58065904246},
                           {9.4201243439100004, 0, 0})},
+      {"row within its tolerance", 1, 1, true, false,
+       dense_model_sensed(1, {316958.18099999998, 805059.70500000007}, {0, 0}, {kInf, kInf},
+                          {{0, -0.00012044315100000001},
+                           {0.020107622100000003, -2.5455880600000001e-09},
+                           {476183.79700000002, 0},
+                           {0, -9.7347733600000002},
+                           {-466.31188700000001, 3.1201940800000002e-11}},
+                          "RGEGE",
+                          {-79.466235308910896, -526194.01699894306, 25.029616207884153,
+                           -0.0060551952526864926, -0.024510719680752063},
+                          {70244.868535300004, 0, 0, 0, 0})},
+      {"reduced cost within its tolerance", 0, 1, false, false,
+       dense_model_sensed(1, {0, 4.5981194900000002e-07, 145373763000},
+                          {-0.21395033400000002, -kInf, -0.69288371900000012},
+                          {0.22780560300000002, 0.00031819566600000001, 943.96210800000006},
+                          {{-5.4823581199999999e-06, 75329.86540000001, 0},
+                           {0, 0, -0.055088247100000001},
+                           {0, 0, 0},
+                           {-240521883000, -0.000677164858, -0.0086393274099999997}},
+                          "LGEL", {94842.627712526126, -971043.21400000004, 0, 44.43656953975875})},
+      {"no factor", 0, 0, false, false,
+       dense_model_sensed(-1, {27561.8776, -81041.599499999997},
+                          {-729708.34600000002, -8.2439433900000001}, {kInf, 0.64994767700000011},
+                          {{7.8253674599999998e-06, 7197029340},
+                           {0, -1.4928929100000003e-08},
+                           {0, -9.1877051999999988e-11},
+                           {-8.5297534100000006e-05, 0}},
+                          "RERL",
+                          {-36668.231835945699, 0, -0.095455627300000012, 62.243108090825245},
+                          {36702.098505000002, 0, 0.095737339824000012, 0})},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     ZLVsetintparam(env(), ZLV_PARAM_SCALING, c.scaling);
-    ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0);
+    ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, c.presolve);
     load_model(c.model);
     ASSERT_EQ(solve(c.primal), 0);
     ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
@@ -987,6 +1059,13 @@ TEST_F(RangingTest, MovesWithinTheRangesOfKnownOptimumLpsKeepTheirObjective) {
 //    lower one to -16664: moved there, x2 goes to the other bound and the
 //    optimum is 6.6e-3 below the prediction, or the prediction 6.7e-5 above
 //    it.
+//  - "freed by a partner of zero cost": x2 at its upper bound with a reduced
+//    cost of +1.2e-11 (a minimization, unscaled) and no lower bound; alone
+//    it pushes x0 and so row 1's range column, which stop it at 0.058.  Row
+//    2's slack, of dual 0, takes that push off x0 at no cost, and the two
+//    then move until x1 reaches 0, at 2.1e10.  Row 3's right-hand side
+//    moved down raises x1 and frees them further: its range reached
+//    -7.1e10, where the optimum was 4% below the prediction.
 // Every datum moved 0.999 of the way to each end of its range keeps the
 // objective the final basis predicts, under every simplex method with
 // presolve on and off.
@@ -1032,6 +1111,18 @@ TEST_F(RangingTest, WrongSignedReducedCostEndsTheRangesThatFreeItsColumn) {
                           "LLGG",
                           {6148775730369.5605, 3.1294873120239179, -830917.41300063313,
                            58978011805542.688})},
+      {"freed by a partner of zero cost", -1,
+       dense_model_sensed(1, {0, 66.532350899999997, 0, 242.72055300000002},
+                          {-88.876178400000015, 0, -kInf, -73.80037320000001},
+                          {0.00066196474199999998, kInf, 0.46819923200000002, kInf},
+                          {{0, -7.0638009300000002e-10, 0, 49627922200},
+                           {-48217874.700000003, 87.698443800000007, 0, 2.1060478800000003e-09},
+                           {-44187721, -6.8731566700000002, -0.73234500800000002, 0},
+                           {0, -69052267.399999991, 1.2351414900000001e-05, 0}},
+                          "GRGL",
+                          {324161573464493.5, 0.32859047929789309, -0.32550763690203849,
+                           -258303.79783467841},
+                          {0, 98521.234692697588, 0, 0})},
   };
   for (const auto &c : cases) {
     for (int presolve : {0, 1}) {

@@ -45,11 +45,20 @@ struct Moves {
   double objective_limit = 1e17;
 };
 
-// One move that broke its promise.
+// The datum a move changes: a cost, a right-hand side, or a lower or upper
+// bound.
+enum class Datum { kCost, kRhs, kLower, kUpper };
+
+// One move that broke its promise: the datum (index of its column or row),
+// and the objective the basis predicts, within `allowed` for the rounding of
+// its own terms.
 struct Broken {
   std::string what;
   double from, to, predicted, objective;
   int status;
+  Datum datum;
+  int index;
+  double allowed;
 };
 
 // The moves of one solved LP.  Captures the solution and ranges on
@@ -116,14 +125,14 @@ class RangeMoves {
   // promise are appended to *broken.  The count of moves made is returned.
   int cost(int j, std::vector<Broken> *broken) {
     auto set = [this, j](double v) { return ZLVchgobj(env_, lp_, 1, &j, &v); };
-    return both_ends("cost " + std::to_string(j), set, obj_[j], obj_lo_[j], obj_up_[j], x_[j],
+    return both_ends({"cost", Datum::kCost, j}, set, obj_[j], obj_lo_[j], obj_up_[j], x_[j],
                      moves_.far_columns, broken);
   }
 
   // The same for the right-hand side of row i.
   int rhs(int i, std::vector<Broken> *broken) {
     auto set = [this, i](double v) { return ZLVchgrhs(env_, lp_, 1, &i, &v); };
-    return both_ends("rhs " + std::to_string(i), set, rhs_[i], rhs_lo_[i], rhs_up_[i], pi_[i],
+    return both_ends({"rhs", Datum::kRhs, i}, set, rhs_[i], rhs_lo_[i], rhs_up_[i], pi_[i],
                      moves_.far_rows, broken);
   }
 
@@ -139,17 +148,24 @@ class RangeMoves {
       auto set = [this, j, which](double b) { return ZLVchgbds(env_, lp_, 1, &j, &which, &b); };
       // The objective follows the bound the column sits at.
       const bool at = cstat_[j] != 1 && x_[j] == v;
-      made += both_ends((lower ? "lower bound " : "upper bound ") + std::to_string(j), set, v,
-                        lower ? lb_lo_[j] : ub_lo_[j], lower ? lb_up_[j] : ub_up_[j],
+      const Named d{lower ? "lower bound" : "upper bound", lower ? Datum::kLower : Datum::kUpper,
+                    j};
+      made += both_ends(d, set, v, lower ? lb_lo_[j] : ub_lo_[j], lower ? lb_up_[j] : ub_up_[j],
                         at ? dj_[j] : 0.0, moves_.far_columns, broken);
     }
     return made;
   }
 
  private:
+  struct Named {
+    const char *name;
+    Datum datum;
+    int index;
+  };
+
   template <class Set>
-  int both_ends(const std::string &what, Set set, double v, double lo, double up, double rate,
-                double far, std::vector<Broken> *broken) {
+  int both_ends(const Named &d, Set set, double v, double lo, double up, double rate, double far,
+                std::vector<Broken> *broken) {
     int made = 0;
     for (const double end : {lo, up}) {
       const bool infinite = std::fabs(end) >= kInfinity;
@@ -161,7 +177,8 @@ class RangeMoves {
       }
       if (to == v) continue;
       ++made;
-      Broken b{what + (direction < 0 ? " down" : " up"), v, to, 0.0, 0.0, 0};
+      const std::string what = d.name + (" " + std::to_string(d.index));
+      Broken b{what + (direction < 0 ? " down" : " up"), v, to, 0.0, 0.0, 0, d.datum, d.index, 0.0};
       if (!move(set, v, to, rate, &b)) broken->push_back(b);
     }
     return made;
@@ -184,9 +201,9 @@ class RangeMoves {
            (b->status == ZLV_STAT_OPTIMAL ||
             b->status == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES) &&
            ZLVgetobjval(env_, lp_, &b->objective) == 0;
-    const double allowed = moves_.tolerance * (1.0 + std::fabs(objval_) + std::fabs(change)) +
-                           rounding_ + (kept ? solution_rounding() : 0.0);
-    kept = kept && std::fabs(b->objective - b->predicted) <= allowed;
+    b->allowed = moves_.tolerance * (1.0 + std::fabs(objval_) + std::fabs(change)) + rounding_;
+    kept = kept && std::fabs(b->objective - b->predicted) <=
+                       b->allowed + (kept ? solution_rounding() : 0.0);
     EXPECT_EQ(set(from), 0);
     return kept;
   }
