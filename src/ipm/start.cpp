@@ -243,10 +243,11 @@ void primal_shift(const BarrierProblem *bp, BarrierPoint *pt, double psafe) {
   for (int j = 0; j < n; ++j) {
     const bool lower = ipm_has_lower(bp, j), upper = ipm_has_upper(bp, j);
     if (lower) pt->x[j] = bp->lb[j] + off_bound(pt->x[j] - bp->lb[j], bp->lb[j]);
-    if (bp->bound_flags & BAR_HAS_UPPER) {
-      pt->s[j] = !upper ? 0.0 : lower ? shifted(bp->ub[j] - pt->x[j]) : off_bound(bp->ub[j] - pt->x[j], bp->ub[j]);
+    if (bp->bound_flags & BAR_HAS_UPPER) pt->s[j] = upper ? shifted(bp->ub[j] - pt->x[j]) : 0.0;
+    if (upper && !lower) {
+      pt->s[j] = off_bound(pt->s[j], bp->ub[j]);
+      pt->x[j] = bp->ub[j] - pt->s[j];
     }
-    if (upper && !lower) pt->x[j] = bp->ub[j] - pt->s[j];
   }
   for (int i = 0; i < m; ++i) {
     pt->x[n + i] = ipm_row_pair(bp, i) ? shifted(pt->x[n + i]) : 0.0;
