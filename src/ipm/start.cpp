@@ -6,7 +6,8 @@
 // start algorithms 2 and 4, the dual estimate y that best fits the costs.
 // Both are then shifted into the interior: the primal distances to at least
 // psafe, the duals to at least dsafe, both sized from the solution and from
-// the norms of b and c.
+// the norms of b and c, and each distance to at least what its bound
+// resolves.
 #include "ipm/start.h"
 
 #include <algorithm>
@@ -31,6 +32,10 @@ constexpr double kDsafeFree = 1000.0;
 // Bounds closer than this make the primal shift small.
 constexpr double kNarrowRange = 0.001;
 constexpr double kNarrowShift = 1e7;
+// A start distance from a bound is at least this share of the bound's size
+// (some 450 units in its last place), so that the point stays off the bound
+// once rounded.
+constexpr double kBoundResolution = 1e-13;
 
 void clear_marks_and_flags(BarrierObject *o) {
   BarrierIterState *st = o->state;
@@ -224,14 +229,25 @@ void dual_shift(const BarrierProblem *bp, BarrierPoint *pt, double dsafe) {
   }
 }
 
+// Shifts the primal distances to at least psafe.  A column's value is
+// its bound plus or minus its distance, which is also at least what the
+// bound resolves: a psafe of 2e-11 (a multiple of a narrow range) added to
+// a lower bound of -5.9e10 once left the start on that bound, and the
+// barrier ended with numerical errors before its first step.
 void primal_shift(const BarrierProblem *bp, BarrierPoint *pt, double psafe) {
   const int n = bp->cols, m = bp->rows;
   auto shifted = [psafe](double v) { return std::max(std::fabs(v), psafe); };
+  auto off_bound = [&shifted](double v, double bound) {
+    return std::max(shifted(v), kBoundResolution * std::fabs(bound));
+  };
   for (int j = 0; j < n; ++j) {
     const bool lower = ipm_has_lower(bp, j), upper = ipm_has_upper(bp, j);
-    if (lower) pt->x[j] = bp->lb[j] + shifted(pt->x[j] - bp->lb[j]);
+    if (lower) pt->x[j] = bp->lb[j] + off_bound(pt->x[j] - bp->lb[j], bp->lb[j]);
     if (bp->bound_flags & BAR_HAS_UPPER) pt->s[j] = upper ? shifted(bp->ub[j] - pt->x[j]) : 0.0;
-    if (upper && !lower) pt->x[j] = bp->ub[j] - pt->s[j];
+    if (upper && !lower) {
+      pt->s[j] = off_bound(pt->s[j], bp->ub[j]);
+      pt->x[j] = bp->ub[j] - pt->s[j];
+    }
   }
   for (int i = 0; i < m; ++i) {
     pt->x[n + i] = ipm_row_pair(bp, i) ? shifted(pt->x[n + i]) : 0.0;

@@ -282,7 +282,12 @@ INSTANTIATE_TEST_SUITE_P(Models, ExactAnswerTest, ::testing::ValuesIn(kModels),
 //    the optimum together with a column's upper bound; its pivot was lost
 //    in the factor, and the barrier's residual of that row, scaled by its
 //    factor, stayed at 0.023 (1.4e-6 of its side in the model's units):
-//    the run stalled at the optimum and ended "not optimal".
+//    the run stalled at the optimum and ended "not optimal";
+//  - start_near_fixed_wide_exact_29: near-fixed columns, one of them (a
+//    range of 9e-12 near -5) scaled to a range of 2e-18 near -1.2e-6; the
+//    start's distances from the bounds, a multiple of the narrowest range,
+//    were 2e-11 for every column, and the run ended at iteration 0 with
+//    numerical errors, presolve on.
 struct DumpedModel {
   const char *file;
   double optimum;
@@ -290,6 +295,7 @@ struct DumpedModel {
 const DumpedModel kDumpedModels[] = {
     {"lp_barrier_presolve_near_fixed_wide_34.sav", 13280370.198843},
     {"lp_barrier_degenerate_row_near_fixed_46.sav", -12090160.5642357},
+    {"lp_barrier_start_near_fixed_wide_exact_29.sav", -82563175.4906},
 };
 
 struct DumpedAnswerTest : ProblemFixture, ::testing::WithParamInterface<DumpedModel> {
