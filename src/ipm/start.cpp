@@ -7,7 +7,9 @@
 // Both are then shifted into the interior: the primal distances to at least
 // psafe, the duals to at least dsafe, both sized from the solution and from
 // the norms of b and c, and each distance to at least what its bound
-// resolves.
+// resolves.  A narrow range makes psafe small (it is a multiple of the
+// narrowest range); a near-fixed column, whose range the barrier does not
+// resolve, keeps that small distance to itself where its rows let it.
 #include "ipm/start.h"
 
 #include <algorithm>
@@ -36,6 +38,10 @@ constexpr double kNarrowShift = 1e7;
 // (some 450 units in its last place), so that the point stays off the bound
 // once rounded.
 constexpr double kBoundResolution = 1e-13;
+// A range within this share of 1 + the size of its bounds is one the
+// barrier does not resolve: its rows and bounds are met to 1e-6 of their
+// terms, so such a column is fixed as far as they tell.
+constexpr double kUnresolvedRange = 1e-6;
 
 void clear_marks_and_flags(BarrierObject *o) {
   BarrierIterState *st = o->state;
@@ -135,9 +141,46 @@ double psafe_from_mean(const BarrierProblem *bp, const BarrierPoint *pt) {
   return mean == 0.0 ? 1.0 : mean;
 }
 
+// Whether column j has both bounds, a narrow range and one the barrier does
+// not resolve (above).
+bool start_near_fixed(const BarrierProblem *bp, int j) {
+  if (!ipm_has_lower(bp, j) || !ipm_has_upper(bp, j)) return false;
+  const double range = bp->ub[j] - bp->lb[j];
+  const double size = 1.0 + std::max(std::fabs(bp->lb[j]), std::fabs(bp->ub[j]));
+  return range > 0.0 && range < kNarrowRange && range <= kUnresolvedRange * size;
+}
+
+// Marks the near-fixed columns whose range bounds their own distances
+// from their bounds at the start, not everyone's: those whose every row
+// has a slack or a column that moves.  A range of 2e-18 near -1.2e-6 (a
+// range of 9e-12 near -5, scaled) once made psafe 2e-11 for every column,
+// and the barrier could not take its first step from there.  A row of
+// near-fixed columns alone has a pivot only from their distances, so they
+// keep sizing psafe: with the others 1.3e4 away the complementarity put
+// 1e18 on their duals, the dual of that row ran to 7e14, and the dual
+// equations lost every digit.
+std::vector<char> start_own_ranges(const BarrierProblem *bp) {
+  const int n = bp->cols, m = bp->rows;
+  std::vector<char> own(n, 0), moves(m, 0);
+  for (int i = 0; i < m; ++i) moves[i] = ipm_row_pair(bp, i);
+  for (int j = 0; j < n; ++j) {
+    own[j] = start_near_fixed(bp, j);
+    const bool fixed = ipm_has_lower(bp, j) && ipm_has_upper(bp, j) && !(bp->ub[j] > bp->lb[j]);
+    if (own[j] || fixed) continue;
+    for (int k = bp->matbeg[j]; k < bp->matend[j]; ++k) moves[bp->matind[k]] = 1;
+  }
+  for (int j = 0; j < n; ++j) {
+    for (int k = bp->matbeg[j]; k < bp->matend[j] && own[j]; ++k) {
+      if (!moves[bp->matind[k]]) own[j] = 0;
+    }
+  }
+  return own;
+}
+
 // The adjustments of the solved psafe to the size of b and to narrow
 // ranges.
-double psafe_adjust(const BarrierProblem *bp, double psafe, double bnorm) {
+double psafe_adjust(const BarrierProblem *bp, const std::vector<char> &own, double psafe,
+                    double bnorm) {
   if (bnorm != 0.0) {
     const double big = std::max(0.01 * bnorm, psafe);
     if (big >= kPsafeLarge) {
@@ -153,11 +196,13 @@ double psafe_adjust(const BarrierProblem *bp, double psafe, double bnorm) {
   if (!(bp->bound_flags & BAR_HAS_UPPER)) return psafe;
   // The narrowest range among the columns with both bounds; a fixed column
   // (range 0) does not count, as it would make psafe 0 and put the start on
-  // its bounds.
+  // its bounds, nor does a near-fixed one that keeps its own (own[j]).
   double narrow = 1e20;
   for (int j = 0; j < bp->cols; ++j) {
     const double range = bp->ub[j] - bp->lb[j];
-    if (ipm_has_lower(bp, j) && ipm_has_upper(bp, j) && range > 0.0) narrow = std::min(narrow, range);
+    if (ipm_has_lower(bp, j) && ipm_has_upper(bp, j) && range > 0.0 && !own[j]) {
+      narrow = std::min(narrow, range);
+    }
   }
   if (narrow < kNarrowRange) {
     if (psafe > kNarrowShift * narrow) {
@@ -229,28 +274,35 @@ void dual_shift(const BarrierProblem *bp, BarrierPoint *pt, double dsafe) {
   }
 }
 
-// Shifts the primal distances to at least psafe.  A column's value is
-// its bound plus or minus its distance, which is also at least what the
-// bound resolves: a psafe of 2e-11 (a multiple of a narrow range) added to
-// a lower bound of -5.9e10 once left the start on that bound, and the
-// barrier ended with numerical errors before its first step.
-void primal_shift(const BarrierProblem *bp, BarrierPoint *pt, double psafe) {
+// Shifts the primal distances to at least psafe; a column marked in `own`
+// (when given) to at least the multiple of its own range that psafe_adjust
+// takes of the narrowest, where that is less.  A column's
+// value is its bound plus or minus its distance, which is also at least
+// what the bound resolves: a psafe of 2e-11 (a multiple of a narrow range)
+// added to a lower bound of -5.9e10 once left the start on that bound, and
+// the barrier ended with numerical errors before its first step.
+void primal_shift(const BarrierProblem *bp, BarrierPoint *pt, double psafe,
+                  const std::vector<char> *own) {
   const int n = bp->cols, m = bp->rows;
-  auto shifted = [psafe](double v) { return std::max(std::fabs(v), psafe); };
-  auto off_bound = [&shifted](double v, double bound) {
-    return std::max(shifted(v), kBoundResolution * std::fabs(bound));
-  };
+  auto shifted = [](double v, double safe) { return std::max(std::fabs(v), safe); };
   for (int j = 0; j < n; ++j) {
     const bool lower = ipm_has_lower(bp, j), upper = ipm_has_upper(bp, j);
+    double safe = psafe;
+    if (own && (*own)[j]) {
+      safe = std::min(psafe, kNarrowShift * (bp->ub[j] - bp->lb[j]));
+    }
+    auto off_bound = [&](double v, double bound) {
+      return std::max(shifted(v, safe), kBoundResolution * std::fabs(bound));
+    };
     if (lower) pt->x[j] = bp->lb[j] + off_bound(pt->x[j] - bp->lb[j], bp->lb[j]);
-    if (bp->bound_flags & BAR_HAS_UPPER) pt->s[j] = upper ? shifted(bp->ub[j] - pt->x[j]) : 0.0;
+    if (bp->bound_flags & BAR_HAS_UPPER) pt->s[j] = upper ? shifted(bp->ub[j] - pt->x[j], safe) : 0.0;
     if (upper && !lower) {
       pt->s[j] = off_bound(pt->s[j], bp->ub[j]);
       pt->x[j] = bp->ub[j] - pt->s[j];
     }
   }
   for (int i = 0; i < m; ++i) {
-    pt->x[n + i] = ipm_row_pair(bp, i) ? shifted(pt->x[n + i]) : 0.0;
+    pt->x[n + i] = ipm_row_pair(bp, i) ? shifted(pt->x[n + i], psafe) : 0.0;
   }
 }
 
@@ -326,12 +378,14 @@ int ipm_start_point(Environment *env, BarrierObject *o) {
   }
 
   double psafe;
+  std::vector<char> own;
   if (alg == 3 || alg == 4) {
     psafe = psafe_from_mean(bp, pt);
   } else {
     psafe = psafe_from_minimum(bp, pt, split);
     if (p->display > 1) ZLVmsg(env->results_channel, "solved psafe was %20.13e\n", psafe);
-    psafe = psafe_adjust(bp, psafe, bnorm);
+    own = start_own_ranges(bp);
+    psafe = psafe_adjust(bp, own, psafe, bnorm);
   }
   double dsafe = dsafe_choose(bp, pt, alg, psafe, cnorm);
   if (p->display > 1) {
@@ -345,7 +399,7 @@ int ipm_start_point(Environment *env, BarrierObject *o) {
   st->primal_start = psafe;
   st->dual_start = dsafe;
   dual_shift(bp, pt, dsafe);
-  primal_shift(bp, pt, psafe);
+  primal_shift(bp, pt, psafe, own.empty() || p->primal_start > 0.0 ? nullptr : &own);
   finish_start(o);
   return 0;
 }

@@ -288,6 +288,10 @@ INSTANTIATE_TEST_SUITE_P(Models, ExactAnswerTest, ::testing::ValuesIn(kModels),
 //    start's distances from the bounds, a multiple of the narrowest range,
 //    were 2e-11 for every column, and the run ended at iteration 0 with
 //    numerical errors, presolve on.
+//  - start_near_fixed_rows_wide_exact_10: 22 near-fixed columns (ranges
+//    of 1.8e-12 to 5.8e-11) among 53, each in rows with columns that move;
+//    the narrowest range sized the start's distances of every column, and
+//    the run ended "not optimal" with presolve off and on.
 struct DumpedModel {
   const char *file;
   double optimum;
@@ -296,6 +300,7 @@ const DumpedModel kDumpedModels[] = {
     {"lp_barrier_presolve_near_fixed_wide_34.sav", 13280370.198843},
     {"lp_barrier_degenerate_row_near_fixed_46.sav", -12090160.5642357},
     {"lp_barrier_start_near_fixed_wide_exact_29.sav", -82563175.4906},
+    {"lp_barrier_start_near_fixed_rows_wide_exact_10.sav", 33944444.8017},
 };
 
 struct DumpedAnswerTest : ProblemFixture, ::testing::WithParamInterface<DumpedModel> {
