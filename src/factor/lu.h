@@ -177,6 +177,11 @@ void lu_destroy(LuFactor **lu_p);
 // pivoted columns and rows.  0, kStatusSingularRepaired (singular), ZLV_ERR_NO_MEMORY.
 int lu_factor(Environment *env, Problem *lp, int ncols, const int32_t *cols, int32_t *col_pivoted,
               int32_t *row_pivoted, const int32_t *row_mask, double threshold, double abs_tol);
+// Whether the m columns cols (a basis head) make a basis that the
+// refactorization at threshold and abs_tol pivots in full, judged on a
+// factor record of its own (the problem's factor and file factors are left
+// as they are).  True also when there is no room to judge.
+bool lu_basis_factors(const Problem *lp, const int32_t *cols, double threshold, double abs_tol);
 // Refactors the current basis head with retries and singularity repair.
 // 0, kStatusSingularRepaired (repaired), ZLV_ERR_NO_MEMORY, ZLV_ERR_BASIS_SINGULAR.
 int lu_refactor_repair(Environment *env, Problem *lp, double *threshold_ptr, double abs_tol,

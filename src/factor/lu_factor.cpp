@@ -324,6 +324,24 @@ int lu_factor(Environment *env, Problem *lp, int ncols, const int32_t *cols, int
   return singular ? kStatusSingularRepaired : 0;
 }
 
+bool lu_basis_factors(const Problem *lp, const int32_t *cols, double threshold, double abs_tol) {
+  const ProblemData *d = lp->data;
+  LuFactor *trial = nullptr;
+  if (lu_create(&trial, d->nrows, 1, 0, d->lu_growth_a, d->lu_growth_b, d->upd_limit_a,
+                d->upd_limit_b) != 0) {
+    return true;
+  }
+  LuMatrix a;
+  lu_matrix_of(lp, &a);
+  double row_file_factor = d->lu_growth_a, col_file_factor = d->lu_growth_b;
+  LuSizing sizing{&row_file_factor, &col_file_factor, d->upd_limit_a, d->upd_limit_b};
+  double spread = 0.0;  // taken, so that the pivots' spread is not judged
+  const int rc = lu_markowitz_run(trial, &a, cols, d->nrows, kLuRefactor, nullptr, threshold,
+                                  abs_tol, &spread, &sizing, nullptr);
+  lu_destroy(&trial);
+  return rc != ZLV_ERR_BASIS_SINGULAR;
+}
+
 // ---- Refactorization of the basis ------------------------------------------------
 
 int lu_refactor_repair(Environment *env, Problem *lp, double *threshold_ptr, double abs_tol,

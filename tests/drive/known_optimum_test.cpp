@@ -836,6 +836,11 @@ ko::Model model_of(ZLVenv env, ZLVlp lp, ko::Verdict verdict, double optimum) {
 //    an equality row of 6e10 short by 3.6e-6, under the spacing of doubles
 //    there of 7.6e-6, and that miss alone made every end optimal with
 //    unscaled infeasibilities.)
+//  - repair_loop_256 (scaled): a lone-entry pivot of 7.3e-14 made a basis
+//    whose equality row held only an entry of 7.4e-11 beside 980; each
+//    refactorization refused it, the repair dropped the column and the
+//    loop took the same pivot again, until the run ended in the error of a
+//    singular basis.
 TEST(KnownOptimumRuns, PrimalEndingsOnWideAndUnboundedLps) {
   const struct Case {
     const char *file;
@@ -849,6 +854,7 @@ TEST(KnownOptimumRuns, PrimalEndingsOnWideAndUnboundedLps) {
       {"lp_primal_unbounded_near_parallel_30.sav", ko::Verdict::kUnbounded, false, 0.0, 0},
       {"lp_primal_unbounded_big_52.sav", ko::Verdict::kUnbounded, false, 0.0, 0},
       {"lp_primal_cycle_wide_300128.sav", ko::Verdict::kOptimal, false, 0.0, -1},
+      {"lp_primal_repair_loop_256.sav", ko::Verdict::kOptimal, true, -6.5634491544768648e-12, 0},
   };
   constexpr int kIterationLimit = 20000;
   EnvFixture fx;
@@ -899,6 +905,14 @@ TEST(KnownOptimumRuns, PrimalEndingsOnWideAndUnboundedLps) {
 //  - near_fixed_huge_room_20: the primal, unscaled on rows of terms near
 //    1e13, stalled in phase 1 and ended 9.5e3 past a row, from a scaled end
 //    5e-6 past one (at the optimum); the dual from there ends optimal.
+//  - scaled_block_beyond_factor_839: a column of reduced cost 4.6e-7 (within
+//    the tolerance, but moving 8.1e13 to gain 3.7e-4 of the optimum) is
+//    blocked only by an entry of 6.8e-4 beside 2.4e11 in its row, 2.5e-15
+//    scaled, below the factor's pivot tolerance: every scaled basis with
+//    the column there is refused, and both methods ended optimal at its
+//    bound (the primal, having pivoted there first, not optimal after the
+//    repairs dropped it); the scaled pass now ends unsettled at that step,
+//    and the unscaled re-solve takes it.
 TEST(KnownOptimumRuns, UnsettledEndsGoOnTightenedThenByTheOtherMethod) {
   const struct Case {
     const char *file;
@@ -910,6 +924,7 @@ TEST(KnownOptimumRuns, UnsettledEndsGoOnTightenedThenByTheOtherMethod) {
       {"lp_near_fixed_wide_exact_23.sav", ko::Verdict::kOptimal, -57720711.752333641},
       {"lp_infeasible_wide_66.sav", ko::Verdict::kInfeasible, 0.0},
       {"lp_near_fixed_huge_room_20.sav", ko::Verdict::kOptimal, 79872800.230190277},
+      {"lp_scaled_block_beyond_factor_839.sav", ko::Verdict::kOptimal, -100764349707.38037},
   };
   EnvFixture fx;
   ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_LP_DISPLAY, 0), 0);

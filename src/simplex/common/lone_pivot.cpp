@@ -3,12 +3,15 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "env/mem.h"
 #include "env/workvec.h"
 #include "factor/lu.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
+#include "simplex/splx_const.h"
 
 namespace {
 
@@ -16,6 +19,9 @@ namespace {
 // infeasibility its step removes, keeps: seven of its sixteen digits, where
 // rounding leaves a few units of 1e-16 of the terms.
 constexpr double kLoneTermShare = 1e-9;
+
+// The Markowitz threshold of a refactorization without a simplex state.
+constexpr double kDefaultMarkowitz = 0.01;
 
 // sum_k |rho_k v_k| for v the entering column's entries, rho scattered
 // into dense (m values, left at 0 on return).
@@ -58,5 +64,15 @@ bool splx_lone_pivot_holds(Problem *lp, int r, int q, double pivot, const Packed
     holds = infeasibility > kLoneTermShare * value_terms(row, w);
   if (solve) spvec_free(&own);
   mem_free(dense);
-  return holds;
+  return holds && splx_pivot_basis_factors(lp, r, q, pivot);
+}
+
+bool splx_pivot_basis_factors(const Problem *lp, int r, int q, double pivot) {
+  const SimplexState *st = lp->splx;
+  const double abs_tol = st ? st->pivot_tol : kSplxPivotTol;
+  if (std::fabs(pivot) > abs_tol) return true;
+  const int *head = lp->solution->head;
+  std::vector<int32_t> cols(head, head + lp->data->nrows);
+  cols[static_cast<size_t>(r)] = q;
+  return lu_basis_factors(lp, cols.data(), st ? st->markowitz : kDefaultMarkowitz, abs_tol);
 }

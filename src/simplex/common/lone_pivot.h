@@ -13,7 +13,14 @@
 // (1.5e-5 beside 1.4e6 in its row) is all of its terms, whatever the size
 // of the entries around it.  The factor's own check of an update (the
 // pivot beside the row of U it replaces) reads both alike, so on this path
-// this measure decides.
+// this measure decides, with one bound: the refactorization takes no pivot
+// below its absolute tolerance (the SimplexState's pivot_tol) in the
+// stored, possibly scaled data.  A pivot at or below that tolerance holds
+// only when the basis it makes factors (splx_pivot_basis_factors).  Taken
+// otherwise, the next refactorization dropped the column the step had
+// made basic and the loop took the same step again: an equality row whose
+// only entry in the new basis was 7.4e-11 beside 980 (7.3e-14 scaled) ended
+// in the error of a singular basis after ten repairs.
 //
 // A dual step on such a pivot is as long as the leaving row's
 // infeasibility over the pivot: that infeasibility must itself stand
@@ -35,3 +42,8 @@ struct PackedVector;
 // Without a valid factor or room the pivot does not hold.
 bool splx_lone_pivot_holds(Problem *lp, int r, int q, double pivot, const PackedVector *rho,
                            double infeasibility);
+// Whether the basis that the pivot of basis position r and entering column
+// q makes is one the refactorization pivots in full: true for a pivot above
+// the pivot tolerance; at or below it, the basis is factored on a record of
+// its own (lu_basis_factors) to tell.
+bool splx_pivot_basis_factors(const Problem *lp, int r, int q, double pivot);

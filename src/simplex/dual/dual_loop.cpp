@@ -423,6 +423,7 @@ Next hand_over(Loop &L, double opt_tol = 0.0) {
   const int status = primal_simplex(env, lp, sol->itcnt, sol->phase1cnt, L.start_time,
                                     g->primal_pricing, &detached->markowitz, L.skip, 1, L.allow);
   const bool unbounded = status == 0 && lp->solstat == ZLV_STAT_UNBOUNDED;
+  const bool unsettled = status == 0 && lp->solstat == kSplxUnprovenVerdict;
   primal_state_free(lp);
   splx_hand_over_end(lp, detached, kMethodDual);
   if (dual) {
@@ -436,6 +437,13 @@ Next hand_over(Loop &L, double opt_tol = 0.0) {
   if (L.status != 0) return Next::kExit;
   if (unbounded && take_primal_ray(lp, sol->rayvar)) {
     lp->solstat = ZLV_STAT_INFEASIBLE;
+    return Next::kEnd;
+  }
+  // A finish that could not settle a step in the pass's scaling
+  // (primal_iteration.cpp, ray_stands) ends the pass so, for the unscaled
+  // re-solve to take that step.
+  if (unsettled) {
+    lp->solstat = kSplxUnprovenVerdict;
     return Next::kEnd;
   }
   return Next::kMain;

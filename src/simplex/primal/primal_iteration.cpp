@@ -37,6 +37,7 @@
 #include "simplex/common/ray_check.h"
 #include "simplex/primal/primal_loop.h"
 #include "simplex/primal/primal_state.h"
+#include "simplex/run_certificate.h"
 #include "simplex/simplex.h"
 #include "simplex/splx_const.h"
 #include "zolva.h"
@@ -346,6 +347,13 @@ void hide_column(PrimalSimplexState *ps, Problem *lp, int c) {
   primal_price_update(ps, lp, 1, &c);
 }
 
+// What became of the entry that blocks a ray the check refused.
+enum class BlockingPivot {
+  kTaken,        // pivoted on
+  kNone,         // none blocks, or its pivot does not hold
+  kBeyondFactor  // the basis the pivot makes does not factor (splx_pivot_basis_factors)
+};
+
 // The pivot on the entry of the ray that blocks it, when the ratio test
 // passed over it as rounding beside the column: the basic column that
 // reaches its bound first of those whose entry is more than the solve's
@@ -356,19 +364,22 @@ void hide_column(PrimalSimplexState *ps, Problem *lp, int c) {
 // step may take the ray past the library's infinity: set aside instead,
 // the column of an unbounded LP whose ray a bound of 1e9 blocked that far
 // away was counted dual feasible, and the run ended near an optimum it
-// does not have.  True when the basis changed; an error code in *status.
-bool pivot_on_blocking_entry(Environment *env, Problem *lp, int c, double dj, double sign,
-                             int *status) {
+// does not have.  An error code in *status when it pivoted.
+BlockingPivot pivot_on_blocking_entry(Environment *env, Problem *lp, int c, double dj,
+                                      double sign, int *status) {
   WorkVector *alpha = &lp->splx->rowvec;
   double step = 0.0;
   const int row = splx_ray_first_block(lp, c, sign, alpha, &step);
-  if (row < 0 || !splx_lone_pivot_holds(lp, row, c, alpha->values[row], nullptr, 0.0))
-    return false;
+  if (row < 0) return BlockingPivot::kNone;
+  if (!splx_pivot_basis_factors(lp, row, c, alpha->values[row]))
+    return BlockingPivot::kBeyondFactor;
+  if (!splx_lone_pivot_holds(lp, row, c, alpha->values[row], nullptr, 0.0))
+    return BlockingPivot::kNone;
   const int destination = -sign * alpha->values[row] > 0.0 ? kDestUpper : kDestLower;
   double objective_step = dj * step;
   *status = simplex_basis_change(env, lp, row, destination, c, nullptr, &objective_step, alpha,
                                  nullptr, nullptr, 0);
-  return true;
+  return BlockingPivot::kTaken;
 }
 
 // An unbounded verdict stands only with its ray checked on the problem's
@@ -376,7 +387,14 @@ bool pivot_on_blocking_entry(Environment *env, Problem *lp, int c, double dj, do
 // reduced cost that is rounding beside its terms, or on a blocking entry
 // the ratio test's thresholds passed over: the column pivots on that entry
 // (pivot_on_blocking_entry), or else is set aside for the rest of the pass
-// and pricing goes on with the others.  True when the verdict stands.
+// and pricing goes on with the others.  In a scaled pass, an entry whose
+// pivot makes a basis the factor refuses (below its absolute tolerance in
+// the scaled data) ends the pass unsettled instead, which the unscaled
+// re-solve then settles: set aside, a column of the wrong sign whose only
+// blocking entry was 6.8e-4 beside 2.4e11 in its row (2.5e-15 scaled) was
+// left at its bound, and the run ended optimal 3.7e-4 above the optimum,
+// where the column moves to -8.1e13.  True when the verdict stands (also
+// for such an end, whose status then holds no verdict).
 bool ray_stands(Environment *env, Problem *lp, int *status) {
   PrimalSimplexState *ps = lp->primal;
   Solution *sol = lp->solution;
@@ -386,7 +404,12 @@ bool ray_stands(Environment *env, Problem *lp, int *status) {
   const double sign = entering_direction(lp, c, &dj) == kDirDown ? -1.0 : 1.0;
   if (splx_primal_ray_holds(lp, c, sign, &lp->splx->rowvec)) return true;
   lp->solstat = 0;
-  if (pivot_on_blocking_entry(env, lp, c, dj, sign, status)) return false;
+  const BlockingPivot blocking = pivot_on_blocking_entry(env, lp, c, dj, sign, status);
+  if (blocking == BlockingPivot::kTaken) return false;
+  if (blocking == BlockingPivot::kBeyondFactor && lp_is_scaled(lp)) {
+    lp->solstat = kSplxUnprovenVerdict;
+    return true;
+  }
   lp->splx->colmark[c] = kMarkRayFailed;
   ++ps->set_aside;
   hide_column(ps, lp, c);
