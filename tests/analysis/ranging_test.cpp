@@ -725,6 +725,10 @@ TEST_F(RangingTest, RangesAreTheExactRangesOfTheFinalBasis) {
 //    reduced cost of -1.1e11 predicts 3.6e17, an objective the library
 //    does not tell from an unbounded one (the solve ends without a
 //    solution).  Not judged.
+//  - "value beyond its bound": three equations fix every column, and x2
+//    comes out -8.7e-4 exactly, below its lower bound -2.1e-4 (the row
+//    misses by 8.7e-11 at the bound, within the tolerance); its cost
+//    moved by -1e6 leaves x2 at the bound, 657 above the prediction.
 TEST_F(RangingTest, MovesAreJudgedAgainstWhatTheBasisPromises) {
   const struct {
     const char *name;
@@ -783,6 +787,13 @@ TEST_F(RangingTest, MovesAreJudgedAgainstWhatTheBasisPromises) {
                            {0, 2.0415185899999999e-11, -317250.34899999999}},
                           "RGG", {32802894210413.926, -95163.032983710844, -743302.58065904246},
                           {9.4201243439100004, 0, 0})},
+      {"value beyond its bound", 0, true, false,
+       dense_model_sensed(-1, {-6.8687741099999997e-06, 0, -4.0039224000000003e-07},
+                          {0, -kInf, -0.000212491064}, {kInf, 0.43189043199999999, kInf},
+                          {{-2734848.9100000001, 0, 0},
+                           {0, 6954557340, 0},
+                           {-477233022000, 0, -1.3256420399999999e-07}},
+                          "EEE", {-90.384983746436561, -65121973981.085686, -15772242.034655143})},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);

@@ -106,7 +106,17 @@ class RangeMoves {
   // (in the model's sense) instead of the optimizer's: those of the basis
   // computed exactly, where the optimizer's carry its rounding (a value of
   // 0 for -1.8e-12 is 2.0e3 off the objective once its cost moves to 1e15).
+  // A value beyond its column's bound is no value a solution holds, but
+  // within the optimizer's feasibility tolerance (an LP infeasible by 1e-10
+  // in a row of terms 1.6e7 ends optimal): a cost move may leave the column
+  // anywhere between that value and its bound, so its objective is judged
+  // that loosely (x2 of -8.7e-4 under a lower bound of -2.1e-4 put the
+  // objective 657 off after its cost moved by -1e6).
   void predict_from(std::vector<double> x, std::vector<double> pi, std::vector<double> dj) {
+    beyond_.assign(x.size(), 0.0);
+    for (size_t j = 0; j < x.size(); ++j) {
+      beyond_[j] = std::fmax(0.0, std::fmax(lb_[j] - x[j], x[j] - ub_[j]));
+    }
     x_ = std::move(x);
     pi_ = std::move(pi);
     dj_ = std::move(dj);
@@ -117,7 +127,7 @@ class RangeMoves {
   int cost(int j, std::vector<Broken> *broken) {
     auto set = [this, j](double v) { return ZLVchgobj(env_, lp_, 1, &j, &v); };
     return both_ends("cost " + std::to_string(j), set, obj_[j], obj_lo_[j], obj_up_[j], x_[j],
-                     moves_.far_columns, broken);
+                     moves_.far_columns, broken, beyond_.empty() ? 0.0 : beyond_[j]);
   }
 
   // The same for the right-hand side of row i.
@@ -147,9 +157,10 @@ class RangeMoves {
   }
 
  private:
+  // `loose`: how far the objective may stray per unit of the move besides.
   template <class Set>
   int both_ends(const std::string &what, Set set, double v, double lo, double up, double rate,
-                double far, std::vector<Broken> *broken) {
+                double far, std::vector<Broken> *broken, double loose = 0.0) {
     int made = 0;
     for (const double end : {lo, up}) {
       const bool infinite = std::fabs(end) >= kInfinity;
@@ -162,15 +173,16 @@ class RangeMoves {
       if (to == v) continue;
       ++made;
       Broken b{what + (direction < 0 ? " down" : " up"), v, to, 0.0, 0.0, 0};
-      if (!move(set, v, to, rate, &b)) broken->push_back(b);
+      if (!move(set, v, to, rate, loose, &b)) broken->push_back(b);
     }
     return made;
   }
 
   // Sets the datum to `to`, solves from the captured basis and puts it back;
-  // true when the objective is the predicted one.
+  // true when the objective is the predicted one (to `loose` times the move
+  // besides the rounding).
   template <class Set>
-  bool move(Set set, double from, double to, double rate, Broken *b) {
+  bool move(Set set, double from, double to, double rate, double loose, Broken *b) {
     const double change = (to - from) * rate;
     b->predicted = objval_ + change;
     if (std::fabs(b->predicted) >= moves_.objective_limit) return true;
@@ -185,7 +197,8 @@ class RangeMoves {
             b->status == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES) &&
            ZLVgetobjval(env_, lp_, &b->objective) == 0;
     const double allowed = moves_.tolerance * (1.0 + std::fabs(objval_) + std::fabs(change)) +
-                           rounding_ + (kept ? solution_rounding() : 0.0);
+                           rounding_ + (kept ? solution_rounding() : 0.0) +
+                           loose * std::fabs(to - from);
     kept = kept && std::fabs(b->objective - b->predicted) <= allowed;
     EXPECT_EQ(set(from), 0);
     return kept;
@@ -239,6 +252,7 @@ class RangeMoves {
   double objval_ = 0.0, rounding_ = 0.0;
   std::vector<int> beg_, ind_;
   std::vector<double> val_;
+  std::vector<double> beyond_;  // of each column's value past its bounds
   std::vector<double> x_, dj_, pi_, obj_, rhs_, obj_lo_, obj_up_, rhs_lo_, rhs_up_;
   std::vector<double> lb_, ub_, lb_lo_, lb_up_, ub_lo_, ub_up_;
   std::vector<int> cstat_, rstat_;
