@@ -729,6 +729,15 @@ TEST_F(RangingTest, RangesAreTheExactRangesOfTheFinalBasis) {
 //    comes out -8.7e-4 exactly, below its lower bound -2.1e-4 (the row
 //    misses by 8.7e-11 at the bound, within the tolerance); its cost
 //    moved by -1e6 leaves x2 at the bound, 657 above the prediction.
+//  - "wrong-signed dual": row 2's dual is 2.6e-13 of the wrong sign and
+//    its slack may grow by 1.3e13; in the basis it enters, x2's reduced
+//    cost turns at a cost of 158.3, and x2's cost moved down to 0.79 (its
+//    reduced cost in the final basis still positive) took the objective
+//    2.3e3 below the prediction;
+//  - "wrong-signed column": x3's reduced cost is -3.6e-12 at its lower
+//    bound and x3 may rise by 6.7e7; in the basis it enters, x2 at its
+//    upper bound turns at a cost of 0, and the move up to 5.2e-8 made the
+//    LP unbounded.
 TEST_F(RangingTest, MovesAreJudgedAgainstWhatTheBasisPromises) {
   const struct {
     const char *name;
@@ -794,6 +803,24 @@ TEST_F(RangingTest, MovesAreJudgedAgainstWhatTheBasisPromises) {
                            {0, 6954557340, 0},
                            {-477233022000, 0, -1.3256420399999999e-07}},
                           "EEE", {-90.384983746436561, -65121973981.085686, -15772242.034655143})},
+      {"wrong-signed dual", -1, true, false,
+       dense_model_sensed(
+           1, {3374.0465600000002, -37175001.700000003, 786.53596600000003, -2.1824316499999996e-11},
+           {0, 0, -4.4575733900000009e-05, 0}, {kInf, kInf, 14.603963200000001, kInf},
+           {{1.9623355400000001e-09, -0.00026434953500000002, 2379.8900100000001,
+             -3.2803401000000003e-10},
+            {-6.7767877099999997e-06, -0.0362398632, 0, 0},
+            {583.99035800000001, 82858814.299999997, -0.00084276284900000002, -83.303279099999997}},
+           "GRL", {-52.100848088422005, -0.081481866998257768, 414049.08435799746},
+           {0, 4.8456276852000002, 0})},
+      {"wrong-signed column", -1, true, false,
+       dense_model_sensed(1, {-0.015625, -2048, -7.62939453125e-06, 0, 0}, {-kInf, 0, -kInf, -0.5, -2},
+                          {0.125, kInf, 1, kInf, kInf},
+                          {{0.000244140625, 0, 0, 0, -8192},
+                           {-262144, -256, 1, 6.103515625e-05, 0},
+                           {0, -262144, 0, 0, 0}},
+                          "LRE", {14336.007839202881, -30719.092803955078, -2097152},
+                          {0, 512.03125, 0})},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
