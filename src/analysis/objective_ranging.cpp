@@ -497,9 +497,23 @@ void neighbour_narrow(const ObjWork &ow, const double *row, double ratio, int j,
   }
 }
 
+// The gain of wrong-signed column c's move as far as its blockers allow:
+// |d_k| times the room of its first blocker over that blocker's push.
+double wrong_signed_move_gain(const PrimalRangeWork &rw, int c) {
+  const WrongSigned &ws = rw.wrong;
+  const int e = ws.beg[c], entry = ws.pos[e];
+  const int q = entry >= 0 ? entry : ~entry;
+  const double room = entry >= 0 ? -ranging_limit_distance(rw.lim.lo[q], rw.x_b[q])
+                                  : ranging_limit_distance(rw.lim.up[q], rw.x_b[q]);
+  return ws.cost[c] * std::fmax(room, 0.0) / ws.push[e];
+}
+
 // The ranges of the requested nonbasic columns narrowed by the neighbour
 // basis of each wrong-signed column (ranging_wrong_sign.cpp) at each of its
-// blockers.  Only an optimal solution has them.
+// blockers, when that column's move gains more than the accuracy of the
+// objective (rw.wrong.gain): the optimizers' optimum is then not this
+// basis's; a lesser gain leaves the basis as good as its neighbour.  Only
+// an optimal solution has them.
 int objsa_neighbours(Environment *env, ObjWork &ow, int begin, int end, double *lower,
                      double *upper) {
   const int stat = ow.lp->solstat;
@@ -516,6 +530,7 @@ int objsa_neighbours(Environment *env, ObjWork &ow, int begin, int end, double *
   double *unit = mem_calloc_n<double>(static_cast<size_t>(m));
   if (!row || !unit) status = ZLV_ERR_NO_MEMORY;
   for (int c = 0; status == 0 && c < ws.count; ++c) {
+    if (wrong_signed_move_gain(rw, c) <= ws.gain) continue;
     for (int e = ws.beg[c]; e < ws.beg[c + 1]; ++e) {
       // The blocker's entry alpha_qk has |push| and the sign that moves it
       // toward the limit; d_k has the sign against the column's move.
