@@ -663,8 +663,14 @@ void check_moves(ZLVenv env, ZLVlp lp, const DenseLp &p, int (*solve)(ZLVenv, ZL
     dj[j] = p.objsen * s.d[j].get_d();
   }
   for (int i = 0; i < m; ++i) pi[i] = p.objsen * s.y[i].get_d();
+  // The duals move with the cost of a basic column by its row of B^-1.
+  std::vector<std::vector<double>> rates(n, std::vector<double>(m, 0.0));
+  for (int q = 0; q < m; ++q) {
+    if (s.head[q] >= n) continue;
+    for (int i = 0; i < m; ++i) rates[s.head[q]][i] = s.inv[q][i].get_d();
+  }
   range_moves::RangeMoves r(env, lp, {}, solve);
-  r.predict_from(x, pi, dj);
+  r.predict_from(x, pi, dj, rates);
   std::vector<range_moves::Broken> broken;
   for (int j = 0; j < n; ++j) r.cost(j, &broken), r.bounds(j, &broken);
   for (int i = 0; i < m; ++i) r.rhs(i, &broken);
@@ -737,7 +743,11 @@ TEST_F(RangingTest, RangesAreTheExactRangesOfTheFinalBasis) {
 //  - "wrong-signed column": x3's reduced cost is -3.6e-12 at its lower
 //    bound and x3 may rise by 6.7e7; in the basis it enters, x2 at its
 //    upper bound turns at a cost of 0, and the move up to 5.2e-8 made the
-//    LP unbounded.
+//    LP unbounded;
+//  - "row missed under a moved dual": x0's cost moved to 1.7e13 moves
+//    row 2's dual to 3.8e18; the solve ends with row 2's logical basic at
+//    -3.9e-7 (within the tolerance) and x0 at its lower bound, 1.5e12
+//    below the prediction, which that dual times the miss allows.
 TEST_F(RangingTest, MovesAreJudgedAgainstWhatTheBasisPromises) {
   const struct {
     const char *name;
@@ -821,6 +831,19 @@ TEST_F(RangingTest, MovesAreJudgedAgainstWhatTheBasisPromises) {
                            {0, -262144, 0, 0, 0}},
                           "LRE", {14336.007839202881, -30719.092803955078, -2097152},
                           {0, 512.03125, 0})},
+      {"row missed under a moved dual", 0, false, false,
+       dense_model_sensed(
+           1, {0, -0.000253187676, 2.0507978300000002e-05, 0.00084319966599999993, 2026.1554799999999},
+           {-0.084730428300000007, -0.5057563650000001, -366.46151599999996, -3075.8628400000002,
+            -0.0057242826100000008},
+           {971757.30200000003, kInf, 0.036593133600000001, kInf, 23.675112800000001},
+           {{5.8846171199999998e-06, 4053.1547700000001, 712191067, -9.3579133399999986e-06, 0},
+            {-618408335, -0.00065376796200000004, 0, -1.7145039100000001e-10, 0},
+            {-4.6619830699999994e-06, 0, -3.8988413900000005e-10, 0, 62.893642300000003},
+            {0, 79792540400, -59575972600, 0, 0},
+            {-1.49216349e-07, 0, -6.90756664e-05, 0, -260057.36600000001}},
+           "RGEEE", {135384073.04754877, -21.961465857387033, 0, 2665242287114797.5, 0},
+           {0.0038726894229000005, 0, 0, 0, 0})},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);

@@ -112,7 +112,16 @@ class RangeMoves {
   // anywhere between that value and its bound, so its objective is judged
   // that loosely (x2 of -8.7e-4 under a lower bound of -2.1e-4 put the
   // objective 657 off after its cost moved by -1e6).
-  void predict_from(std::vector<double> x, std::vector<double> pi, std::vector<double> dj) {
+  //
+  // dual_rates[j], when given, is how the basis's duals move per unit of
+  // cost j (row p of B^-1 for the column basic at position p): a point that
+  // misses its rows within the tolerance is off the objective by the moved
+  // duals times its misses (a cost of 1.7e13 moved x0 by 0.085 where an
+  // equation of x0's entry 4.7e-6, its logical basic, missed by 3.9e-7: 1.5e12
+  // below the prediction).
+  void predict_from(std::vector<double> x, std::vector<double> pi, std::vector<double> dj,
+                    std::vector<std::vector<double>> dual_rates = {}) {
+    dual_rates_ = std::move(dual_rates);
     beyond_.assign(x.size(), 0.0);
     for (size_t j = 0; j < x.size(); ++j) {
       beyond_[j] = std::fmax(0.0, std::fmax(lb_[j] - x[j], x[j] - ub_[j]));
@@ -127,7 +136,8 @@ class RangeMoves {
   int cost(int j, std::vector<Broken> *broken) {
     auto set = [this, j](double v) { return ZLVchgobj(env_, lp_, 1, &j, &v); };
     return both_ends("cost " + std::to_string(j), set, obj_[j], obj_lo_[j], obj_up_[j], x_[j],
-                     moves_.far_columns, broken, beyond_.empty() ? 0.0 : beyond_[j]);
+                     moves_.far_columns, broken, beyond_.empty() ? 0.0 : beyond_[j],
+                     dual_rates_.empty() ? nullptr : &dual_rates_[j]);
   }
 
   // The same for the right-hand side of row i.
@@ -160,7 +170,8 @@ class RangeMoves {
   // `loose`: how far the objective may stray per unit of the move besides.
   template <class Set>
   int both_ends(const std::string &what, Set set, double v, double lo, double up, double rate,
-                double far, std::vector<Broken> *broken, double loose = 0.0) {
+                double far, std::vector<Broken> *broken, double loose = 0.0,
+                const std::vector<double> *dual_rate = nullptr) {
     int made = 0;
     for (const double end : {lo, up}) {
       const bool infinite = std::fabs(end) >= kInfinity;
@@ -173,7 +184,7 @@ class RangeMoves {
       if (to == v) continue;
       ++made;
       Broken b{what + (direction < 0 ? " down" : " up"), v, to, 0.0, 0.0, 0};
-      if (!move(set, v, to, rate, loose, &b)) broken->push_back(b);
+      if (!move(set, v, to, rate, loose, dual_rate, &b)) broken->push_back(b);
     }
     return made;
   }
@@ -182,7 +193,8 @@ class RangeMoves {
   // true when the objective is the predicted one (to `loose` times the move
   // besides the rounding).
   template <class Set>
-  bool move(Set set, double from, double to, double rate, double loose, Broken *b) {
+  bool move(Set set, double from, double to, double rate, double loose,
+            const std::vector<double> *dual_rate, Broken *b) {
     const double change = (to - from) * rate;
     b->predicted = objval_ + change;
     if (std::fabs(b->predicted) >= moves_.objective_limit) return true;
@@ -196,9 +208,14 @@ class RangeMoves {
            (b->status == ZLV_STAT_OPTIMAL ||
             b->status == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES) &&
            ZLVgetobjval(env_, lp_, &b->objective) == 0;
-    const double allowed = moves_.tolerance * (1.0 + std::fabs(objval_) + std::fabs(change)) +
-                           rounding_ + (kept ? solution_rounding() : 0.0) +
+    double allowed = moves_.tolerance * (1.0 + std::fabs(objval_) + std::fabs(change)) +
+                           rounding_ + (kept ? solution_rounding(nullptr) : 0.0) +
                            loose * std::fabs(to - from);
+    if (kept && dual_rate) {
+      std::vector<double> pi = pi_;
+      for (size_t i = 0; i < pi.size(); ++i) pi[i] += (to - from) * (*dual_rate)[i];
+      allowed += solution_rounding(&pi);
+    }
     kept = kept && std::fabs(b->objective - b->predicted) <= allowed;
     EXPECT_EQ(set(from), 0);
     return kept;
@@ -237,11 +254,13 @@ class RangeMoves {
     return std::ldexp(sum, -52) + missed;
   }
 
-  // The same for the solution the last solve left.
-  double solution_rounding() const {
+  // The same for the solution the last solve left, with its duals or the
+  // given ones.
+  double solution_rounding(const std::vector<double> *duals) const {
     std::vector<double> x(x_.size()), pi(pi_.size());
     if (!x.empty()) ZLVgetx(env_, lp_, x.data(), 0, static_cast<int>(x.size()) - 1);
-    if (!pi.empty()) ZLVgetpi(env_, lp_, pi.data(), 0, static_cast<int>(pi.size()) - 1);
+    if (duals) pi = *duals;
+    else if (!pi.empty()) ZLVgetpi(env_, lp_, pi.data(), 0, static_cast<int>(pi.size()) - 1);
     return rounding(x, pi);
   }
 
@@ -253,6 +272,7 @@ class RangeMoves {
   std::vector<int> beg_, ind_;
   std::vector<double> val_;
   std::vector<double> beyond_;  // of each column's value past its bounds
+  std::vector<std::vector<double>> dual_rates_;
   std::vector<double> x_, dj_, pi_, obj_, rhs_, obj_lo_, obj_up_, rhs_lo_, rhs_up_;
   std::vector<double> lb_, ub_, lb_lo_, lb_up_, ub_lo_, ub_up_;
   std::vector<int> cstat_, rstat_;
