@@ -487,8 +487,15 @@ void neighbour_narrow(const ObjWork &ow, const double *row, double ratio, int j,
     terms += std::fabs(t);
   }
   if (alpha == 0.0 || ranging_is_residue_of(alpha, terms, kRangeResidueShare)) return;
+  // j's reduced cost in that basis, exactly zero when it is the rounding
+  // of zero beside its terms (an end of 2.3e-41 for a cost of 0).
+  const double shift = d->objsen * ratio * alpha * ranging_col_factor(ow.lp, j);
+  double turned = ow.dj[j] - shift;
+  if (ranging_is_residue_of(turned, std::fabs(ow.dj[j]) + std::fabs(shift), kRangeZeroShare)) {
+    turned = 0.0;
+  }
   const double c = caller_cost(ow, j);
-  const double turn = c - (ow.dj[j] - d->objsen * ratio * alpha * ranging_col_factor(ow.lp, j));
+  const double turn = c - turned;
   const int h = bound_status(ow, j) == COL_AT_LOWER ? 1 : -1;
   if (h * d->objsen == 1) {
     *lower = std::fmax(*lower, ranging_lower_end(std::fmin(turn, c)));
