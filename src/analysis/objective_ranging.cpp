@@ -15,6 +15,10 @@
 // is chosen by the number of requested basic columns.  Both give the same
 // ranges.
 //
+// A nonbasic column's range also keeps its reduced cost's sign in the basis
+// that each column left with a reduced cost of the wrong sign enters
+// (objsa_neighbours): there the optimizers end once they take that column.
+//
 // Ratios are formed in stored units of the minimization form: objsen dj_j /
 // S(j) is the stored reduced cost of a structural column, and a logical of
 // row q with coefficient v has the stored reduced cost -v objsen pi_q R(q).
@@ -460,6 +464,98 @@ int objsa_by_columns(ObjWork &ow, int begin, int end, double *lower, double *upp
   return status;
 }
 
+// Narrows the range [*lower, *upper] of nonbasic column j (caller's units)
+// by the neighbour basis of a wrong-signed column: that column enters at
+// blocker position q, where its reduced cost d_k over its entry alpha_qk
+// changes every other reduced cost d_j by -(d_k / alpha_qk) alpha_qj.  The
+// optimizers that clean the wrong sign end in that basis, whose reduced
+// cost of j then decides: a row dual of 2.6e-13 of the wrong sign, free to
+// move its slack by 1.3e13, left a cost range down to 0 where the
+// neighbour's turns at 158.8 (below it the optimum was 2.3e3 better than
+// the basis promised).  `row` is row q of B^-1, dense.
+void neighbour_narrow(const ObjWork &ow, const double *row, double ratio, int j, double *lower,
+                      double *upper) {
+  const ProblemData *d = ow.d;
+  if (is_fixed(ow, j) || bound_status(ow, j) == COL_FREE) return;
+  if (d->lbkind[j] == kBoundInfinite && d->ubkind[j] == kBoundInfinite) return;
+  ColumnView cv;
+  colview_get(ow.lp, j, &cv);
+  double alpha = 0.0, terms = 0.0;
+  for (int e = 0; e < cv.count; ++e) {
+    const double t = row[cv.rows[e]] * cv.values[e];
+    alpha += t;
+    terms += std::fabs(t);
+  }
+  if (alpha == 0.0 || ranging_is_residue_of(alpha, terms, kRangeResidueShare)) return;
+  // j's reduced cost in that basis, exactly zero when it is the rounding
+  // of zero beside its terms (an end of 2.3e-41 for a cost of 0).
+  const double shift = d->objsen * ratio * alpha * ranging_col_factor(ow.lp, j);
+  double turned = ow.dj[j] - shift;
+  if (ranging_is_residue_of(turned, std::fabs(ow.dj[j]) + std::fabs(shift), kRangeZeroShare)) {
+    turned = 0.0;
+  }
+  const double c = caller_cost(ow, j);
+  const double turn = c - turned;
+  const int h = bound_status(ow, j) == COL_AT_LOWER ? 1 : -1;
+  if (h * d->objsen == 1) {
+    *lower = std::fmax(*lower, ranging_lower_end(std::fmin(turn, c)));
+  } else {
+    *upper = std::fmin(*upper, ranging_upper_end(std::fmax(turn, c)));
+  }
+}
+
+// The gain of wrong-signed column c's move as far as its blockers allow:
+// |d_k| times the room of its first blocker over that blocker's push.
+double wrong_signed_move_gain(const PrimalRangeWork &rw, int c) {
+  const WrongSigned &ws = rw.wrong;
+  const int e = ws.beg[c], entry = ws.pos[e];
+  const int q = entry >= 0 ? entry : ~entry;
+  const double room = entry >= 0 ? -ranging_limit_distance(rw.lim.lo[q], rw.x_b[q])
+                                  : ranging_limit_distance(rw.lim.up[q], rw.x_b[q]);
+  return ws.cost[c] * std::fmax(room, 0.0) / ws.push[e];
+}
+
+// The ranges of the requested nonbasic columns narrowed by the neighbour
+// basis of each wrong-signed column (ranging_wrong_sign.cpp) at each of its
+// blockers, when that column's move gains more than the accuracy of the
+// objective (rw.wrong.gain): the optimizers' optimum is then not this
+// basis's; a lesser gain leaves the basis as good as its neighbour.  Only
+// an optimal solution has them.
+int objsa_neighbours(Environment *env, ObjWork &ow, int begin, int end, double *lower,
+                     double *upper) {
+  const int stat = ow.lp->solstat;
+  if (stat != ZLV_STAT_OPTIMAL && stat != ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES) return 0;
+  bool any = false;
+  for (int j = begin; j <= end && !any; ++j) any = ow.pos[j] < 0;
+  if (!any) return 0;
+  PrimalRangeWork rw;
+  int status = primal_range_work_init(env, ow.lp, &rw);
+  const WrongSigned &ws = rw.wrong;
+  if (status != 0 || ws.count == 0) return status;
+  const int m = ow.d->nrows;
+  double *row = mem_calloc_n<double>(static_cast<size_t>(m));
+  double *unit = mem_calloc_n<double>(static_cast<size_t>(m));
+  if (!row || !unit) status = ZLV_ERR_NO_MEMORY;
+  for (int c = 0; status == 0 && c < ws.count; ++c) {
+    if (wrong_signed_move_gain(rw, c) <= ws.gain) continue;
+    for (int e = ws.beg[c]; e < ws.beg[c + 1]; ++e) {
+      // The blocker's entry alpha_qk has |push| and the sign that moves it
+      // toward the limit; d_k has the sign against the column's move.
+      const int q = ws.pos[e] >= 0 ? ws.pos[e] : ~ws.pos[e];
+      const double ratio = (ws.pos[e] >= 0 ? -1.0 : 1.0) * ws.cost[c] / ws.push[e];
+      unit[q] = 1.0;
+      lu_btran(ow.lp->lu, unit, row);
+      std::fill(unit, unit + m, 0.0);
+      for (int j = begin; j <= end; ++j) {
+        if (ow.pos[j] < 0) neighbour_narrow(ow, row, ratio, j, &lower[j - begin], &upper[j - begin]);
+      }
+    }
+  }
+  mem_free(row);
+  mem_free(unit);
+  return status;
+}
+
 }  // namespace
 
 extern "C" {
@@ -478,6 +574,7 @@ ZLV_EXPORT int ZLVobjsa(ZLVenv env, ZLVlp lp, int begin, int end, double *lower,
                  ? objsa_by_columns(ow, begin, end, lower, upper)
                  : objsa_by_rows(ow, begin, end, lower, upper);
   }
+  if (status == 0) status = objsa_neighbours(env, ow, begin, end, lower, upper);
   return error_return(env, status);
 }
 

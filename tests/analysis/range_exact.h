@@ -24,7 +24,10 @@
 //    bound of a basic column that alone holds such a column where that
 //    bound's move away from the value frees the same gain; so do the
 //    bounds of such a column that its own other bound stops first, where
-//    their move apart gains that much.
+//    their move apart gains that much;
+//  - objsa(j), j nonbasic, also keeps the side of j's reduced cost in the
+//    basis such a column enters at each of its blockers, when its move
+//    gains more than 1e-9 of 1 + |objective|.
 // Every end is clamped to the current value (a range holds its datum) and
 // ends of 1e17 or more on their side are infinite (1e20), as bounds are.
 #pragma once
@@ -469,6 +472,15 @@ std::vector<T> column_of(const Basis<T> &s, int k, double sign) {
   return w;
 }
 
+// The gain of wrong-signed column c's move as far as its blockers allow.
+template <class T>
+double move_gain(const Basis<T> &s, const WrongSigned<T> &c) {
+  const int q = c.pos[0], v = s.head[q];
+  T room = c.toward[0] == 1 ? T(s.xb[q] - s.lo[v]) : T(s.up[v] - s.xb[q]);
+  if (room < T(0)) room = T(0);
+  return to_double(T(c.cost * room / c.push[0]));
+}
+
 // Every range of the basis; false for a singular basis or a free nonbasic
 // column (no ratio test of this form describes it).
 template <class T>
@@ -483,6 +495,10 @@ bool ranges(const dense_lp::DenseLp &p, const std::vector<int> &cstat,
   for (auto *v : {&r->rhs_lo, &r->rhs_up}) v->assign(m, 0.0);
   for (auto *v : {&r->lb_lo, &r->lb_up, &r->ub_lo, &r->ub_up, &r->obj_lo, &r->obj_up}) v->assign(n, 0.0);
   double lo = 0.0, up = 0.0;
+  const std::vector<WrongSigned<T>> wrong = wrong_signed(s);
+  double objective = 0.0;
+  for (int k = 0; k < n; ++k) objective += to_double(T(s.cost[k] * s.value[k]));
+  const double gain = kGainShare * (1.0 + std::fabs(objective));
   for (int i = 0; i < m; ++i) {
     std::vector<T> w(m, T(0));
     for (int q = 0; q < m; ++q) w[q] = s.inv[q][i];
@@ -529,6 +545,24 @@ bool ranges(const dense_lp::DenseLp &p, const std::vector<int> &cstat,
         tlo = std::fmin(0.0, -dj);
       else
         tup = std::fmax(0.0, -dj);
+      // The neighbour basis of each wrong-signed column whose move gains
+      // more than kGainShare of the objective, at each blocker q:
+      // d_j - (d_k / alpha_qk) alpha_qj keeps j's side too.
+      for (const WrongSigned<T> &c : wrong) {
+        if (!(move_gain(s, c) > gain)) continue;
+        for (size_t e = 0; e < c.pos.size(); ++e) {
+          const int q = c.pos[e];
+          T alpha(0);
+          for (int i = 0; i < m; ++i) alpha += s.inv[q][i] * s.a[i][j];
+          if (is_zero(alpha)) continue;
+          const T ratio = (c.toward[e] == 1 ? T(-c.cost) : c.cost) / c.push[e];
+          const double turned = to_double(T(s.d[j] - ratio * alpha));
+          if (s.status[j] == 0)
+            tlo = std::fmax(tlo, std::fmin(0.0, -turned));
+          else
+            tup = std::fmin(tup, std::fmax(0.0, -turned));
+        }
+      }
     } else {
       int pos = 0;
       while (s.head[pos] != j) ++pos;

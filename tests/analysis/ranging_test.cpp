@@ -692,8 +692,14 @@ void check_moves(ZLVenv env, ZLVlp lp, const DenseLp &p, int (*solve)(ZLVenv, ZL
     dj[j] = p.objsen * s.d[j].get_d();
   }
   for (int i = 0; i < m; ++i) pi[i] = p.objsen * s.y[i].get_d();
+  // The duals move with the cost of a basic column by its row of B^-1.
+  std::vector<std::vector<double>> rates(n, std::vector<double>(m, 0.0));
+  for (int q = 0; q < m; ++q) {
+    if (s.head[q] >= n) continue;
+    for (int i = 0; i < m; ++i) rates[s.head[q]][i] = s.inv[q][i].get_d();
+  }
   range_moves::RangeMoves r(env, lp, {}, solve);
-  r.predict_from(x, pi, dj);
+  r.predict_from(x, pi, dj, rates);
   std::vector<range_moves::Broken> broken;
   for (int j = 0; j < n; ++j) r.cost(j, &broken), r.bounds(j, &broken);
   for (int i = 0; i < m; ++i) r.rhs(i, &broken);
@@ -766,7 +772,24 @@ TEST_F(RangingTest, RangesAreTheExactRangesOfTheFinalBasis) {
 //    4.6e-7 of the wrong sign, below the optimality tolerance, where the
 //    basis and the exact optimum have x1 = -8.1e13: 3.7e7 below;
 //  - "no factor": duals of 1.7e27; after row 3's right-hand side moves the
-//    solve finds the same basis singular and ends without a solution.
+//    solve finds the same basis singular and ends without a solution;
+//  - "value beyond its bound": three equations fix every column, and x2
+//    comes out -8.7e-4 exactly, below its lower bound -2.1e-4 (the row
+//    misses by 8.7e-11 at the bound, within the tolerance); its cost
+//    moved by -1e6 leaves x2 at the bound, 657 above the prediction;
+//  - "wrong-signed dual": row 2's dual is 2.6e-13 of the wrong sign and
+//    its slack may grow by 1.3e13; in the basis it enters, x2's reduced
+//    cost turns at a cost of 158.3, and x2's cost moved down to 0.79 (its
+//    reduced cost in the final basis still positive) took the objective
+//    2.3e3 below the prediction;
+//  - "wrong-signed column": x3's reduced cost is -3.6e-12 at its lower
+//    bound and x3 may rise by 6.7e7; in the basis it enters, x2 at its
+//    upper bound turns at a cost of 0, and the move up to 5.2e-8 made the
+//    LP unbounded;
+//  - "row missed under a moved dual": x0's cost moved to 1.7e13 moves
+//    row 2's dual to 3.8e18; the solve ends with row 2's logical basic at
+//    -3.9e-7 (within the tolerance) and x0 at its lower bound, 1.5e12
+//    below the prediction, which that dual times the miss allows.
 TEST_F(RangingTest, MovesAreJudgedAgainstWhatTheBasisPromises) {
   const struct {
     const char *name;
@@ -855,6 +878,44 @@ TEST_F(RangingTest, MovesAreJudgedAgainstWhatTheBasisPromises) {
                           "RERL",
                           {-36668.231835945699, 0, -0.095455627300000012, 62.243108090825245},
                           {36702.098505000002, 0, 0.095737339824000012, 0})},
+      {"value beyond its bound", 0, 0, true, false,
+       dense_model_sensed(-1, {-6.8687741099999997e-06, 0, -4.0039224000000003e-07},
+                          {0, -kInf, -0.000212491064}, {kInf, 0.43189043199999999, kInf},
+                          {{-2734848.9100000001, 0, 0},
+                           {0, 6954557340, 0},
+                           {-477233022000, 0, -1.3256420399999999e-07}},
+                          "EEE", {-90.384983746436561, -65121973981.085686, -15772242.034655143})},
+      {"wrong-signed dual", -1, 0, true, false,
+       dense_model_sensed(
+           1, {3374.0465600000002, -37175001.700000003, 786.53596600000003, -2.1824316499999996e-11},
+           {0, 0, -4.4575733900000009e-05, 0}, {kInf, kInf, 14.603963200000001, kInf},
+           {{1.9623355400000001e-09, -0.00026434953500000002, 2379.8900100000001,
+             -3.2803401000000003e-10},
+            {-6.7767877099999997e-06, -0.0362398632, 0, 0},
+            {583.99035800000001, 82858814.299999997, -0.00084276284900000002, -83.303279099999997}},
+           "GRL", {-52.100848088422005, -0.081481866998257768, 414049.08435799746},
+           {0, 4.8456276852000002, 0})},
+      {"wrong-signed column", -1, 0, true, false,
+       dense_model_sensed(1, {-0.015625, -2048, -7.62939453125e-06, 0, 0}, {-kInf, 0, -kInf, -0.5, -2},
+                          {0.125, kInf, 1, kInf, kInf},
+                          {{0.000244140625, 0, 0, 0, -8192},
+                           {-262144, -256, 1, 6.103515625e-05, 0},
+                           {0, -262144, 0, 0, 0}},
+                          "LRE", {14336.007839202881, -30719.092803955078, -2097152},
+                          {0, 512.03125, 0})},
+      {"row missed under a moved dual", 0, 0, false, false,
+       dense_model_sensed(
+           1, {0, -0.000253187676, 2.0507978300000002e-05, 0.00084319966599999993, 2026.1554799999999},
+           {-0.084730428300000007, -0.5057563650000001, -366.46151599999996, -3075.8628400000002,
+            -0.0057242826100000008},
+           {971757.30200000003, kInf, 0.036593133600000001, kInf, 23.675112800000001},
+           {{5.8846171199999998e-06, 4053.1547700000001, 712191067, -9.3579133399999986e-06, 0},
+            {-618408335, -0.00065376796200000004, 0, -1.7145039100000001e-10, 0},
+            {-4.6619830699999994e-06, 0, -3.8988413900000005e-10, 0, 62.893642300000003},
+            {0, 79792540400, -59575972600, 0, 0},
+            {-1.49216349e-07, 0, -6.90756664e-05, 0, -260057.36600000001}},
+           "RGEEE", {135384073.04754877, -21.961465857387033, 0, 2665242287114797.5, 0},
+           {0.0038726894229000005, 0, 0, 0, 0})},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);

@@ -115,7 +115,26 @@ class RangeMoves {
   // (in the model's sense) instead of the optimizer's: those of the basis
   // computed exactly, where the optimizer's carry its rounding (a value of
   // 0 for -1.8e-12 is 2.0e3 off the objective once its cost moves to 1e15).
-  void predict_from(std::vector<double> x, std::vector<double> pi, std::vector<double> dj) {
+  // A value beyond its column's bound is no value a solution holds, but
+  // within the optimizer's feasibility tolerance (an LP infeasible by 1e-10
+  // in a row of terms 1.6e7 ends optimal): a cost move may leave the column
+  // anywhere between that value and its bound, so its objective is judged
+  // that loosely (x2 of -8.7e-4 under a lower bound of -2.1e-4 put the
+  // objective 657 off after its cost moved by -1e6).
+  //
+  // dual_rates[j], when given, is how the basis's duals move per unit of
+  // cost j (row p of B^-1 for the column basic at position p): a point that
+  // misses its rows within the tolerance is off the objective by the moved
+  // duals times its misses (a cost of 1.7e13 moved x0 by 0.085 where an
+  // equation of x0's entry 4.7e-6, its logical basic, missed by 3.9e-7: 1.5e12
+  // below the prediction).
+  void predict_from(std::vector<double> x, std::vector<double> pi, std::vector<double> dj,
+                    std::vector<std::vector<double>> dual_rates = {}) {
+    dual_rates_ = std::move(dual_rates);
+    beyond_.assign(x.size(), 0.0);
+    for (size_t j = 0; j < x.size(); ++j) {
+      beyond_[j] = std::fmax(0.0, std::fmax(lb_[j] - x[j], x[j] - ub_[j]));
+    }
     x_ = std::move(x);
     pi_ = std::move(pi);
     dj_ = std::move(dj);
@@ -126,7 +145,8 @@ class RangeMoves {
   int cost(int j, std::vector<Broken> *broken) {
     auto set = [this, j](double v) { return ZLVchgobj(env_, lp_, 1, &j, &v); };
     return both_ends({"cost", Datum::kCost, j}, set, obj_[j], obj_lo_[j], obj_up_[j], x_[j],
-                     moves_.far_columns, broken);
+                     moves_.far_columns, broken, beyond_.empty() ? 0.0 : beyond_[j],
+                     dual_rates_.empty() ? nullptr : &dual_rates_[j]);
   }
 
   // The same for the right-hand side of row i.
@@ -163,9 +183,11 @@ class RangeMoves {
     int index;
   };
 
+  // `loose`: how far the objective may stray per unit of the move besides.
   template <class Set>
   int both_ends(const Named &d, Set set, double v, double lo, double up, double rate, double far,
-                std::vector<Broken> *broken) {
+                std::vector<Broken> *broken, double loose = 0.0,
+                const std::vector<double> *dual_rate = nullptr) {
     int made = 0;
     for (const double end : {lo, up}) {
       const bool infinite = std::fabs(end) >= kInfinity;
@@ -179,15 +201,17 @@ class RangeMoves {
       ++made;
       const std::string what = d.name + (" " + std::to_string(d.index));
       Broken b{what + (direction < 0 ? " down" : " up"), v, to, 0.0, 0.0, 0, d.datum, d.index, 0.0};
-      if (!move(set, v, to, rate, &b)) broken->push_back(b);
+      if (!move(set, v, to, rate, loose, dual_rate, &b)) broken->push_back(b);
     }
     return made;
   }
 
   // Sets the datum to `to`, solves from the captured basis and puts it back;
-  // true when the objective is the predicted one.
+  // true when the objective is the predicted one (to `loose` times the move
+  // besides the rounding).
   template <class Set>
-  bool move(Set set, double from, double to, double rate, Broken *b) {
+  bool move(Set set, double from, double to, double rate, double loose,
+            const std::vector<double> *dual_rate, Broken *b) {
     const double change = (to - from) * rate;
     b->predicted = objval_ + change;
     if (std::fabs(b->predicted) >= moves_.objective_limit) return true;
@@ -201,9 +225,15 @@ class RangeMoves {
            (b->status == ZLV_STAT_OPTIMAL ||
             b->status == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES) &&
            ZLVgetobjval(env_, lp_, &b->objective) == 0;
-    b->allowed = moves_.tolerance * (1.0 + std::fabs(objval_) + std::fabs(change)) + rounding_;
-    kept = kept && std::fabs(b->objective - b->predicted) <=
-                       b->allowed + (kept ? solution_rounding() : 0.0);
+    b->allowed = moves_.tolerance * (1.0 + std::fabs(objval_) + std::fabs(change)) + rounding_ +
+                 loose * std::fabs(to - from);
+    double rounding = kept ? solution_rounding(nullptr) : 0.0;
+    if (kept && dual_rate) {
+      std::vector<double> pi = pi_;
+      for (size_t i = 0; i < pi.size(); ++i) pi[i] += (to - from) * (*dual_rate)[i];
+      rounding += solution_rounding(&pi);
+    }
+    kept = kept && std::fabs(b->objective - b->predicted) <= b->allowed + rounding;
     EXPECT_EQ(set(from), 0);
     return kept;
   }
@@ -241,11 +271,13 @@ class RangeMoves {
     return std::ldexp(sum, -52) + missed;
   }
 
-  // The same for the solution the last solve left.
-  double solution_rounding() const {
+  // The same for the solution the last solve left, with its duals or the
+  // given ones.
+  double solution_rounding(const std::vector<double> *duals) const {
     std::vector<double> x(x_.size()), pi(pi_.size());
     if (!x.empty()) ZLVgetx(env_, lp_, x.data(), 0, static_cast<int>(x.size()) - 1);
-    if (!pi.empty()) ZLVgetpi(env_, lp_, pi.data(), 0, static_cast<int>(pi.size()) - 1);
+    if (duals) pi = *duals;
+    else if (!pi.empty()) ZLVgetpi(env_, lp_, pi.data(), 0, static_cast<int>(pi.size()) - 1);
     return rounding(x, pi);
   }
 
@@ -256,6 +288,8 @@ class RangeMoves {
   double objval_ = 0.0, rounding_ = 0.0;
   std::vector<int> beg_, ind_;
   std::vector<double> val_;
+  std::vector<double> beyond_;  // of each column's value past its bounds
+  std::vector<std::vector<double>> dual_rates_;
   std::vector<double> x_, dj_, pi_, obj_, rhs_, obj_lo_, obj_up_, rhs_lo_, rhs_up_;
   std::vector<double> lb_, ub_, lb_lo_, lb_up_, ub_lo_, ub_up_;
   std::vector<int> cstat_, rstat_;
