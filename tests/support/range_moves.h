@@ -199,7 +199,9 @@ class RangeMoves {
       }
       if (to == v) continue;
       ++made;
-      const std::string what = d.name + (" " + std::to_string(d.index));
+      std::string what = d.name;
+      what += ' ';
+      what += std::to_string(d.index);
       Broken b{what + (direction < 0 ? " down" : " up"), v, to, 0.0, 0.0, 0, d.datum, d.index, 0.0};
       if (!move(set, v, to, rate, loose, dual_rate, &b)) broken->push_back(b);
     }
