@@ -954,7 +954,11 @@ TEST(KnownOptimumRuns, UnsettledEndsGoOnTightenedThenByTheOtherMethod) {
 //    (presolve on): turns whose moves put basic values 1.4e-4 and 3e-4
 //    past their bounds (others by rounding), which the run from there
 //    pivots away; without the turn the LPs end 11.2 and 149 above their
-//    optima.
+//    optima;
+//  - near_fixed_held_huge_room_38 (presolve off): a range of 5.8e-11 under
+//    a reduced cost of -6.4e15 whose turn basic values at their bounds
+//    block at once, held at its worse end, left the LP 4.7e4 above its
+//    optimum; it goes in boxed.
 TEST(KnownOptimumRuns, HeldColumnsTurnForGainsAFeasiblePointHas) {
   const struct Case {
     const char *file;
@@ -964,6 +968,7 @@ TEST(KnownOptimumRuns, HeldColumnsTurnForGainsAFeasiblePointHas) {
       {"lp_near_fixed_turn_huge_room_77.sav", 0.0, 0},
       {"lp_near_fixed_turn_wide_exact_30.sav", -1487829.5105495453, 1},
       {"lp_near_fixed_turn_huge_room_24.sav", 8130890.0757951736, 1},
+      {"lp_near_fixed_held_huge_room_38.sav", -27956097.725839615, 0},
   };
   EnvFixture fx;
   ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_LP_DISPLAY, 0), 0);

@@ -410,7 +410,12 @@ void splx_held_free_clear(Problem *lp) {
 namespace {
 
 double held_reach_in_basics(const Problem *lp, const ColumnView &col, double width);
-double held_turn_reach(const Problem *lp, int j, double width, double feas_tol);
+// How far a held column's turn goes (held_turn_reach).
+struct HeldTurn {
+  double reach = 0.0;   // the move before a basic value misses its bound as met
+  bool pivots = false;  // some basic value misses its bound past the tolerance
+};
+HeldTurn held_turn_reach(const Problem *lp, int j, double width, double feas_tol);
 
 }  // namespace
 
@@ -504,7 +509,22 @@ int splx_turn_fixed_columns(Environment *env, Problem *lp, bool kept) {
     // away, do not stop it (a column of 2.2e-11 under -5.2e11 whose move
     // put a basic value 1.4e-4 past its bound, and one at its bound by
     // 2.9e-16, gained 11.2 that way).
-    if (-dj * held_turn_reach(lp, j, width, feas_tol) <= significant) continue;
+    const HeldTurn turn = held_turn_reach(lp, j, width, feas_tol);
+    if (-dj * turn.reach <= significant) {
+      // A gain the turn cannot reach where the move also puts a basic
+      // value past its bound by more than the tolerance is for the next
+      // run to find, the column boxed at the bound it holds and free to go
+      // basic: its pivots do not take the turn as met.  A range of 5.8e-11
+      // under a reduced cost of -6.4e15 (duals of 2.3e9 on the rows),
+      // blocked by basic values at their bounds and moving another 8.2e4
+      // past its bound, was held at its worse end, and the LP ended 4.7e4
+      // above its optimum.
+      if (turn.pivots) {
+        free_held_column(lp, j, kept);
+        ++turned;
+      }
+      continue;
+    }
     turn_status(s, j);
     // The next run may start from the stored start rather than from this
     // solution (its scaling changed): the start holds the column there too.
@@ -586,12 +606,14 @@ double held_reach_in_basics(const Problem *lp, const ColumnView &col, double wid
 // before a basic value passes its bound by a miss the next run would take
 // as met: by more than rounding (kHeldTurnRounding of 1 + |bound|) and no
 // more than the feasibility tolerance feas_tol at the whole width.  A miss
-// past the tolerance does not stop it: the next run pivots on it.  width
-// without a factor of the basis.
-double held_turn_reach(const Problem *lp, int j, double width, double feas_tol) {
+// past the tolerance does not stop it: the next run pivots on it (pivots
+// says whether one does).  width without a factor of the basis.
+HeldTurn held_turn_reach(const Problem *lp, int j, double width, double feas_tol) {
   const ProblemData *d = lp->data;
   const Solution *s = lp->solution;
-  if (!lp->lu || !lp->lu->valid || !s->head || !s->x_b) return width;
+  HeldTurn turn;
+  turn.reach = width;
+  if (!lp->lu || !lp->lu->valid || !s->head || !s->x_b) return turn;
   const int m = d->nrows;
   ColumnView col;
   colview_get(lp, j, &col);
@@ -601,7 +623,6 @@ double held_turn_reach(const Problem *lp, int j, double width, double feas_tol) 
   // Up from the lower bound the basic values move by -alpha per unit, down
   // from the upper by +alpha.
   const double sign = s->cstat[j] == COL_AT_UPPER ? 1.0 : -1.0;
-  double reach = width;
   for (int i = 0; i < m; ++i) {
     const double rate = sign * alpha[static_cast<size_t>(i)];
     if (rate == 0.0) continue;
@@ -619,10 +640,11 @@ double held_turn_reach(const Problem *lp, int j, double width, double feas_tol) 
     if (std::isinf(edge)) continue;
     const double room = rate > 0.0 ? edge - x : x - edge;
     const double miss = std::fabs(rate) * width - room;
+    if (miss > feas_tol) turn.pivots = true;
     if (miss <= kHeldTurnRounding * (1.0 + std::fabs(edge)) || miss > feas_tol) continue;
-    reach = std::fmin(reach, room / std::fabs(rate));
+    turn.reach = std::fmin(turn.reach, room / std::fabs(rate));
   }
-  return reach;
+  return turn;
 }
 
 // The size of each row's value in the run's units: |rhs| + sum |a_ij x_j|
