@@ -28,7 +28,6 @@
 #include <vector>
 
 #include "analysis/ranging.h"
-#include "env/compensated.h"
 #include "env/error.h"
 #include "env/mem.h"
 #include "factor/lu.h"
@@ -75,60 +74,26 @@ struct DualSteps {
   int up_by = -1;
 };
 
-// The stored minimization cost of internal column j (logicals 0).
-double stored_cost(const ObjWork &ow, int j) {
-  return j < ow.d->ncols ? ow.d->objsen * ow.d->obj[j] : 0.0;
-}
-
-// r = c_B - B^T y over the basis positions, each summed compensated.
-void dual_residual(const ObjWork &ow, const double *y, double *r) {
-  ColumnView cv;
-  for (int k = 0; k < ow.d->nrows; ++k) {
-    const int b = ow.sol->head[k];
-    colview_get(ow.lp, b, &cv);
-    double sum = stored_cost(ow, b), err = 0.0;
-    for (int e = 0; e < cv.count; ++e) comp_add_product(&sum, &err, -cv.values[e], y[cv.rows[e]]);
-    r[k] = sum + err;
-  }
-}
-
 // The duals and reduced costs of an optimal final basis solved afresh from
-// the data into ow->pi and ow->dj (the caller's units): y = B^-T c_B, refined
-// once from its residual summed compensated, and d = c - A^T y.  The
-// simplex's own carry its updates' rounding: a reduced cost of 64.0062919
-// where its basis gives 64.0062922 moved a cost range's end by 3.7e-7.
-// False when no memory (the simplex's stay).
+// the data into ow->pi and ow->dj (the caller's units): y from
+// ranging_fresh_row_duals and d = c - A^T y.  The simplex's own carry its
+// updates' rounding: a reduced cost of 64.0062919 where its basis gives
+// 64.0062922 moved a cost range's end by 3.7e-7.  False when no memory (the
+// simplex's stay).
 bool fresh_duals(ObjWork *ow) {
   const ProblemData *d = ow->d;
   const int m = d->nrows, n = d->ncols;
-  double *y = mem_calloc_n<double>(static_cast<size_t>(m));
-  double *r = mem_calloc_n<double>(static_cast<size_t>(m));
-  double *fix = mem_calloc_n<double>(static_cast<size_t>(m));
-  const bool ok = y && r && fix;
+  double *y = mem_calloc_n<double>(static_cast<size_t>(m > 0 ? m : 1));
+  const bool ok = y && ranging_fresh_row_duals(ow->lp, ow->sol->head, y);
   if (ok) {
-    for (int k = 0; k < m; ++k) r[k] = stored_cost(*ow, ow->sol->head[k]);
-    lu_btran(ow->lp->lu, r, y);
-    dual_residual(*ow, y, r);
-    lu_btran(ow->lp->lu, r, fix);
-    for (int i = 0; i < m; ++i) {
-      y[i] += fix[i];
-      ow->pi[i] = d->objsen * y[i] / ranging_row_factor(ow->lp, i);
-    }
-    ColumnView cv;
+    for (int i = 0; i < m; ++i) ow->pi[i] = d->objsen * y[i] / ranging_row_factor(ow->lp, i);
     for (int j = 0; j < n; ++j) {
-      if (ow->pos[j] >= 0) {
-        ow->dj[j] = 0.0;
-        continue;
-      }
-      colview_get(ow->lp, j, &cv);
-      double sum = stored_cost(*ow, j), err = 0.0;
-      for (int e = 0; e < cv.count; ++e) comp_add_product(&sum, &err, -cv.values[e], y[cv.rows[e]]);
-      ow->dj[j] = d->objsen * (sum + err) * ranging_col_factor(ow->lp, j);
+      ow->dj[j] = ow->pos[j] >= 0 ? 0.0
+                                  : d->objsen * ranging_reduced_cost_of(ow->lp, y, j) *
+                                        ranging_col_factor(ow->lp, j);
     }
   }
   mem_free(y);
-  mem_free(r);
-  mem_free(fix);
   return ok;
 }
 

@@ -284,6 +284,16 @@ void wrong_signed_bound_rooms(const PrimalRangeWork &rw, double *lo, double *up)
 
 // w = B^-1 v with the final basis's factor (w cleared first), and the judge
 // begun on it.  v stays the caller's until the judge ends.
+// c_j - a_j^T y of internal column j in the stored minimization form,
+// summed compensated.
+double ranging_reduced_cost_of(Problem *lp, const double *y, int j);
+// The row duals y = B^-T c_B of the basis `head` (stored minimization
+// form), refined once from their residual c_B - B^T y summed compensated:
+// the simplex's own carry the rounding of their updates, and a reduced cost
+// of 1e-10 beside terms of 1 keeps few digits from them.  False when no
+// memory.
+bool ranging_fresh_row_duals(Problem *lp, const int *head, double *y);
+
 void ranging_solve_judged(Problem *lp, const ColumnView &v, WorkVector *w, ResidueJudge *rj);
 // The same for v = sign e_i and for v = column j of the internal column space.
 void ranging_solve_unit_judged(Problem *lp, int i, double sign, WorkVector *w, ResidueJudge *rj);

@@ -298,6 +298,36 @@ int primal_range_work_init(Environment *env, Problem *lp, PrimalRangeWork *rw) {
   return wrong_signed_build(env, rw);
 }
 
+// The stored minimization cost of internal column j (logicals 0).
+static double stored_cost(const ProblemData *d, int j) {
+  return j < d->ncols ? d->objsen * d->obj[j] : 0.0;
+}
+
+double ranging_reduced_cost_of(Problem *lp, const double *y, int j) {
+  ColumnView cv;
+  colview_get(lp, j, &cv);
+  double sum = stored_cost(lp->data, j), err = 0.0;
+  for (int e = 0; e < cv.count; ++e) comp_add_product(&sum, &err, -cv.values[e], y[cv.rows[e]]);
+  return sum + err;
+}
+
+bool ranging_fresh_row_duals(Problem *lp, const int *head, double *y) {
+  const int m = lp->data->nrows;
+  double *r = mem_calloc_n<double>(static_cast<size_t>(m > 0 ? m : 1));
+  double *fix = mem_calloc_n<double>(static_cast<size_t>(m > 0 ? m : 1));
+  const bool ok = r && fix;
+  if (ok) {
+    for (int k = 0; k < m; ++k) r[k] = stored_cost(lp->data, head[k]);
+    lu_btran(lp->lu, r, y);
+    for (int k = 0; k < m; ++k) r[k] = ranging_reduced_cost_of(lp, y, head[k]);
+    lu_btran(lp->lu, r, fix);
+    for (int i = 0; i < m; ++i) y[i] += fix[i];
+  }
+  mem_free(r);
+  mem_free(fix);
+  return ok;
+}
+
 void ranging_solve_judged(Problem *, const ColumnView &v, WorkVector *w, ResidueJudge *rj) {
   residue_judge_solve(rj, v, w);
   residue_judge_begin(rj, w, v);

@@ -261,42 +261,6 @@ int join_free_partner(PrimalRangeWork *rw, JointWork *jw, const double *pi, cons
   return 0;
 }
 
-// The stored minimization cost of internal column j (logicals 0).
-double stored_cost(const ProblemData *d, int j) {
-  return j < d->ncols ? d->objsen * d->obj[j] : 0.0;
-}
-
-// c_j - a_j^T y of internal column j, summed compensated.
-double reduced_cost_of(const PrimalRangeWork &rw, const double *y, int j) {
-  ColumnView cv;
-  colview_get(rw.lp, j, &cv);
-  double sum = stored_cost(rw.d, j), err = 0.0;
-  for (int e = 0; e < cv.count; ++e) comp_add_product(&sum, &err, -cv.values[e], y[cv.rows[e]]);
-  return sum + err;
-}
-
-// The row duals y = B^-T c_B of the final basis (stored minimization
-// form), refined once from their residual c_B - B^T y summed compensated:
-// a reduced cost of 1e-10 beside terms of 1 keeps few digits from the
-// simplex's duals, and the ranges it ends move with it.  False when no
-// memory.
-bool fresh_row_duals(const PrimalRangeWork &rw, double *y) {
-  const int m = rw.d->nrows;
-  double *r = mem_calloc_n<double>(static_cast<size_t>(m > 0 ? m : 1));
-  double *fix = mem_calloc_n<double>(static_cast<size_t>(m > 0 ? m : 1));
-  const bool ok = r && fix;
-  if (ok) {
-    for (int k = 0; k < m; ++k) r[k] = stored_cost(rw.d, rw.sol->head[k]);
-    lu_btran(rw.lp->lu, r, y);
-    for (int k = 0; k < m; ++k) r[k] = reduced_cost_of(rw, y, rw.sol->head[k]);
-    lu_btran(rw.lp->lu, r, fix);
-    for (int i = 0; i < m; ++i) y[i] += fix[i];
-  }
-  mem_free(r);
-  mem_free(fix);
-  return ok;
-}
-
 }  // namespace
 
 WrongSigned::~WrongSigned() {
@@ -339,13 +303,13 @@ int wrong_signed_build(Environment *env, PrimalRangeWork *rw) {
     if (s == 0 || reduced_cost_is_residue(*rw, pi, rc, j)) continue;
     if (!y) {
       y = mem_alloc_n<double>(static_cast<size_t>(m > 0 ? m : 1));
-      if (!y || !fresh_row_duals(*rw, y)) {
+      if (!y || !ranging_fresh_row_duals(rw->lp, rw->sol->head, y)) {
         status = ZLV_ERR_NO_MEMORY;
         break;
       }
     }
     // Its size from the fresh duals, where they keep its sign.
-    const double fresh = reduced_cost_of(*rw, y, j);
+    const double fresh = ranging_reduced_cost_of(rw->lp, y, j);
     if (fresh != 0.0 && (fresh > 0.0) == (rc > 0.0)) rc = fresh;
     ranging_solve_column_judged(rw->lp, j, &rw->w, &rw->judge);
     const int first = ws.length;

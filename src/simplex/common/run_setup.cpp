@@ -582,6 +582,15 @@ struct Largest {
   }
 };
 
+// B^-1 col, dense, from the factor of the basis (which the caller checked).
+std::vector<double> basis_solve_column(const Problem *lp, const ColumnView &col) {
+  const size_t m = static_cast<size_t>(lp->data->nrows);
+  std::vector<double> a(m, 0.0), alpha(m, 0.0);
+  for (int e = 0; e < col.count; ++e) a[static_cast<size_t>(col.rows[e])] = col.values[e];
+  lu_ftran(lp->lu, a.data(), alpha.data());
+  return alpha;
+}
+
 // The largest move of a basic value, in the caller's units, that moving the
 // nonbasic column col by width makes (B⁻¹ col times width); 0 without a
 // factor of the basis.
@@ -590,9 +599,7 @@ double held_reach_in_basics(const Problem *lp, const ColumnView &col, double wid
   const Solution *s = lp->solution;
   if (!lp->lu || !lp->lu->valid || !s->head) return 0.0;
   const int m = d->nrows;
-  std::vector<double> a(static_cast<size_t>(m), 0.0), alpha(static_cast<size_t>(m), 0.0);
-  for (int e = 0; e < col.count; ++e) a[static_cast<size_t>(col.rows[e])] = col.values[e];
-  lu_ftran(lp->lu, a.data(), alpha.data());
+  const std::vector<double> alpha = basis_solve_column(lp, col);
   const Unscale u{d, lp_is_scaled(lp) != 0};
   double reach = 0.0;
   for (int i = 0; i < m; ++i) {
@@ -617,9 +624,7 @@ HeldTurn held_turn_reach(const Problem *lp, int j, double width, double feas_tol
   const int m = d->nrows;
   ColumnView col;
   colview_get(lp, j, &col);
-  std::vector<double> a(static_cast<size_t>(m), 0.0), alpha(static_cast<size_t>(m), 0.0);
-  for (int e = 0; e < col.count; ++e) a[static_cast<size_t>(col.rows[e])] = col.values[e];
-  lu_ftran(lp->lu, a.data(), alpha.data());
+  const std::vector<double> alpha = basis_solve_column(lp, col);
   // Up from the lower bound the basic values move by -alpha per unit, down
   // from the upper by +alpha.
   const double sign = s->cstat[j] == COL_AT_UPPER ? 1.0 : -1.0;
