@@ -33,6 +33,7 @@
 #include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
+#include "problem/start.h"
 #include "problem/valid.h"
 #include "qp/qp.h"
 #include "simplex/common/compress.h"
@@ -377,6 +378,21 @@ void settle_undecided_qp(Run &r) {
   s->has_basis = has_basis;
 }
 
+// The stored slacks of lp's point as its rows give them at its x: b - Ax
+// over the structural and range columns, a 'G' row's negated (the stored
+// form).  The barrier's own slack of a row is a variable of its form that
+// need not have met its row where the row itself is met: a 'G' row met by
+// 2.8e7 reported a slack of -1.8e7 at a QP's optimum.
+void slacks_from_point(Problem *lp) {
+  Solution *s = lp->solution;
+  if (!s->x || !s->slack) return;
+  slack_from_x(lp, s->x, s->slack, 1);
+  const ProblemData *d = lp->data;
+  for (int i = 0; i < d->nrows; ++i) {
+    if (d->sense[i] == 'G') s->slack[i] = -s->slack[i];
+  }
+}
+
 // The result becomes lp's solution status and its point lp's start.
 int store_result(Run &r) {
   Problem *lp = r.lp;
@@ -390,6 +406,7 @@ int store_result(Run &r) {
   lp->solstat = r.result;
   if (!lp->solution) return 0;
   mark_barrier_solution(lp->solution);
+  slacks_from_point(lp);
   lp_final_check(r.env, lp);
   const int status = splx_save_start(lp, nullptr);
   if (status != 0) lp->solstat = 0;

@@ -361,3 +361,43 @@ INSTANTIATE_TEST_SUITE_P(Models, DumpedAnswerTest, ::testing::ValuesIn(kDumpedMo
                          });
 
 }  // namespace
+
+// The slacks reported at a barrier optimum are those of its point's rows
+// (b - Ax, Ax - b for a ranged row), whatever the barrier's own slack
+// variables reached: a convex QP of mixed scales (a random check's, seed
+// 777) ended optimal without presolve with a 'G' row met by 2.8e7 and its
+// slack reported as -1.8e7.
+struct BarrierSlackTest : ProblemFixture {};
+
+TEST_F(BarrierSlackTest, SlacksAreThoseOfThePointsRows) {
+  int st = 0;
+  lp = ZLVcreateprob(env(), &st, "slacks");
+  ASSERT_NE(lp, nullptr);
+  const std::string path = std::string(ZOLVA_TEST_DATA) + "/qp_barrier_slack_mixed_room_777_3.sav";
+  ASSERT_EQ(ZLVreadcopyprob(env(), lp, path.c_str(), nullptr), 0) << path;
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_DISPLAY, 0), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_THREADS, 1), 0);
+  ASSERT_EQ(ZLVbaropt(env(), lp), 0);
+  ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+  const int m = ZLVgetnumrows(env(), lp), n = ZLVgetnumcols(env(), lp);
+  Vec x(n), slack(m), rhs(m);
+  std::string sense(m, 'E');
+  ASSERT_EQ(ZLVgetx(env(), lp, x.data(), 0, n - 1), 0);
+  ASSERT_EQ(ZLVgetslack(env(), lp, slack.data(), 0, m - 1), 0);
+  ASSERT_EQ(ZLVgetrhs(env(), lp, rhs.data(), 0, m - 1), 0);
+  ASSERT_EQ(ZLVgetsense(env(), lp, sense.data(), 0, m - 1), 0);
+  Vec activity(m, 0.0), terms(m, 0.0);
+  for (int j = 0; j < n; ++j) {
+    for (int i = 0; i < m; ++i) {
+      double a = 0.0;
+      ASSERT_EQ(ZLVgetcoef(env(), lp, i, j, &a), 0);
+      activity[i] += a * x[j];
+      terms[i] += std::fabs(a * x[j]);
+    }
+  }
+  for (int i = 0; i < m; ++i) {
+    const double want = sense[i] == 'R' ? activity[i] - rhs[i] : rhs[i] - activity[i];
+    EXPECT_NEAR(slack[i], want, kTolerance * (1.0 + terms[i] + std::fabs(rhs[i]))) << "row " << i;
+  }
+}
